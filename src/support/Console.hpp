@@ -1,0 +1,90 @@
+// The console: every line the program writes to the user and every answer it
+// reads goes through one Console object. The standard one talks to standard
+// input and output; tests install a capturing one that records what is written
+// and feeds prepared keys and lines.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace kestrum {
+
+enum class TextColor { Default, Red, Green, Yellow, Blue, Magenta, Cyan, White };
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Writes text; the cursor column follows what was written.
+  void Write(std::string_view text);
+  void WriteLn(std::string_view text = {});
+  virtual void Flush() = 0;
+
+  // Reads one line without its line end (a carriage return before the line
+  // end is dropped). Returns false when the input has ended.
+  virtual bool ReadLine(std::string& line) = 0;
+
+  // Reads one key without echo and without waiting for Enter. Returns its code
+  // 0..255; a function or cursor key arrives as 0 followed by a second code.
+  // Returns -1 when the input has ended.
+  virtual int ReadKey() = 0;
+
+  // 1-based column where the next character will be written.
+  int CursorColumn() const { return column_; }
+
+  // Sets the text colour; only a terminal receives colour codes.
+  virtual void SetColor(TextColor color) = 0;
+
+ protected:
+  virtual void DoWrite(std::string_view text) = 0;
+
+ private:
+  int column_ = 1;
+};
+
+// The console in use.
+Console& Con();
+// Installs a console (tests); nullptr restores the standard one.
+void SetConsole(Console* console);
+
+// Console on standard input and output.
+class StdConsole final : public Console {
+ public:
+  StdConsole();
+  ~StdConsole() override;
+  void Flush() override;
+  bool ReadLine(std::string& line) override;
+  int ReadKey() override;
+  void SetColor(TextColor color) override;
+
+ protected:
+  void DoWrite(std::string_view text) override;
+
+ private:
+  bool outIsTerminal_;
+  bool inIsTerminal_;
+  int pendingKey_ = -1;  // second code of a function key
+};
+
+// Console that records output and reads prepared input (tests).
+class CaptureConsole final : public Console {
+ public:
+  explicit CaptureConsole(std::string input = {}) : input_(std::move(input)) {}
+  void Flush() override {}
+  bool ReadLine(std::string& line) override;
+  int ReadKey() override;
+  void SetColor(TextColor) override {}
+
+  const std::string& Output() const { return output_; }
+  void ClearOutput() { output_.clear(); }
+  void AddInput(std::string_view more) { input_.append(more); }
+
+ protected:
+  void DoWrite(std::string_view text) override { output_.append(text); }
+
+ private:
+  std::string output_;
+  std::string input_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace kestrum

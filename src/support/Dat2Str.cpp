@@ -1,0 +1,208 @@
+#include "support/Dat2Str.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+Real NearlyOne;
+Real AlmostOne;
+Real Sqrt2;
+Real Ln2;
+Real TwoPi;
+Real SqrtTwoPi;
+Real MaxLnArg;
+Real MinLnArg;
+
+void SupportStart() {
+  NearlyOne = 1.0L - 1e-06L;
+  AlmostOne = 1.0L - 1e-35L;
+  Sqrt2 = std::sqrt(2.0L);
+  Ln2 = std::log(2.0L);
+  TwoPi = 2.0L * 3.14159265358979323846264338327950288L;
+  SqrtTwoPi = std::sqrt(TwoPi);
+  MaxLnArg = std::log(BigReal);
+  MinLnArg = std::log(SmallReal);
+  NoWarnings = false;
+  LastWarningCode = 0;
+}
+
+std::string IntToStr(int64_t n) { return std::to_string(n); }
+
+std::string BoolToStr(bool b) { return b ? "True" : "False"; }
+
+std::string RealToStr(Real x) {
+  const Real a = std::fabs(x);
+  int d;
+  if (a == 0)
+    d = 0;
+  else if (a < 0.0001L)
+    d = 8;
+  else if (a < 0.001L)
+    d = 7;
+  else if (a < 0.01L)
+    d = 6;
+  else if (a < 0.1L)
+    d = 5;
+  else if (a < 1)
+    d = 4;
+  else if (a < 10)
+    d = 3;
+  else if (a < 100)
+    d = 2;
+  else if (a < 1000)
+    d = 1;
+  else
+    d = 0;
+  char buf[5000];
+  std::snprintf(buf, sizeof buf, "%.*Lf", d, x);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+namespace {
+
+// True when s is a whole decimal number: [sign] digits [. digits] [e [sign] digits],
+// with at least one digit in the mantissa (either side of the point).
+bool IsDecimalNumber(std::string_view s, bool allowFraction) {
+  std::size_t i = 0, n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (!allowFraction) return digits > 0 && i == n;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  return i == n;
+}
+
+}  // namespace
+
+bool TryStrToInt(std::string_view s, int32_t& value) {
+  if (!IsDecimalNumber(s, false)) return false;
+  std::string text(s);
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool TryStrToReal(std::string_view s, Real& value) {
+  if (!IsDecimalNumber(s, true)) return false;
+  std::string text(s);
+  errno = 0;
+  Real v = std::strtold(text.c_str(), nullptr);
+  if (std::isinf(v)) return false;  // beyond the range of an extended real
+  value = v;
+  return true;
+}
+
+int32_t StrToInt(std::string_view s) {
+  int32_t v = 0;
+  if (!TryStrToInt(s, v)) {
+    std::string q = "\"" + std::string(s) + "\"";
+    RunAbort("Error converting string " + q + " to integer in UDat2Str.StrToInt: " +
+             std::string(s));
+  }
+  return v;
+}
+
+Real StrToReal(std::string_view s) {
+  Real v = 0;
+  if (!TryStrToReal(s, v)) {
+    std::string q = "\"" + std::string(s) + "\"";
+    RunAbort("Error converting string " + q + " to real in UDat2Str.StrToReal: " +
+             std::string(s));
+  }
+  return v;
+}
+
+void TabsToBlanks(std::string& s) {
+  for (char& c : s)
+    if (c == '\t') c = ' ';
+}
+
+void TrimLeadingBlanks(std::string& s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  s.erase(0, i);
+}
+
+void TrimTrailingBlanks(std::string& s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+void StripComment(std::string& s, std::string_view marker) {
+  if (marker.empty()) return;
+  std::size_t p = s.find(marker);
+  if (p != std::string::npos) s.erase(p);
+}
+
+std::string SplitFirstWord(std::string& s) {
+  std::size_t p = s.find_first_of(" \t");
+  if (p == std::string::npos) {
+    std::string word = std::move(s);
+    s.clear();
+    return word;
+  }
+  std::string word = s.substr(0, p);
+  s.erase(0, p + 1);
+  return word;
+}
+
+std::string SplitLastWord(std::string& s) {
+  std::size_t p = s.rfind(' ');
+  if (p == std::string::npos) {
+    std::string word = std::move(s);
+    s.clear();
+    return word;
+  }
+  if (p + 1 == s.size()) {
+    s.pop_back();
+    return {};
+  }
+  std::string word = s.substr(p + 1);
+  s.erase(p + 1);
+  return word;
+}
+
+void UpperCaseStr(std::string& s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string UpperCased(std::string_view s) {
+  std::string r(s);
+  UpperCaseStr(r);
+  return r;
+}
+
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && UpperCased(a) == UpperCased(b);
+}
+
+int PosNoCase(std::string_view sub, std::string_view s) {
+  if (sub.empty()) return 0;
+  std::size_t p = UpperCased(s).find(UpperCased(sub));
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+}  // namespace kestrum

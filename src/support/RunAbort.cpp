@@ -1,0 +1,60 @@
+#include "support/RunAbort.hpp"
+
+#include "support/Console.hpp"
+
+namespace kestrum {
+
+bool NoWarnings = false;
+int32_t LastWarningCode = 0;
+
+void EndRun(int exitCode) {
+  Con().Flush();
+  throw RunStop{exitCode};
+}
+
+void HaltWithMessage(std::string_view text) {
+  Con().WriteLn(text);
+  EndRun(0);
+}
+
+void RunAbort(std::string_view text) {
+  Con().WriteLn("Halted by URunAbor because:");
+  Con().WriteLn(text);
+  EndRun(1);
+}
+
+void ArrayHalt(std::string_view text) {
+  Con().WriteLn("Halting in VArrObjs due to the following fatal error:");
+  Con().WriteLn(text);
+  EndRun(1);
+}
+
+void AbstractCall(std::string_view name) {
+  std::string line = "Program Error: Virtual function ";
+  line += name;
+  line += " should never be called.";
+  Con().WriteLn(line);
+  EndRun(1);
+}
+
+void RunTimeInputError(std::string_view what) {
+  std::string line = "Run-time error: ";
+  line += what;
+  Con().WriteLn(line);
+  EndRun(2);
+}
+
+void Warning(int32_t code, std::string_view text) {
+  LastWarningCode = code;
+  if (NoWarnings) return;
+  std::string line = "   Warning:  ";
+  line += text;
+  Con().WriteLn(line);
+}
+
+void RunWarning(std::string_view text) {
+  Con().WriteLn("WARNING: ");
+  Con().WriteLn(text);
+}
+
+}  // namespace kestrum

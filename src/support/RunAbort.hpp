@@ -1,0 +1,43 @@
+// Fatal stops and the warning channel.
+//
+// A fatal stop writes its lines to the console and then throws RunStop, which
+// carries the exit code up to main. Unwinding runs the destructors on the way,
+// so report files are flushed and closed, and a test can catch RunStop to
+// observe a stop without ending the test process.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrum {
+
+struct RunStop {
+  int exitCode;
+};
+
+// Writes the text as one line; exit code 0.
+[[noreturn]] void HaltWithMessage(std::string_view text);
+// "Halted by URunAbor because:", then the text; exit code 1.
+[[noreturn]] void RunAbort(std::string_view text);
+// The bounded-array halt: "Halting in VArrObjs due to the following fatal
+// error:", then the text; exit code 1.
+[[noreturn]] void ArrayHalt(std::string_view text);
+// "Program Error: Virtual function <name> should never be called."; exit code 1.
+[[noreturn]] void AbstractCall(std::string_view name);
+// A failed read or other file operation that the caller does not test: one
+// line naming what failed; exit code 2.
+[[noreturn]] void RunTimeInputError(std::string_view what);
+// Writes the lines already printed by the caller and ends the run with a code.
+[[noreturn]] void EndRun(int exitCode);
+
+// Set by the NOWARNINGS command: Warning then prints nothing.
+extern bool NoWarnings;
+// The code of the most recent Warning, printed or not.
+extern int32_t LastWarningCode;
+
+// Records the code; unless NoWarnings, writes "   Warning:  " + text.
+void Warning(int32_t code, std::string_view text);
+// Two lines, "WARNING: " and the text; not affected by NoWarnings.
+void RunWarning(std::string_view text);
+
+}  // namespace kestrum
