@@ -1,5 +1,6 @@
 #include "app/StartUp.hpp"
 
+#include "estimation/SearchSettings.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 
@@ -8,6 +9,7 @@ namespace kestrum {
 void StartUpUnits() {
   SupportStart();
   RandomUnitStart();
+  EstimationStart();
 }
 
 }  // namespace kestrum
