@@ -1,6 +1,8 @@
 #include "app/StartUp.hpp"
 
 #include "estimation/SearchSettings.hpp"
+#include "numerics/FuncObj.hpp"
+#include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 
@@ -9,6 +11,8 @@ namespace kestrum {
 void StartUpUnits() {
   SupportStart();
   RandomUnitStart();
+  SpecialFunctionsStart();
+  FuncObjStart();
   EstimationStart();
 }
 

@@ -1,0 +1,307 @@
+#include "numerics/SpecFun.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+
+constexpr Real kPi = 3.14159265358979323846264338327950288L;
+constexpr Real kLnSqrtTwoPi = 0.91893853320467274178032973640561764L;
+
+// A number in the console's default floating-point form (six significant
+// digits, exponent only when needed), for the messages of programming errors.
+std::string DefaultRealText(Real x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%Lg", x);
+  return buf;
+}
+
+// The Lanczos sum A(y) = c0 + sum of c_i / (y + i), i = 1..6, with y = x - 1.
+// These are the coefficients the system has always stored; they differ in
+// their trailing digits from the commonly published six-term set.
+Real LanczosSum(Real y) {
+  return 1.000000000178L + 76.180091729406L / (y + 1) - 86.505320327112L / (y + 2) +
+         24.01409822223L / (y + 3) - 1.23173951614L / (y + 4) +
+         0.00120858003L / (y + 5) - 5.36382e-6L / (y + 6);
+}
+
+std::array<Real, 21> lnTable{};
+bool lnTableFilled = false;
+
+}  // namespace
+
+void SpecialFunctionsStart() { lnTableFilled = false; }
+
+const std::array<Real, 21>& LnTable() {
+  if (!lnTableFilled) {
+    lnTable[0] = 0;
+    for (int i = 1; i <= 20; ++i) lnTable[i] = std::log(static_cast<Real>(i));
+    lnTableFilled = true;
+  }
+  return lnTable;
+}
+
+Real GammaFn(Real x) {
+  const Real y = x - 1;
+  // (y + 5.5)^(y + 0.5) * e^-(y + 5.5) as one exponential, so that the power
+  // cannot overflow while the whole product still fits.
+  const Real e = (y + 0.5L) * std::log(y + 5.5L) - (y + 5.5L);
+  if (e > MaxLnArg) return PowerOf(y + 5.5L, y + 0.5L);  // warns and saturates
+  return LanczosSum(y) * std::exp(e) * SqrtTwoPi;
+}
+
+Real LnGamma(Real x) {
+  const Real y = x - 1;
+  return std::log(LanczosSum(y)) + kLnSqrtTwoPi + (y + 0.5L) * std::log(y + 5.5L) - y - 5.5L;
+}
+
+Real BetaFn(Real a, Real b) { return std::exp(LnGamma(a) + LnGamma(b) - LnGamma(a + b)); }
+
+Real PowerOf(Real base, Real power) {
+  if (power == 0) return 1;
+  if (base == 0) return 0;
+  const bool integral = std::trunc(power) == power;
+  // A negative base with a fractional power has no real result, whatever the
+  // magnitude: a programming error of the caller.
+  if (base < 0 && !integral) {
+    Warning(11, "PowerOf invalid arguments with Base, Power = " + RealToStr(base) + " " +
+                    RealToStr(power));
+    EndRun(1);
+  }
+  const bool negate = base < 0 && std::fmod(power, 2.0L) != 0;
+  const Real pl = power * std::log(std::fabs(base));
+  if (std::fabs(pl) <= MaxLnArg) {
+    const Real r = std::exp(pl);
+    return negate ? -r : r;
+  }
+  const Real magnitude = std::fabs(base);
+  if ((power > 0 && magnitude < 1) || (power < 0 && magnitude > 1)) {
+    Warning(8, "PowerOf underflow with Base, Power = " + RealToStr(base) + " " +
+                   RealToStr(power));
+    return 0;
+  }
+  Warning(8, "PowerOf overflow with Base, Power = " + RealToStr(base) + " " + RealToStr(power));
+  return negate ? -BigReal : BigReal;
+}
+
+Real TimesExp(Real a, Real b) {
+  // (a^(1/m) * e^(b/m))^m with b/m = MaxLnArg/1.1, so exp cannot overflow.
+  const Real m = 1.1L * b / MaxLnArg;
+  const Real d = PowerOf(a, 1 / m);
+  return PowerOf(d * std::exp(b / m), m);
+}
+
+Real BinomCoef(int16_t n, int16_t k) {
+  if (k > n) return 0;
+  if (k == n) return 1;
+  Real r = 1;
+  if (k > n / 2) {
+    for (int i = k + 1; i <= n; ++i) {
+      r *= i;
+      r /= n + 1 - i;
+    }
+  } else {
+    for (int j = 1; j <= k; ++j) {
+      r *= n + 1 - j;
+      r /= j;
+    }
+  }
+  return r;
+}
+
+Real LnBinomCoef(int16_t n, int16_t k) {
+  if (k >= n || k <= 0) return 0;
+  // Every factor is at least 1, so the partial product only grows; it is
+  // folded into the logarithm before it can overflow, which needs a handful
+  // of logarithms instead of one per factor.
+  constexpr Real kFoldAbove = 1e4900L;  // times a factor <= 32767 stays finite
+  Real sum = 0;
+  Real prod = 1;
+  auto take = [&](Real factor) {
+    prod *= factor;
+    if (prod > kFoldAbove) {
+      sum += std::log(prod);
+      prod = 1;
+    }
+  };
+  if (k > n / 2) {
+    for (int i = k + 1; i <= n; ++i) take(static_cast<Real>(i) / (n + 1 - i));
+  } else {
+    for (int j = 1; j <= k; ++j) take(static_cast<Real>(n + 1 - j) / j);
+  }
+  return sum + std::log(prod);
+}
+
+Real GammaIntegral(Real x, Real p, Real lnGammaP) {
+  constexpr Real kAccuracy = 1e-7L;
+  constexpr Real kOverflow = 1e30L;
+  if (x < 0) {
+    Warning(10, "GammaIntegral received x < 0.");
+    return 0;
+  }
+  if (x == 0) return 0;
+  if (std::isinf(x)) return 1;  // the whole mass lies below +infinity
+  const Real factor = std::exp(p * std::log(x) - x - lnGammaP);
+  if (x > 1 && x >= p) {
+    // Continued fraction, its recurrences rescaled before they overflow.
+    Real a = 1 - p;
+    Real b = a + x + 1;
+    Real term = 0;
+    Real pn1 = 1, pn2 = x, pn3 = x + 1, pn4 = x * b;
+    Real gin = pn3 / pn4;
+    for (;;) {
+      a += 1;
+      b += 2;
+      term += 1;
+      const Real an = a * term;
+      const Real pn5 = b * pn3 - an * pn1;
+      const Real pn6 = b * pn4 - an * pn2;
+      if (pn6 != 0) {
+        const Real rn = pn5 / pn6;
+        const Real dif = std::fabs(gin - rn);
+        // Written so that a NaN ends the loop instead of running for ever.
+        if (!(dif > kAccuracy) && !(dif > kAccuracy * rn)) break;
+        gin = rn;
+      }
+      pn1 = pn3;
+      pn2 = pn4;
+      pn3 = pn5;
+      pn4 = pn6;
+      if (std::fabs(pn5) >= kOverflow) {
+        pn1 /= kOverflow;
+        pn2 /= kOverflow;
+        pn3 /= kOverflow;
+        pn4 /= kOverflow;
+      }
+    }
+    return 1 - factor * gin;
+  }
+  // Series.
+  Real gin = 1;
+  Real term = 1;
+  Real rn = p;
+  do {
+    rn += 1;
+    term = term * x / rn;
+    gin += term;
+  } while (term > kAccuracy);
+  return factor * gin / p;
+}
+
+Real BetaI(Real p, Real q, Real x) {
+  constexpr Real kEps = 1e-6L;
+  // Negated comparisons and the finiteness test also refuse NaN and infinite
+  // arguments, on which the sums below would never end.
+  if (!(x >= 0 && x <= 1 && p > 0 && q > 0) || std::isinf(p) || std::isinf(q)) {
+    Con().WriteLn("WARNING: Illegal parameters in call to BetaI.");
+    Con().WriteLn("The values of P & Q must be positive.  They are " + DefaultRealText(p) +
+                  " & " + DefaultRealText(q));
+    Con().WriteLn("The value  of X must be between 0 and 1. It is " + DefaultRealText(x));
+    EndRun(1);
+  }
+  // The sums converge for y <= 0.5; above that use I_x(p, q) = 1 - I_(1-x)(q, p).
+  const bool swapped = x > 0.5L;
+  Real y = x;
+  if (swapped) {
+    std::swap(p, q);
+    y = 1 - x;
+  }
+  Real s = 0;
+  if (x != 0 && x != 1) {
+    const Real ps = (q == std::trunc(q)) ? 1 : q - std::trunc(q);
+    const Real xb = p * std::log(y);
+    const Real lpq = LnGamma(p + q);
+    const Real lp = LnGamma(p);
+    const Real lq = LnGamma(q);
+    const Real lnp = std::log(p);
+    if (y <= kEps) {
+      // Leading term of the series only.
+      s = std::exp(lpq + xb - lnp - lp - lq);
+    } else {
+      // Infinite sum, zero when its first term underflows.
+      Real inf = 0;
+      const Real a = LnGamma(ps + p) - LnGamma(ps) + xb - lnp - lp;
+      if (std::trunc(a / MinLnArg) == 0) {
+        Real sum = std::exp(a);
+        Real w = sum * p;
+        Real i = 0;
+        Real t;
+        do {
+          i += 1;
+          w = w * (i - ps) * y / i;
+          t = w / (p + i);
+          sum += t;
+        } while (sum < t / kEps);
+        inf = sum;
+      }
+      // Finite sum, for q > 1. Its terms are carried scaled by SmallReal^ib
+      // and added only once they are back in range.
+      Real fin = 0;
+      if (q > 1) {
+        const Real xb2 = q * std::log(1 - y) + xb + lpq - lp - std::log(q) - lq;
+        Real ib = std::trunc(xb2 / MinLnArg);
+        if (ib < 0) ib = 0;
+        const Real v = 1 / (1 - y);
+        Real term = std::exp(xb2 - ib * MinLnArg);
+        const Real r = v * q / (p + q - 1);
+        Real qi = q;
+        Real m = q;
+        if (!(term * r <= 1e-50L && r <= 1)) {
+          for (;;) {
+            m -= 1;
+            if (m <= 0) break;
+            if (r <= 1 && fin >= term / kEps) break;
+            term = v * qi * term / (p + m);
+            if (term > 1) {
+              ib -= 1;
+              term *= SmallReal;
+            }
+            qi = m;
+            if (ib == 0) fin += term;
+          }
+        }
+      }
+      s = inf + fin;
+    }
+  }
+  return swapped ? 1 - s : s;
+}
+
+Real ArcSin(Real x) {
+  if (x >= -1 && x <= 1) {
+    if (x == 1) return kPi / 2;
+    if (x == -1) return -kPi / 2;
+    // arctan(x / sqrt(1 - x^2)), with 1 - x^2 formed without cancellation.
+    return std::atan(x / std::sqrt((1 - x) * (1 + x)));
+  }
+  Con().WriteLn("ArcSin argument " + DefaultRealText(x) + " out of range [-1,1]");
+  EndRun(1);
+}
+
+Real Logit(Real lo, Real hi, Real k, Real x) {
+  if (x <= lo) return lo;
+  if (x >= hi) return hi;
+  return std::log((x - lo) / (hi - x)) / k;
+}
+
+Real Logistic(Real lo, Real hi, Real k, Real s) {
+  const Real ks = k * s;
+  if (-ks > MaxLnArg) {
+    Warning(8, "Overflow in Logit.");
+    return lo;
+  }
+  if (ks > MaxLnArg) {
+    Warning(8, "Overflow in Logit.");
+    return hi;
+  }
+  return lo + (hi - lo) / (std::exp(-ks) + 1);
+}
+
+}  // namespace kestrum

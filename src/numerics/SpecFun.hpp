@@ -1,0 +1,63 @@
+// Special functions on which the distribution families rest: the gamma
+// function and its logarithm (six-term Lanczos series, g = 5), the beta
+// function, a guarded power, binomial coefficients, the incomplete gamma ratio
+// (Applied Statistics AS 32), the incomplete beta ratio (series of Bosten and
+// Battiste), a guarded arc sine, and the logit pair that maps a bounded
+// parameter to an unbounded one. Nothing here keeps state except the table of
+// small logarithms.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "support/Real.hpp"
+
+namespace kestrum {
+
+// Gamma(x) and ln Gamma(x) for x > 0; no argument check.
+Real GammaFn(Real x);
+Real LnGamma(Real x);
+// B(a, b) = exp(ln Gamma(a) + ln Gamma(b) - ln Gamma(a + b)); no check.
+Real BetaFn(Real a, Real b);
+
+// base^power. 0^0 = 1 and 0^p = 0 for p != 0. A negative base needs an
+// integral power: otherwise warning 11 and the run ends with exit code 1.
+// A result beyond the extended range warns with code 8 and saturates at 0 or
+// +-BigReal.
+Real PowerOf(Real base, Real power);
+
+// a * e^b without overflow of e^b on the way; b != 0.
+Real TimesExp(Real a, Real b);
+
+// The binomial coefficient C(n, k) as a real (0 when k > n), and ln C(n, k)
+// (0 when k >= n or k <= 0). Both take the product with fewer factors.
+Real BinomCoef(int16_t n, int16_t k);
+Real LnBinomCoef(int16_t n, int16_t k);
+
+// Regularised lower incomplete gamma ratio P(p, x), accurate to about 1e-7;
+// the caller passes lnGammaP = ln Gamma(p). x < 0 warns with code 10 and
+// gives 0.
+Real GammaIntegral(Real x, Real p, Real lnGammaP);
+
+// Regularised incomplete beta ratio I_x(p, q), accurate to about 1e-6.
+// p, q > 0 and 0 <= x <= 1, otherwise three console lines and the run ends
+// with exit code 1.
+Real BetaI(Real p, Real q, Real x);
+
+// Arc sine in radians for -1 <= x <= 1; outside, a console line and the run
+// ends with exit code 1.
+Real ArcSin(Real x);
+
+// ln((x - lo)/(hi - x)) / k inside (lo, hi); lo when x <= lo, hi when x >= hi.
+Real Logit(Real lo, Real hi, Real k, Real x);
+// lo + (hi - lo)/(1 + exp(-k s)), the inverse of Logit inside (lo, hi); it
+// saturates at lo or hi with warning 8 when the exponential would overflow.
+Real Logistic(Real lo, Real hi, Real k, Real s);
+
+// ln 1 .. ln 20 at indexes 1..20 (index 0 holds 0), computed on the first
+// request after the unit's start and kept.
+const std::array<Real, 21>& LnTable();
+
+// Start-up of the unit: clears the logarithm table.
+void SpecialFunctionsStart();
+
+}  // namespace kestrum
