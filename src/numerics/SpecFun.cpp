@@ -92,10 +92,14 @@ Real PowerOf(Real base, Real power) {
 }
 
 Real TimesExp(Real a, Real b) {
-  // (a^(1/m) * e^(b/m))^m with b/m = MaxLnArg/1.1, so exp cannot overflow.
+  // Within the range of exp the product is formed directly.
+  if (std::fabs(b) <= MaxLnArg) return a * std::exp(b);
+  // Otherwise as (|a|^(1/m) * e^(b/m))^m with b/m = MaxLnArg/1.1, so that exp
+  // cannot overflow; the sign of a is put back afterwards.
   const Real m = 1.1L * b / MaxLnArg;
-  const Real d = PowerOf(a, 1 / m);
-  return PowerOf(d * std::exp(b / m), m);
+  const Real d = PowerOf(std::fabs(a), 1 / m);
+  const Real r = PowerOf(d * std::exp(b / m), m);
+  return a < 0 ? -r : r;
 }
 
 Real BinomCoef(int16_t n, int16_t k) {

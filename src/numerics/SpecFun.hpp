@@ -25,7 +25,7 @@ Real BetaFn(Real a, Real b);
 // +-BigReal.
 Real PowerOf(Real base, Real power);
 
-// a * e^b without overflow of e^b on the way; b != 0.
+// a * e^b without overflow of e^b on the way.
 Real TimesExp(Real a, Real b);
 
 // The binomial coefficient C(n, k) as a real (0 when k > n), and ln C(n, k)
