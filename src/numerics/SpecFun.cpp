@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
