@@ -1,0 +1,423 @@
+#include "app/Commands.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "app/DataInput.hpp"
+#include "app/RunSettings.hpp"
+#include "app/UnitSettings.hpp"
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+bool ParametersFileEnded = false;
+bool DataWereRead = false;
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+void CutToTextLength(std::string& s) {
+  if (s.size() > MaxTextLength) s.resize(MaxTextLength);
+}
+
+// Blank-separated words of a text.
+std::vector<std::string> Words(std::string_view s) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ') ++j;
+    if (j > i) words.emplace_back(s.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+// A 16-bit integer argument; false when it is not one.
+bool TryInt16(std::string_view s, int& value) {
+  int32_t v;
+  if (!TryStrToInt(s, v) || v < INT16_MIN || v > INT16_MAX) return false;
+  value = v;
+  return true;
+}
+
+int Int16OrHalt(const std::string& argument, const std::string& message) {
+  int v;
+  if (!TryInt16(argument, v)) HaltWithMessage(message + argument);
+  return v;
+}
+
+// Commands that read further lines have no file to read from when they are
+// given on the command line.
+void NeedParametersFile(const TextReader* file, const std::string& line) {
+  if (file == nullptr)
+    HaltWithMessage("The command " + line +
+                    " reads further lines, so it must be given in a parameters file.");
+}
+
+// Prepares a line as the label search and the command preparation do:
+// tabs as blanks, leading blanks, comment, trailing blanks.
+std::string CleanedLine(std::string s) {
+  TabsToBlanks(s);
+  TrimLeadingBlanks(s);
+  StripComment(s, RunSettings.CommentMarker);
+  TrimTrailingBlanks(s);
+  return s;
+}
+
+void GoToLabel(TextReader* file, const std::string& line, const std::string& argument) {
+  NeedParametersFile(file, line);
+  const std::string label = UpperCased(argument);
+  std::string text;
+  while (file->ReadLine(text)) {
+    CutToTextLength(text);
+    if (UpperCased(CleanedLine(text)) == label) return;
+  }
+  HaltWithMessage("Could not find requested label " + label + " in specs file.");
+}
+
+void ReadDistributionLines(TextReader* file, const std::string& line, int n) {
+  NeedParametersFile(file, line);
+  DistributionList.Count = n;
+  for (int i = 1; i <= n; ++i) {
+    std::string text;
+    if (!file->ReadLine(text))
+      HaltWithMessage(file->Name() + " ended before the " + IntToStr(n) +
+                      " distribution lines that NDISTS announced.");
+    CutToTextLength(text);
+    TrimLeadingBlanks(text);
+    StripComment(text, RunSettings.CommentMarker);
+    TrimTrailingBlanks(text);
+    DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(i)];
+    entry.Spec = SplitFirstWord(text);
+    // The fit-control letters, without surrounding blanks or tabs: a stray tab
+    // would otherwise count as one more free parameter.
+    std::size_t a = text.find_first_not_of(" \t");
+    std::size_t b = text.find_last_not_of(" \t");
+    text = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+    if (text.size() > MaxFitControlLength) text.resize(MaxFitControlLength);
+    entry.FitControlText = text;
+  }
+}
+
+// The data-file stem: the name up to the first "." of its last path part.
+std::string DataFileStem(const std::string& name, bool withDirectory) {
+  std::size_t slash = name.find_last_of('/');
+  std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = name.find('.', start);
+  std::size_t end = dot == std::string::npos ? name.size() : dot;
+  return withDirectory ? name.substr(0, end) : name.substr(start, end - start);
+}
+
+void ReadFitData(TextReader* file, const std::string& line, const std::string& keyword,
+                 int kind, const std::string& argument) {
+  if (argument.empty())
+    HaltWithMessage(keyword + " needs a count or a data-file name.");
+  RunSettings.FitKind = kind;
+  DataSet.DataFile.Close();  // a later fit command replaces the data of an earlier one
+  DataSet.EndOfData = false;
+  Real r;
+  if (TryStrToReal(argument, r)) {
+    if (r != std::floor(r) || std::fabs(r) > MaxDataItems)
+      HaltWithMessage("The count of " + keyword + " must be a whole number from 0 to " +
+                      IntToStr(MaxDataItems) + ", not " + argument + ".");
+    NeedParametersFile(file, line);
+    const int count = static_cast<int>(r);
+    switch (kind) {
+      case MomentsFitKind: DataSet.ScoreCount = count; break;
+      case LikelihoodFitKind: DataSet.ObsCount = count; break;
+      case PercentilesFitKind: DataSet.PctileCount = count; break;
+      default: DataSet.BinCount = count; break;
+    }
+    ReadDataSetOfFitKind(*file);
+  } else {
+    if (kind == MomentsFitKind) DataSet.ScoreCount = -1;
+    if (kind == LikelihoodFitKind) DataSet.ObsCount = -1;
+    OpenDataFile(DataSet.DataFile, argument);
+    ReadDataSetOfFitKind(DataSet.DataFile);
+    if (RunSettings.SingleDataSet) DataSet.DataFile.Close();
+    TakeDataFileIntoBaseName(argument);
+  }
+  DataWereRead = true;
+}
+
+void RefuseLayoutAfterData(const std::string& keyword) {
+  if (DataWereRead)
+    HaltWithMessage(keyword +
+                    " must come before the fit command that reads the data, since it "
+                    "changes how the data are read.");
+}
+
+// The numeric settings: keyword, setting name for the message, field.
+struct IntSetting {
+  const char* keyword;
+  const char* name;
+  int16_t RunSettingsRecord::*field;
+};
+constexpr IntSetting kFormatSettings[] = {
+    {"COUNTWID", "CountWid", &RunSettingsRecord::CountWid},
+    {"COUNTDP", "CountDP", &RunSettingsRecord::CountDP},
+    {"SCOREWID", "ScoreWid", &RunSettingsRecord::ScoreWid},
+    {"SCOREDP", "ScoreDP", &RunSettingsRecord::ScoreDP},
+    {"PARMWID", "ParmWid", &RunSettingsRecord::ParmWid},
+    {"PARMDP", "ParmDP", &RunSettingsRecord::ParmDP},
+    {"ERRORWID", "ErrorWid", &RunSettingsRecord::ErrorWid},
+    {"ERRORDP", "ErrorDP", &RunSettingsRecord::ErrorDP},
+    {"PROBWID", "ProbWid", &RunSettingsRecord::ProbWid},
+    {"PROBDP", "ProbDP", &RunSettingsRecord::ProbDP},
+};
+
+void UnrecognisedLine(const std::string& raw) {
+  Con().WriteLn("WARNING: Ignoring the following unrecognized line from the input file:");
+  Con().WriteLn(raw);
+  Con().Write("Type enter to continue: ");
+  Con().Flush();
+  std::string answer;
+  if (!Con().ReadLine(answer)) {
+    Con().WriteLn();
+    Con().WriteLn("No input is left to answer the prompt, so the run stops here.");
+    EndRun(1);
+  }
+}
+
+}  // namespace
+
+PreparedLine PrepareCommandLine(const std::string& raw) {
+  PreparedLine p;
+  std::string s = CleanedLine(raw);
+  if (s.empty()) return p;
+  std::string keyword = SplitFirstWord(s);
+  UpperCaseStr(keyword);
+  if (s.empty()) {
+    p.line = keyword;
+    return p;
+  }
+  p.line = keyword + " " + s;
+  std::size_t last = p.line.rfind(' ');
+  p.argument = p.line.substr(last + 1);
+  return p;
+}
+
+void TakeDataFileIntoBaseName(const std::string& name) {
+  std::string& base = RunSettings.OutputBaseName;
+  const std::string stem = DataFileStem(name, false);
+  if (SameTextNoCase(base, "Kestrum"))
+    base = DataFileStem(name, true);  // the reports go next to the data file
+  else if (SameTextNoCase(base, stem))
+    return;
+  else
+    base += stem;
+}
+
+bool DoSearchCommand(TextReader* file, const std::string& line, const std::string& argument) {
+  if (StartsWith(line, "MINSTEPSIZE")) {
+    SetMinStepSize(StrToReal(argument));
+  } else if (StartsWith(line, "SIMPLEXSTARTINGSTEP")) {
+    SetSimplexStartingStep(StrToReal(argument));
+  } else if (StartsWith(line, "SIMPLEXMAXITERATION")) {
+    SetSimplexMaxIteration(StrToInt(argument));
+  } else if (StartsWith(line, "GRIDSEARCH")) {
+    int32_t k = StrToInt(argument);
+    if (k < 1 || k > 3) HaltWithMessage("GRIDSEARCH type number must be 1, 2, or 3.");
+    NeedParametersFile(file, line);
+    ReadSearchDescriptor(*file, static_cast<int>(k), false);
+  } else if (StartsWith(line, "RANDSEARCH") || StartsWith(line, "RANDOMSEARCH")) {
+    int32_t k = StrToInt(argument);
+    if (k < 1 || k > 3) HaltWithMessage("RANDOMSEARCH type number must be 1, 2, or 3.");
+    NeedParametersFile(file, line);
+    ReadSearchDescriptor(*file, static_cast<int>(k), true);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool DoFitCommand(TextReader* file, const std::string& line, const std::string& argument) {
+  if (DoSearchCommand(file, line, argument)) return true;
+  RunSettingsRecord& s = RunSettings;
+  if (StartsWith(line, "NDISTSTOFIT") || StartsWith(line, "NDISTS")) {
+    int n;
+    if (!TryInt16(argument, n)) HaltWithMessage("Could not parse number of distributions = " + argument);
+    if (n < 0 || n > MaxDistributions)
+      HaltWithMessage("The number of distributions must be from 0 to " +
+                      IntToStr(MaxDistributions) + ", not " + argument + ".");
+    ReadDistributionLines(file, line, n);
+  } else if (StartsWith(line, "MOMENTFIT")) {
+    ReadFitData(file, line, "MOMENTFIT", MomentsFitKind, argument);
+  } else if (StartsWith(line, "MLEFIT")) {
+    ReadFitData(file, line, "MLEFIT", LikelihoodFitKind, argument);
+  } else if (StartsWith(line, "PCTILEFIT") || StartsWith(line, "PERCENTILEFIT")) {
+    ReadFitData(file, line, StartsWith(line, "PCTILEFIT") ? "PCTILEFIT" : "PERCENTILEFIT",
+                PercentilesFitKind, argument);
+  } else if (StartsWith(line, "CHISQFIT") || StartsWith(line, "CHISQUAREFIT")) {
+    ReadFitData(file, line, StartsWith(line, "CHISQFIT") ? "CHISQFIT" : "CHISQUAREFIT",
+                ChiSquareFitKind, argument);
+  } else if (StartsWith(line, "TEXTOUTPUT")) {
+    s.TextOutput = true;
+  } else if (StartsWith(line, "TABOUTPUT")) {
+    s.TabOutput = true;
+  } else if (StartsWith(line, "NOTEXTOUTPUT")) {
+    s.TextOutput = false;
+  } else if (StartsWith(line, "NOTABOUTPUT")) {
+    s.TabOutput = false;
+  } else if (StartsWith(line, "COLUMNFORMAT")) {
+    RefuseLayoutAfterData("COLUMNFORMAT");
+    s.ColumnLayout = true;
+    s.SingleDataSet = false;
+  } else if (StartsWith(line, "RPTFORMAT")) {
+    RefuseLayoutAfterData("RPTFORMAT");
+    s.RptLayout = true;
+    s.SingleDataSet = false;
+    s.BinsCarryTotal = true;
+    s.MissingValue = 0;
+  } else if (StartsWith(line, "PCTILES") || StartsWith(line, "PERCENTILES")) {
+    std::string rest = line;
+    SplitFirstWord(rest);
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() > static_cast<std::size_t>(MaxDataItems))
+      HaltWithMessage("At most " + IntToStr(MaxDataItems) + " percentiles can be given.");
+    int n = 0;
+    for (const std::string& w : words) {
+      Real v;
+      if (!TryStrToReal(w, v)) HaltWithMessage("Illegal percentile value in " + line);
+      DataSet.Levels[static_cast<std::size_t>(++n)] = v;
+    }
+    DataSet.PctileCount = n;
+  } else if (StartsWith(line, "BINEDGES")) {
+    std::string rest = line;
+    SplitFirstWord(rest);
+    const std::vector<std::string> words = Words(rest);
+    if (words.size() > static_cast<std::size_t>(MaxDataItems) + 1)
+      HaltWithMessage("At most " + IntToStr(MaxDataItems) + " bins can be given.");
+    int i = 0;
+    for (const std::string& w : words) {
+      Real v;
+      if (!TryStrToReal(w, v)) HaltWithMessage("Illegal HiBinEdge value in " + line);
+      DataSet.BinEdges[static_cast<std::size_t>(i++)] = v;
+    }
+    DataSet.BinCount = i - 1;
+    DataSet.EdgesGivenBins = DataSet.BinCount;
+  } else if (StartsWith(line, "CHISQUAREGOFNBINS")) {
+    int n;
+    if (!TryInt16(argument, n) || n > MaxDataItems)
+      HaltWithMessage("Illegal value for ChiSquareGOF: " + argument);
+    DataSet.BinCount = n;
+  } else if (StartsWith(line, "CHISQUAREGOFBINSEQUALINP")) {
+    s.GofBinsEqualInP = true;
+  } else if (StartsWith(line, "CHISQUAREGOFBINSEQUALINX")) {
+    s.GofBinsEqualInP = false;
+  } else {
+    for (const IntSetting& f : kFormatSettings) {
+      if (StartsWith(line, f.keyword)) {
+        s.*f.field = static_cast<int16_t>(
+            Int16OrHalt(argument, std::string("Illegal value for ") + f.name + ": "));
+        return true;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+void DoCommand(TextReader* file, const std::string& rawLine) {
+  const std::string raw = rawLine;
+  const PreparedLine p = PrepareCommandLine(raw);
+  if (p.line.empty()) return;
+  const std::string& line = p.line;
+  const std::string& argument = p.argument;
+  if (DoFitCommand(file, line, argument)) return;
+  RunSettingsRecord& s = RunSettings;
+  const std::string upper = UpperCased(line);
+  if (StartsWith(line, "TITLE")) {
+    s.Title = line.size() > 6 ? line.substr(6) : std::string();
+  } else if (StartsWith(line, "COMMENT")) {
+    s.CommentMarker = argument;
+  } else if (line == "END") {
+    if (file != nullptr) ParametersFileEnded = true;
+  } else if (StartsWith(line, "GOTO ") || StartsWith(line, "GO TO ")) {
+    GoToLabel(file, line, argument);
+  } else if (StartsWith(line, "INTEGRALPRECIS")) {
+    SetIntegralPrecision(StrToReal(argument));
+  } else if (StartsWith(line, "INVERSEPRECISIONP")) {
+    SetInversePrecisionP(StrToReal(argument));
+  } else if (StartsWith(line, "INVERSEPRECISIONX")) {
+    SetInversePrecisionX(StrToReal(argument));
+  } else if (StartsWith(line, "NOWARNINGS")) {
+    NoWarnings = true;
+  } else if (StartsWith(line, "OUTFILE")) {
+    if (argument.empty()) HaltWithMessage("OUTFILE needs a base name for the report files.");
+    s.OutputBaseName = argument;
+    s.BaseNameAutomatic = false;
+  } else if (StartsWith(line, "APPENDOUTFILE") || StartsWith(line, "APPENDNAME")) {
+    s.OutputBaseName += argument;
+  } else if (StartsWith(upper, "SEED START ")) {
+    s.SeedStartFile = argument;
+  } else if (StartsWith(upper, "SEED SAVE START")) {
+    s.SeedSaveStartFile = argument;
+  } else if (StartsWith(upper, "SEED SAVE END")) {
+    s.SeedSaveEndFile = argument;
+  } else if (StartsWith(line, "SAVEEVERYSEED")) {
+    s.SaveEverySeed = true;
+  } else if (StartsWith(line, "MISSINGVALUE")) {
+    s.MissingValue = StrToReal(argument);
+  } else if (StartsWith(line, "APPENDFILE")) {
+    s.AppendToOutput = true;
+  } else if (StartsWith(line, "OVERWRITE")) {
+    s.AppendToOutput = false;
+  } else {
+    UnrecognisedLine(raw);
+  }
+}
+
+void RunArguments(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (!arg.empty() && arg[0] == '@') {
+      std::string rest = arg.substr(1);
+      std::string name = rest, label;
+      std::size_t open = rest.find('(');
+      if (open != std::string::npos) {
+        name = rest.substr(0, open);
+        std::size_t close = rest.find(')', open + 1);
+        label = rest.substr(open + 1, close == std::string::npos ? std::string::npos
+                                                                 : close - open - 1);
+      }
+      RunSettingsRecord& s = RunSettings;
+      if (s.BaseNameAutomatic) {
+        if (s.OutputBaseName == "Kestrum")
+          s.OutputBaseName = name;
+        else
+          s.OutputBaseName += name;
+      }
+      const std::string fileName = name + ".rsp";
+      TextReader file;
+      if (!file.Open(fileName)) HaltWithMessage("Could not find parameters file " + fileName);
+      if (label.empty())
+        Con().WriteLn("Reading parameters from " + fileName);
+      else
+        Con().WriteLn("Reading parameters from " + fileName + " at " + label);
+      ParametersFileEnded = false;
+      if (!label.empty()) DoCommand(&file, "GoTo " + label);
+      std::string line;
+      while (!ParametersFileEnded && file.ReadLine(line)) {
+        CutToTextLength(line);
+        DoCommand(&file, line);
+      }
+      file.Close();
+    } else {
+      std::string command = arg;
+      for (char& c : command)
+        if (c == '_') c = ' ';
+      CutToTextLength(command);
+      DoCommand(nullptr, command);
+    }
+  }
+}
+
+}  // namespace kestrum

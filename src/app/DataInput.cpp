@@ -1,0 +1,348 @@
+#include "app/DataInput.hpp"
+
+#include <cmath>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "app/RunSettings.hpp"
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+DataSetRecord DataSet;
+
+void AllocateDataSet() {
+  try {
+    DataSet.Scores.assign(MaxDataItems + 1, 0.0L);
+    DataSet.Levels.assign(MaxDataItems + 1, 0.0L);
+    DataSet.BinEdges.assign(MaxDataItems + 1, 0.0L);
+  } catch (const std::bad_alloc&) {
+    HaltWithMessage("Unable to allocate RAM: Structure too large or insufficient RAM.");
+  }
+  DataSet.ScoreCount = 0;
+  DataSet.ObsCount = 0;
+  DataSet.PctileCount = -1;
+  DataSet.BinCount = -1;
+  DataSet.EdgesGivenBins = -1;
+  DataSet.EndOfData = false;
+  DataSet.DataFile.Close();
+}
+
+namespace {
+
+bool MultiLayout() { return RunSettings.ColumnLayout || RunSettings.RptLayout; }
+
+// Stops with a line that says where the fault is, then the message.
+[[noreturn]] void HaltAtLine(const TextReader& file, const std::string& message) {
+  Con().WriteLn("Error in " + file.Name() + " at line " + IntToStr(file.LastLineNumber()) +
+                ":");
+  HaltWithMessage(message);
+}
+
+[[noreturn]] void TooManyItems(const TextReader& file) {
+  HaltAtLine(file, "A data set may hold at most " + IntToStr(MaxDataItems) +
+                       " values; this one has more.");
+}
+
+[[noreturn]] void EndedEarly(const TextReader& file, int read, int wanted,
+                             const std::string& what) {
+  HaltWithMessage(file.Name() + " ended after " + IntToStr(read) + " of the " +
+                  IntToStr(wanted) + " " + what + " that were asked for.");
+}
+
+// Next word of a data line; words are separated by blanks and tabs.
+std::string_view NextWord(std::string_view& rest) {
+  std::size_t i = 0;
+  while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+  std::size_t j = i;
+  while (j < rest.size() && rest[j] != ' ' && rest[j] != '\t') ++j;
+  std::string_view word = rest.substr(i, j - i);
+  rest.remove_prefix(j);
+  return word;
+}
+
+// Multi-data-set layouts: moves to the next line that holds data, passing
+// "*" lines and the lead character in the RPT layout, and empty lines in both
+// layouts. False when the file has no further data line.
+bool SeekDataLine(TextReader& file) {
+  for (;;) {
+    SkipStarLines(file);
+    if (file.Eof()) return false;
+    if (!file.SeekLineEnd()) return true;
+    file.SkipLine();
+  }
+}
+
+// Reads the rest of the current data line as words.
+std::string RestOfDataLine(TextReader& file) {
+  std::string line;
+  file.ReadLine(line);
+  return line;
+}
+
+[[noreturn]] void NoDataLine(const TextReader& file) {
+  HaltWithMessage("File " + file.Name() + " holds no data set.");
+}
+
+[[noreturn]] void UnreadableNumber(const TextReader& file, std::string_view word) {
+  RunTimeInputError("could not read a number from " + file.Name() + " at line " +
+                    IntToStr(file.LastLineNumber()) + ": " + std::string(word));
+}
+
+// Reads exactly n numbers from the current data line into a[first..first+n-1].
+void ReadNumbersOfLine(TextReader& file, std::string_view rest, Real* a, int n,
+                       const std::string& what) {
+  for (int k = 0; k < n; ++k) {
+    std::string_view word = NextWord(rest);
+    if (word.empty())
+      RunTimeInputError("line " + IntToStr(file.LastLineNumber()) + " of " + file.Name() +
+                        " holds " + IntToStr(k) + " " + what + " where " + IntToStr(n) +
+                        " were expected");
+    Real v;
+    if (!TryStrToReal(word, v)) UnreadableNumber(file, word);
+    a[k] = v;
+  }
+}
+
+// Column and RPT layouts: one line of scores. False when no data line is left.
+bool ReadScoresLine(TextReader& file, int& count) {
+  if (!SeekDataLine(file)) return false;
+  const std::string line = RestOfDataLine(file);
+  std::string_view rest = line;
+  count = 0;
+  for (;;) {
+    std::string_view before = rest;
+    std::string_view word = NextWord(rest);
+    if (word.empty()) break;
+    Real v;
+    if (!TryStrToReal(word, v)) {
+      // The rest of the line from the offending text on.
+      std::size_t lead = 0;
+      while (lead < before.size() && (before[lead] == ' ' || before[lead] == '\t')) ++lead;
+      HaltAtLine(file, "RPT input file has illegal numerical value on line ending: " +
+                           std::string(before.substr(lead)));
+    }
+    if (v == RunSettings.MissingValue) continue;
+    if (count >= MaxDataItems) TooManyItems(file);
+    DataSet.Scores[++count] = v;
+  }
+  return true;
+}
+
+bool ReadPercentilesLine(TextReader& file, int count) {
+  if (!SeekDataLine(file)) return false;
+  const std::string line = RestOfDataLine(file);
+  ReadNumbersOfLine(file, line, &DataSet.Scores[1], count, "percentile values");
+  return true;
+}
+
+bool ReadBinsLine(TextReader& file, int count) {
+  if (!SeekDataLine(file)) return false;
+  const std::string line = RestOfDataLine(file);
+  std::string_view rest = line;
+  if (RunSettings.BinsCarryTotal) {
+    std::string_view word = NextWord(rest);
+    int32_t total;
+    if (word.empty() || !TryStrToInt(word, total))
+      RunTimeInputError("could not read the total N from " + file.Name() + " at line " +
+                        IntToStr(file.LastLineNumber()) + ": " + std::string(word));
+    DataSet.ObsCount = total;
+  }
+  ReadNumbersOfLine(file, rest, &DataSet.Levels[1], count, "bin values");
+  return true;
+}
+
+// Turns the observed bin counts into proportions and sets the total N.
+void BinTotals(const TextReader& file) {
+  if (RunSettings.RptLayout) return;
+  Real total = 0;
+  for (int i = 1; i <= DataSet.BinCount; ++i) total += DataSet.Levels[i];
+  if (!(total > 0))
+    HaltWithMessage("The observed counts of the bins read from " + file.Name() +
+                    " do not add up to a positive total.");
+  DataSet.ObsCount = static_cast<int>(std::llround(total));
+  for (int i = 1; i <= DataSet.BinCount; ++i) DataSet.Levels[i] /= total;
+}
+
+void NeedMultiLayoutCounts(int fitKind, int count) {
+  if (fitKind == PercentilesFitKind && count < 1)
+    HaltWithMessage(
+        "Percentile data in the column and RPT layouts need their levels from PCTILES "
+        "before the fit command.");
+  if (fitKind == ChiSquareFitKind && (count < 1 || count > DataSet.EdgesGivenBins))
+    HaltWithMessage(
+        "Bins data in the column and RPT layouts need their edges from BINEDGES before the "
+        "fit command.");
+}
+
+}  // namespace
+
+void SkipStarLines(TextReader& file) {
+  if (!RunSettings.RptLayout) return;
+  for (;;) {
+    int c = file.ReadChar();
+    if (c == '*') {
+      file.SkipLine();
+      continue;
+    }
+    if (c == '\n') continue;  // an empty line holds no data
+    return;
+  }
+}
+
+void OpenDataFile(TextReader& file, const std::string& name) {
+  if (!file.Open(name)) HaltWithMessage("File " + name + " not found.");
+  if (RunSettings.RptLayout) {
+    SkipStarLines(file);
+    file.SkipLine();
+  }
+}
+
+void ReadScores(TextReader& file, int& count) {
+  if (MultiLayout()) {
+    if (!ReadScoresLine(file, count)) NoDataLine(file);
+    return;
+  }
+  int i = 0;
+  std::string line;
+  for (;;) {
+    if (count >= 0 && i >= count) break;
+    if (!file.ReadLine(line)) {
+      if (count < 0) break;
+      EndedEarly(file, i, count, "values");
+    }
+    TrimLeadingBlanks(line);
+    if (line.empty()) continue;
+    Real v;
+    if (!TryStrToReal(line, v)) HaltAtLine(file, line + " is not a legal numeric value.");
+    if (v == RunSettings.MissingValue) continue;
+    if (i >= MaxDataItems) TooManyItems(file);
+    DataSet.Scores[++i] = v;
+  }
+  count = i;
+}
+
+void ReadPercentiles(TextReader& file, int& count) {
+  if (MultiLayout()) {
+    NeedMultiLayoutCounts(PercentilesFitKind, count);
+    if (!ReadPercentilesLine(file, count)) NoDataLine(file);
+    return;
+  }
+  int i = 0;
+  std::string line;
+  for (;;) {
+    if (count >= 0 && i >= count) break;
+    if (!file.ReadLine(line)) {
+      if (count < 0) break;
+      EndedEarly(file, i, count, "percentiles");
+    }
+    TrimLeadingBlanks(line);
+    if (line.empty()) continue;
+    std::string_view rest = line;
+    std::string_view levelWord = NextWord(rest);
+    std::string_view valueWord = NextWord(rest);
+    Real level, value;
+    if (valueWord.empty() || !TryStrToReal(levelWord, level) || !TryStrToReal(valueWord, value))
+      HaltAtLine(file, line +
+                           " does not contain two legal numeric values for percentile & "
+                           "observed.");
+    if (i >= MaxDataItems) TooManyItems(file);
+    ++i;
+    DataSet.Levels[i] = level;
+    DataSet.Scores[i] = value;
+  }
+  count = i;
+}
+
+void ReadBins(TextReader& file, int& count) {
+  if (MultiLayout()) {
+    NeedMultiLayoutCounts(ChiSquareFitKind, count);
+    if (!ReadBinsLine(file, count)) NoDataLine(file);
+    BinTotals(file);
+    return;
+  }
+  int i = 0;
+  std::string line;
+  for (;;) {
+    if (count >= 0 && i > count) break;
+    if (!file.ReadLine(line)) {
+      if (count < 0) break;
+      EndedEarly(file, i > 0 ? i - 1 : 0, count, "bins");
+    }
+    TrimLeadingBlanks(line);
+    if (line.empty()) continue;
+    std::string_view rest = line;
+    std::string_view edgeWord = NextWord(rest);
+    Real edge, observed = 0;
+    bool ok = TryStrToReal(edgeWord, edge);
+    if (ok && i >= 1) {
+      std::string_view countWord = NextWord(rest);
+      ok = !countWord.empty() && TryStrToReal(countWord, observed);
+    }
+    if (!ok)
+      HaltAtLine(file,
+                 line + " does not contain legal numeric values for HiBinEdge (& ObservedN).");
+    if (i > MaxDataItems) TooManyItems(file);
+    DataSet.BinEdges[i] = edge;
+    if (i >= 1) DataSet.Levels[i] = observed;
+    ++i;
+  }
+  count = i - 1;
+  if (count < 0) count = 0;
+  BinTotals(file);
+}
+
+void ReadDataSetOfFitKind(TextReader& file) {
+  switch (RunSettings.FitKind) {
+    case MomentsFitKind:
+      ReadScores(file, DataSet.ScoreCount);
+      break;
+    case LikelihoodFitKind:
+      ReadScores(file, DataSet.ObsCount);
+      break;
+    case PercentilesFitKind:
+      ReadPercentiles(file, DataSet.PctileCount);
+      break;
+    case ChiSquareFitKind:
+      ReadBins(file, DataSet.BinCount);
+      break;
+    default:
+      break;
+  }
+}
+
+bool ReadNextDataSet() {
+  TextReader& file = DataSet.DataFile;
+  if (!MultiLayout() || !file.IsOpen() || file.Eof()) {
+    DataSet.EndOfData = true;
+    return true;
+  }
+  bool read = false;
+  switch (RunSettings.FitKind) {
+    case MomentsFitKind:
+      read = ReadScoresLine(file, DataSet.ScoreCount);
+      break;
+    case LikelihoodFitKind:
+      DataSet.ObsCount = -1;
+      read = ReadScoresLine(file, DataSet.ObsCount);
+      break;
+    case PercentilesFitKind:
+      NeedMultiLayoutCounts(PercentilesFitKind, DataSet.PctileCount);
+      read = ReadPercentilesLine(file, DataSet.PctileCount);
+      break;
+    case ChiSquareFitKind:
+      NeedMultiLayoutCounts(ChiSquareFitKind, DataSet.BinCount);
+      read = ReadBinsLine(file, DataSet.BinCount);
+      if (read) BinTotals(file);
+      break;
+    default:
+      break;
+  }
+  if (!read) DataSet.EndOfData = true;
+  return DataSet.EndOfData;
+}
+
+}  // namespace kestrum

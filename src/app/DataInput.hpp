@@ -1,0 +1,54 @@
+// The observed data that the distributions are fitted to, and the readers
+// that fill them from a parameters file (inline data) or a data file, in the
+// plain, column and RPT layouts.
+#pragma once
+#include <vector>
+
+#include "app/TextReader.hpp"
+#include "support/Real.hpp"
+
+namespace kestrum {
+
+// Largest number of items in one data set.
+inline constexpr int MaxDataItems = 6550;
+
+struct DataSetRecord {
+  std::vector<Real> Scores;    // 1..MaxDataItems: moments, observations or percentile values
+  std::vector<Real> Levels;    // 1..MaxDataItems: percentile levels or bin proportions
+  std::vector<Real> BinEdges;  // 0..MaxDataItems: lower edge of bin 1, then upper edges
+  // Counts of the current data set. Item counts never exceed MaxDataItems;
+  // ObsCount is also the total N of a bins data set, which may be larger.
+  int ScoreCount = 0;      // moments of the moments fit
+  int ObsCount = 0;        // scores of the likelihood fit; total N of the bins
+  int PctileCount = -1;    // percentiles; -1 until set
+  int BinCount = -1;       // bins; -1 until set
+  int EdgesGivenBins = -1;  // bins whose edges BINEDGES gave; -1 without BINEDGES
+  bool EndOfData = false;
+  TextReader DataFile;         // the open data file of a multi-data-set layout
+};
+
+extern DataSetRecord DataSet;
+
+// Allocates the three arrays (once) and resets the counts.
+void AllocateDataSet();
+
+// Opens a data file; "File <name> not found." when it cannot be opened. In
+// the RPT layout also passes the file head (star lines and one header line).
+void OpenDataFile(TextReader& file, const std::string& name);
+// RPT layout: passes the "*" lines and the one lead character of the next
+// line. Does nothing in the other layouts.
+void SkipStarLines(TextReader& file);
+
+// One data set of each kind. A negative count asks for reading to the end of
+// the file (plain layout); the count is updated to the number of items stored.
+void ReadScores(TextReader& file, int& count);
+void ReadPercentiles(TextReader& file, int& count);
+void ReadBins(TextReader& file, int& count);
+// Reads the first data set of the current fit kind from file.
+void ReadDataSetOfFitKind(TextReader& file);
+
+// Multi-data-set layouts: reads the next data set from the open data file, or
+// sets the end-of-data flag. Returns the end-of-data flag.
+bool ReadNextDataSet();
+
+}  // namespace kestrum

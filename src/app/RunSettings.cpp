@@ -1,0 +1,13 @@
+#include "app/RunSettings.hpp"
+
+namespace kestrum {
+
+RunSettingsRecord RunSettings;
+DistributionListRecord DistributionList;
+
+void ResetRunSettings() {
+  RunSettings = RunSettingsRecord{};
+  DistributionList = DistributionListRecord{};
+}
+
+}  // namespace kestrum

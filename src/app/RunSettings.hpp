@@ -1,0 +1,74 @@
+// The run-wide settings that the commands set and the main loop reads, and
+// the table of candidate distributions.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "support/Real.hpp"
+
+namespace kestrum {
+
+// Fit kinds chosen by the fit commands.
+enum FitKindCode : int { NoFit = 0, MomentsFitKind = 1, LikelihoodFitKind = 2,
+                         PercentilesFitKind = 3, ChiSquareFitKind = 4 };
+
+struct RunSettingsRecord {
+  std::string OutputBaseName = "Kestrum";
+  bool BaseNameAutomatic = true;  // cleared by OUTFILE
+  std::string CommentMarker = "*";
+  std::string Title;
+  bool TextOutput = true;
+  bool TabOutput = false;
+  int FitKind = NoFit;
+  bool SingleDataSet = true;  // cleared by COLUMNFORMAT and RPTFORMAT
+  bool ColumnLayout = false;
+  bool RptLayout = false;
+  bool BinsCarryTotal = false;  // RPT bins lines start with the total N
+  Real MissingValue = -999999.9999L;
+  bool GofBinsEqualInP = true;  // goodness-of-fit bins equal in probability
+  int16_t CountWid = 10, CountDP = 3;
+  int16_t ScoreWid = 8, ScoreDP = 4;
+  int16_t ParmWid = 8, ParmDP = 3;
+  int16_t ErrorWid = 10, ErrorDP = 4;
+  int16_t ProbWid = 10, ProbDP = 6;
+  bool AppendToOutput = false;  // APPENDFILE
+  // Seed-file commands are accepted and recorded only.
+  std::string SeedStartFile, SeedSaveStartFile, SeedSaveEndFile;
+  bool SaveEverySeed = false;
+  // Precision and search settings; they are also handed to the units that own
+  // them as soon as they are given, so objects created afterwards copy them.
+  Real IntegralPrecision = 1e-07L;
+  Real InversePrecisionP = 1e-07L;
+  Real InversePrecisionX = 0.001L;
+  Real SimplexStartingStep = 0.02L;
+  Real MinStepSize = 1e-08L;
+  int32_t SimplexMaxIteration = 1000000;
+  // The data counts (moments, observations, percentiles, bins) live in
+  // DataSet, which the readers and the main loop share.
+};
+
+extern RunSettingsRecord RunSettings;
+
+// Largest number of candidate distributions.
+inline constexpr int MaxDistributions = 5;
+// Longest fit-control text kept.
+inline constexpr std::size_t MaxFitControlLength = 100;
+
+struct DistributionEntry {
+  std::string Spec;            // specification text, parsed at every fit
+  std::string FitControlText;  // one letter per parameter; empty = family default
+};
+
+struct DistributionListRecord {
+  int Count = 0;
+  std::array<DistributionEntry, MaxDistributions + 1> Entries{};  // 1-based
+};
+
+extern DistributionListRecord DistributionList;
+
+// Start-up defaults of the application: settings, distribution list, data
+// counts. Also gives tests one way to reset them.
+void ResetRunSettings();
+
+}  // namespace kestrum
