@@ -156,15 +156,15 @@ bool ReadBinsLine(TextReader& file, int count) {
 }
 
 // Turns the observed bin counts into proportions and sets the total N.
-void BinTotals(const TextReader& file) {
+void BinTotals(const TextReader& file, int count) {
   if (RunSettings.RptLayout) return;
   Real total = 0;
-  for (int i = 1; i <= DataSet.BinCount; ++i) total += DataSet.Levels[i];
+  for (int i = 1; i <= count; ++i) total += DataSet.Levels[i];
   if (!(total > 0))
     HaltWithMessage("The observed counts of the bins read from " + file.Name() +
                     " do not add up to a positive total.");
   DataSet.ObsCount = static_cast<int>(std::llround(total));
-  for (int i = 1; i <= DataSet.BinCount; ++i) DataSet.Levels[i] /= total;
+  for (int i = 1; i <= count; ++i) DataSet.Levels[i] /= total;
 }
 
 void NeedMultiLayoutCounts(int fitKind, int count) {
@@ -261,7 +261,7 @@ void ReadBins(TextReader& file, int& count) {
   if (MultiLayout()) {
     NeedMultiLayoutCounts(ChiSquareFitKind, count);
     if (!ReadBinsLine(file, count)) NoDataLine(file);
-    BinTotals(file);
+    BinTotals(file, count);
     return;
   }
   int i = 0;
@@ -292,7 +292,7 @@ void ReadBins(TextReader& file, int& count) {
   }
   count = i - 1;
   if (count < 0) count = 0;
-  BinTotals(file);
+  BinTotals(file, count);
 }
 
 void ReadDataSetOfFitKind(TextReader& file) {
@@ -336,7 +336,7 @@ bool ReadNextDataSet() {
     case ChiSquareFitKind:
       NeedMultiLayoutCounts(ChiSquareFitKind, DataSet.BinCount);
       read = ReadBinsLine(file, DataSet.BinCount);
-      if (read) BinTotals(file);
+      if (read) BinTotals(file, DataSet.BinCount);
       break;
     default:
       break;
