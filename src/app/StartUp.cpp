@@ -1,5 +1,6 @@
 #include "app/StartUp.hpp"
 
+#include "distributions/core/GenericRV.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
@@ -14,6 +15,7 @@ void StartUpUnits() {
   SpecialFunctionsStart();
   FuncObjStart();
   EstimationStart();
+  DistributionsStart();
 }
 
 }  // namespace kestrum

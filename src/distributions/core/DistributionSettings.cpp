@@ -1,0 +1,26 @@
+// The run-wide settings of the distribution unit and its start function.
+#include "distributions/core/GenericRV.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+Real InversePrecisionP = 1e-7L;
+Real InversePrecisionX = 0.001L;
+bool BuildDescriptions = true;
+bool RateParameters = true;
+Real SimplexStartingStep = 0.02L;
+Real SimplexMinStepSize = 1e-8L;
+int32_t SimplexMaxIterDefault = 2000;
+
+void DistributionsStart() {
+  InversePrecisionP = 1e-7L;
+  InversePrecisionX = 0.001L;
+  BuildDescriptions = true;
+  RateParameters = true;
+  SimplexStartingStep = 0.02L;
+  SimplexMinStepSize = 1e-8L;
+  SimplexMaxIterDefault = 2000;
+  NoWarnings = false;
+}
+
+}  // namespace kestrum

@@ -1,0 +1,301 @@
+// The distribution base object: construction, the memo tables, the parameter
+// vector, the function dispatcher and the base bodies of the slots that a
+// family must supply or that only report a field.
+#include "distributions/core/GenericRV.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "numerics/FuncObj.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+
+// "Halt": a code-11 warning, then the run ends with exit code 0.
+[[noreturn]] void Halt(const std::string& message) {
+  Warning(11, message);
+  EndRun(0);
+}
+
+// The integer nearest to a, a half going to the even integer, kept inside the
+// 16-bit range.
+int16_t Nearest16(Real a) {
+  Real r = std::nearbyint(a);
+  if (!(r >= -32768.0L)) return -32768;  // also catches NaN
+  if (r > 32767.0L) return 32767;
+  return static_cast<int16_t>(r);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Memo tables.
+
+int16_t CacheFind(const IntegralCache& cache, Real from, Real to, int16_t n) {
+  for (int16_t i = 1; i <= cache.Count; ++i) {
+    const IntegralCacheEntry& e = cache.Entries[i - 1];
+    if (e.From == from && e.To == to && e.N == n) return i;
+  }
+  return 0;
+}
+
+void CacheAdd(IntegralCache& cache, Real from, Real to, int16_t n, Real value) {
+  if (cache.Count >= IntegralCache::Capacity) return;
+  // The storage is obtained once and kept across ClearCaches.
+  if (cache.Entries.empty()) cache.Entries.resize(IntegralCache::Capacity);
+  cache.Entries[cache.Count] = IntegralCacheEntry{from, to, value, n};
+  ++cache.Count;
+}
+
+// ---------------------------------------------------------------------------
+// Parameter vector.
+
+void ParmVector::Init(const std::string& codes, bool transform) {
+  Codes = codes;
+  Transform = transform;
+  Rewind();
+  if (ParmValues.size() < static_cast<std::size_t>(MaxFree) + 1) {
+    ParmValues.assign(static_cast<std::size_t>(MaxFree) + 1, 0.0L);
+    IsInteger.assign(static_cast<std::size_t>(MaxFree) + 1, false);
+  }
+  std::size_t k = 1;
+  for (char c : codes) {
+    char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (u == 'F') continue;
+    if (k > static_cast<std::size_t>(MaxFree)) break;
+    IsInteger[k++] = (u == 'I');
+  }
+}
+
+void ParmVector::Rewind() {
+  CodePos = 1;
+  ValuePos = 1;
+}
+
+int16_t ParmVector::CountFree() const {
+  int16_t n = 0;
+  for (char c : Codes)
+    if (c != 'F' && c != 'f') ++n;
+  return n;
+}
+
+bool ParmVector::NextIsFree() {
+  bool free = false;
+  if (CodePos >= 1 && static_cast<std::size_t>(CodePos) <= Codes.size()) {
+    char c = Codes[static_cast<std::size_t>(CodePos) - 1];
+    free = (c != 'F' && c != 'f');
+  }
+  ++CodePos;
+  return free;
+}
+
+Real& ParmVector::Slot(int16_t pos) {
+  if (pos < 0 || pos > MaxFree)
+    RunAbort("ParmVector holds at most " + IntToStr(MaxFree) + " free parameters.");
+  if (ParmValues.size() < static_cast<std::size_t>(MaxFree) + 1) {
+    ParmValues.assign(static_cast<std::size_t>(MaxFree) + 1, 0.0L);
+    IsInteger.assign(static_cast<std::size_t>(MaxFree) + 1, false);
+  }
+  return ParmValues[static_cast<std::size_t>(pos)];
+}
+
+void ParmVector::PutPlain(Real x) {
+  Slot(ValuePos) = x;
+  ++ValuePos;
+}
+
+Real ParmVector::GetPlain() {
+  Real x = Slot(ValuePos);
+  ++ValuePos;
+  return x;
+}
+
+void ParmVector::PutLowerBounded(Real x, Real lb) {
+  PutPlain(Transform ? std::sqrt(x - lb) : x);
+}
+
+Real ParmVector::GetLowerBounded(Real lb) {
+  Real s = GetPlain();
+  return Transform ? lb + s * s : s;
+}
+
+void ParmVector::PutBounded(Real x, Real lo, Real hi) {
+  if (!Transform) {
+    PutPlain(x);
+  } else if (x <= lo) {
+    PutPlain(lo);
+  } else if (x >= hi) {
+    PutPlain(hi);
+  } else {
+    PutPlain(std::log((x - lo) / (hi - x)) / 0.5L);
+  }
+}
+
+Real ParmVector::GetBounded(Real lo, Real hi) {
+  Real s = GetPlain();
+  if (!Transform) return s;
+  if (-0.5L * s > MaxLnArg) {
+    Warning(8, "Overflow in Logit.");
+    return lo;
+  }
+  if (0.5L * s > MaxLnArg) {
+    Warning(8, "Overflow in Logit.");
+    return hi;
+  }
+  return lo + (hi - lo) / (1.0L + std::exp(-0.5L * s));
+}
+
+// ---------------------------------------------------------------------------
+// Construction and the simple slots.
+
+GenericRV::GenericRV()
+    : InversePrecisionP(kestrum::InversePrecisionP),
+      InversePrecisionX(kestrum::InversePrecisionX),
+      SimplexTol1(SimplexStartingStep),
+      SimplexTol2(SimplexMinStepSize),
+      IntegralPrecision1(IntegralPrecision),
+      IntegralPrecision2(IntegralPrecision),
+      SimplexMaxIter(SimplexMaxIterDefault) {
+  MarkClosedForm({Fn::IntegralXToNxPDF, Fn::IntegralX_muToNxPDF});
+}
+
+GenericRV::~GenericRV() = default;
+
+void GenericRV::ClearCaches() {
+  XToNCache.Count = 0;
+  XMuToNCache.Count = 0;
+  CDFIntegralCache.Count = 0;
+}
+
+void GenericRV::MarkClosedForm(std::initializer_list<Fn> functions) {
+  for (Fn f : functions) ClosedForm[static_cast<std::size_t>(f)] = true;
+}
+
+void GenericRV::ClampToBounds(Real& from, Real& to) const {
+  if (from < LowerBound) from = LowerBound;
+  if (to > UpperBound) to = UpperBound;
+}
+
+bool GenericRV::LegalValue(Real x) {
+  if (Kind == RVKind::Continuous) return LowerBound <= x && x <= UpperBound;
+  Halt("Function GenericRV.LegalValue not defined.");
+}
+
+Real GenericRV::NearestLegal(Real x) {
+  if (Kind == RVKind::Continuous) {
+    if (x > UpperBound) return UpperBound;
+    if (x < LowerBound) return LowerBound;
+    return x;
+  }
+  Warning(11, "Function GenericRV.NearestLegal not defined.");
+  return x;
+}
+
+Real GenericRV::IthValue(int32_t) { Halt("Function GenericRV.IthValue not defined."); }
+
+Real GenericRV::GetLowerBound() { return LowerBound; }
+Real GenericRV::GetUpperBound() { return UpperBound; }
+
+Real GenericRV::ProbInterval(Real x, Real w) { return CDF(x + w) - CDF(x); }
+
+Real GenericRV::ithParm(int16_t) {
+  Halt("ithParm function not implemented for " + Description + " distributions.");
+}
+
+void GenericRV::ParmsToVector(ParmVector&) {
+  Warning(15, "Cannot report parameters for requested distrib.");
+}
+
+void GenericRV::ParmsFromVector(ParmVector&) {
+  Warning(15, "Cannot set parameters for requested distrib.");
+}
+
+void GenericRV::ResetParm(int16_t, Real) {
+  Warning(15, "Cannot set parameters for requested distrib.");
+}
+
+void GenericRV::BinsWrite(const std::string&) {
+  Warning(11, "BinsWrite only defined for bin-type approximations.");
+}
+
+// ---------------------------------------------------------------------------
+// Function dispatcher.
+
+Real GenericRV::ResultFromFuncType(FuncType ft, std::span<const Real> args) {
+  // a(k) is the k-th argument (from 1); missing arguments count as 0.
+  auto a = [&args](std::size_t k) -> Real { return k >= 1 && k <= args.size() ? args[k - 1] : 0.0L; };
+  switch (ft) {
+    case 1: return PDF(a(1));
+    case 2: return CDF(a(1));
+    case 3: return InverseCDF(a(1));
+    case 4: return Mean();
+    case 5: return Variance();
+    case 6: return SD();
+    case 7: return CV();
+    case 8: return RawMoment(Nearest16(a(1)));
+    case 9: return CenMoment(Nearest16(a(1)));
+    case 10: return SkewCubeRoot();
+    case 11: return Skewness();
+    case 12: return Kurtosis();
+    case 13: return Random();
+    case 14: return Hazard(a(1));
+    case 15: return MGF(a(1));
+    case 16: return Median();
+    case 17: return IntegralXToNxPDF(a(1), a(2), Nearest16(a(3)));
+    case 18: return IntegralX_muToNxPDF(a(1), a(2), a(3), Nearest16(a(4)));
+    case 19: return CDFIntegral(a(1), a(2), Nearest16(a(3)));
+    case 20: return ConditionalRawMoment(a(1), a(2), Nearest16(a(3)));
+    case 24: return GetLowerBound();
+    case 25: return GetUpperBound();
+    case 26: return SemiIQR();
+    case 27: return MeanMedianSkew();
+    case 28: return PctileSkew(a(1));
+    case 29: return ProbInterval(a(1), a(2));
+    case 22:
+    case 23:
+    case 30:
+      break;
+    default:
+      Warning(15, "GenericRV.ResultFromFuncType cannot located requested function.");
+      return 0;
+  }
+  // The codes with data arrays: the arrays live for this call only.
+  try {
+    if (ft == 22) {
+      int32_t n = std::max<int32_t>(0, Nearest16(a(1)));
+      std::vector<Real> x(static_cast<std::size_t>(n) + 1);
+      for (int32_t i = 1; i <= n; ++i) x[i] = a(1 + i);
+      return LnLikelihood(n, x.data());
+    }
+    if (ft == 23) {
+      int32_t n = std::max<int32_t>(0, Nearest16((a(1) - 2) / 2));
+      std::vector<Real> tops(static_cast<std::size_t>(n) + 1);
+      std::vector<Real> props(static_cast<std::size_t>(n) + 1);
+      tops[0] = a(2);
+      for (int32_t i = 1; i <= n; ++i) {
+        tops[i] = a(2 * i + 2);
+        props[i] = a(2 * i + 1);
+      }
+      return BinsChiSquare(n, tops.data(), props.data());
+    }
+    int32_t n = std::max<int32_t>(0, Nearest16(a(1)));
+    std::vector<Real> x(static_cast<std::size_t>(n) + 1);
+    std::vector<int16_t> trials(static_cast<std::size_t>(n) + 1);
+    std::vector<int16_t> counts(static_cast<std::size_t>(n) + 1);
+    for (int32_t i = 1; i <= n; ++i) {
+      x[i] = a(1 + i);
+      trials[i] = Nearest16(a(1 + n + i));
+      counts[i] = Nearest16(a(1 + 2 * n + i));
+    }
+    return YNLnLikelihood(n, x.data(), trials.data(), counts.data());
+  } catch (const std::bad_alloc&) {
+    RunAbort("not enough RAM available.");
+  }
+}
+
+}  // namespace kestrum
