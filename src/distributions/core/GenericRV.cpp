@@ -36,19 +36,19 @@ int16_t Nearest16(Real a) {
 // ---------------------------------------------------------------------------
 // Memo tables.
 
-int16_t CacheFind(const IntegralCache& cache, Real from, Real to, int16_t n) {
+int16_t CacheFind(const IntegralCache& cache, Real from, Real to, int16_t n, Real mu) {
   for (int16_t i = 1; i <= cache.Count; ++i) {
     const IntegralCacheEntry& e = cache.Entries[i - 1];
-    if (e.From == from && e.To == to && e.N == n) return i;
+    if (e.From == from && e.To == to && e.N == n && e.Mu == mu) return i;
   }
   return 0;
 }
 
-void CacheAdd(IntegralCache& cache, Real from, Real to, int16_t n, Real value) {
+void CacheAdd(IntegralCache& cache, Real from, Real to, int16_t n, Real value, Real mu) {
   if (cache.Count >= IntegralCache::Capacity) return;
   // The storage is obtained once and kept across ClearCaches.
   if (cache.Entries.empty()) cache.Entries.resize(IntegralCache::Capacity);
-  cache.Entries[cache.Count] = IntegralCacheEntry{from, to, value, n};
+  cache.Entries[cache.Count] = IntegralCacheEntry{from, to, value, n, mu};
   ++cache.Count;
 }
 

@@ -112,14 +112,17 @@ enum class Fn : FuncType {
   YNLnLikelihood = 30,
 };
 
-// Memo table of integrals, keyed by the exact (From, To, N). It holds at most
-// 100 entries; when full it stops storing and lookups still work. The storage
-// is obtained once, at the first Add, and kept when the table is emptied.
+// Memo table of integrals, keyed by the exact (From, To, N) and, for the
+// centred integrals, the centre Mu as well (0 in the other tables). It holds
+// at most 100 entries; when full it stops storing and lookups still work. The
+// storage is obtained once, at the first Add, and kept when the table is
+// emptied.
 struct IntegralCacheEntry {
   Real From;
   Real To;
   Real Value;
   int16_t N;
+  Real Mu;
 };
 
 struct IntegralCache {
@@ -132,9 +135,9 @@ struct IntegralCache {
 
 // Index (from 1) of the first entry whose From, To and N equal the arguments
 // exactly, or 0.
-int16_t CacheFind(const IntegralCache& cache, Real from, Real to, int16_t n);
+int16_t CacheFind(const IntegralCache& cache, Real from, Real to, int16_t n, Real mu = 0);
 // Stores a new entry unless the table is full.
-void CacheAdd(IntegralCache& cache, Real from, Real to, int16_t n, Real value);
+void CacheAdd(IntegralCache& cache, Real from, Real to, int16_t n, Real value, Real mu = 0);
 
 // The vector through which the fitting engine reads and writes the free
 // parameters of a distribution: positions 1 upwards of ParmValues hold the
