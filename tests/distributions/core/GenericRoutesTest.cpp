@@ -1,0 +1,357 @@
+// The generic routes of Random, PDF, CDF, MGF, InverseCDF and the power
+// integrals, exercised through families that supply only part of them.
+// Expected values are closed forms of the uniform and three-point
+// distributions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "TestFamilies.hpp"
+#include "TestSupport.hpp"
+#include "distributions/core/GenericRV.hpp"
+#include "random/RNG.hpp"
+
+using namespace kestrum;
+using namespace kestrum::test;
+
+namespace {
+
+// A generator that returns prepared draws, installed as CurrentRNG for its
+// lifetime.
+class ScriptedRNG : public RNG {
+ public:
+  explicit ScriptedRNG(std::vector<Real> draws) : draws_(std::move(draws)), saved_(CurrentRNG) {
+    CurrentRNG = this;
+  }
+  ~ScriptedRNG() override { CurrentRNG = saved_; }
+  Real RealRNG() override { return draws_[next_++ % draws_.size()]; }
+
+ private:
+  std::vector<Real> draws_;
+  std::size_t next_ = 0;
+  RNG* saved_;
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Continuous family with only a density.
+
+TEST(PDFOnlyRoutes, CDFIntegratesTheDensity) {
+  CapturedConsole con;
+  PDFOnlyUniform rv;
+  EXPECT_EQ(rv.CDF(1), 1);
+  EXPECT_EQ(rv.CDF(5), 1);
+  EXPECT_EQ(rv.CDF(-1), 0);
+  EXPECT_EQ(rv.CDF(0), 0);
+  EXPECT_EQ(rv.pdfCalls, 0);  // no integration at or beyond the bounds
+  EXPECT_NEAR(static_cast<double>(rv.CDF(0.3L)), 0.3, 1e-12);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(PDFOnlyRoutes, InverseCDFBisectsToThePrecision) {
+  CapturedConsole con;
+  PDFOnlyUniform rv;
+  for (Real p : {0.5L, 0.1L, 0.9L, 0.0001L}) {
+    EXPECT_NEAR(static_cast<double>(rv.InverseCDF(p)), static_cast<double>(p), 0.001) << static_cast<double>(p);
+  }
+  EXPECT_EQ(rv.InverseCDF(0), 0);  // p = CDF(LowerBound)
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(PDFOnlyRoutes, SecondIdenticalIntegralEvaluatesNoDensity) {
+  PDFOnlyUniform rv;
+  Real first = rv.IntegralXToNxPDF(0, 1, 2);
+  int calls = rv.pdfCalls;
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(rv.IntegralXToNxPDF(0, 1, 2), first);
+  EXPECT_EQ(rv.pdfCalls, calls);
+  EXPECT_NEAR(static_cast<double>(first), 1.0 / 3.0, 1e-7);
+  // Limits beyond the bounds are clamped before the lookup.
+  EXPECT_EQ(rv.IntegralXToNxPDF(-5, 9, 2), first);
+  EXPECT_EQ(rv.pdfCalls, calls);
+  rv.ClearCaches();
+  rv.IntegralXToNxPDF(0, 1, 2);
+  EXPECT_GT(rv.pdfCalls, calls);
+}
+
+TEST(PDFOnlyRoutes, CentredIntegralIsKeyedByItsCentreToo) {
+  PDFOnlyUniform rv;
+  // Closed forms on [0, 1]: integral of x^2 is 1/3, of (x - 1/2)^2 is 1/12.
+  EXPECT_NEAR(static_cast<double>(rv.IntegralX_muToNxPDF(0, 1, 0, 2)), 1.0 / 3.0, 1e-7);
+  EXPECT_NEAR(static_cast<double>(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2)), 1.0 / 12.0, 1e-7);
+  int calls = rv.pdfCalls;
+  EXPECT_NEAR(static_cast<double>(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2)), 1.0 / 12.0, 1e-7);
+  EXPECT_EQ(rv.pdfCalls, calls);
+}
+
+TEST(PDFOnlyRoutes, EmptyOrReversedIntervalsAreZero) {
+  PDFOnlyUniform rv;
+  EXPECT_EQ(rv.IntegralXToNxPDF(0.5L, 0.5L, 1), 0);
+  EXPECT_EQ(rv.IntegralXToNxPDF(0.7L, 0.2L, 1), 0);
+  EXPECT_EQ(rv.IntegralX_muToNxPDF(2, 3, 0, 1), 0);  // clamped to [1, 1]
+  EXPECT_EQ(rv.pdfCalls, 0);
+}
+
+TEST(PDFOnlyRoutes, MGFIntegratesOverTheSupport) {
+  CapturedConsole con;
+  PDFOnlyUniform rv;
+  // E[exp(tX)] for the uniform on [0, 1] is (e^t - 1) / t.
+  EXPECT_NEAR(static_cast<double>(rv.MGF(1)), std::expm1(1.0), 1e-6);
+  EXPECT_NEAR(static_cast<double>(rv.MGF(-2)), std::expm1(-2.0) / -2.0, 1e-6);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(PDFOnlyRoutes, RandomIsTheQuantileOfAUniformDraw) {
+  PDFOnlyUniform rv;
+  ScriptedRNG rng({0.25L, 0.8L});
+  EXPECT_NEAR(static_cast<double>(rv.Random()), 0.25, 0.001);
+  EXPECT_NEAR(static_cast<double>(rv.Random()), 0.8, 0.001);
+}
+
+// ---------------------------------------------------------------------------
+// Continuous family with only a distribution function.
+
+TEST(CDFOnlyRoutes, DensityIsADifferenceQuotient) {
+  CDFOnlyUniform rv(2, 3);
+  Real x = 2.5L;
+  Real expected = (((x + 1e-8L) - 2) - (x - 2)) / 1e-8L;  // the quotient of the closed form
+  EXPECT_EQ(rv.PDF(x), expected);
+  EXPECT_NEAR(static_cast<double>(rv.PDF(x)), 1, 1e-9);
+  rv.cdfCalls = 0;
+  EXPECT_EQ(rv.PDF(1.9L), 0);
+  EXPECT_EQ(rv.PDF(3.1L), 0);
+  EXPECT_EQ(rv.cdfCalls, 0);  // outside the bounds without any call
+}
+
+TEST(CDFOnlyRoutes, QuantileBeyondZeroNeedsFewSteps) {
+  // On [-1, 1] the bracket starts below 0 and the quantile lies above it.
+  CapturedConsole con;
+  CDFOnlyUniform rv(-1, 1);
+  rv.cdfCalls = 0;
+  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.75L)), 0.5, 0.001);
+  EXPECT_LT(rv.cdfCalls, 100);
+  rv.cdfCalls = 0;
+  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.25L)), -0.5, 0.001);
+  EXPECT_LT(rv.cdfCalls, 100);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(CDFOnlyRoutes, QuantileBracketsByDoubling) {
+  CDFOnlyUniform rv(0, 1000);
+  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.0001L)), 0.1, 0.001);
+  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.999L)), 999, 0.001);
+}
+
+TEST(CDFOnlyRoutes, ZeroPrecisionRunsAllBisectionsAndReports) {
+  CapturedConsole con;
+  CDFOnlyUniform rv(0, 1);
+  rv.InversePrecisionX = 0;
+  rv.cdfCalls = 0;
+  // 1/3 is not a dyadic number, so the bracket never collapses to it.
+  Real q = rv.InverseCDF(1.0L / 3.0L);
+  EXPECT_NEAR(static_cast<double>(q), 1.0 / 3.0, 1e-15);
+  // Two calls at the bounds, the bracket steps, then 10001 bisections.
+  EXPECT_GT(rv.cdfCalls, 10001);
+  EXPECT_LT(rv.cdfCalls, 10100);
+  const std::string& out = con.Output();
+  EXPECT_EQ(Count(out, "   Warning:  "), 5u);
+  EXPECT_NE(out.find("   Warning:    Warning: CDFOnlyUniform.InverseCDF(0.3333) did not converge.\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("   Warning:   AboveX-BelowX = "), std::string::npos);
+  EXPECT_NE(out.find(" compared with precision 0\n"), std::string::npos);
+  EXPECT_NE(out.find("   Warning:   FHi-FLo = "), std::string::npos);
+  EXPECT_NE(out.find(" compared with precision 0.0000001\n"), std::string::npos);
+  EXPECT_NE(out.find("   Warning:   BelowX = 0.3333, AboveX = 0.3333\n"), std::string::npos);
+  EXPECT_NE(out.find("   Warning:    FLo   =0.3333, FHi   =0.3333\n"), std::string::npos);
+  EXPECT_EQ(LastWarningCode, 8);
+}
+
+namespace {
+
+// A distribution function that leaves mass outside its bounds: 0.2 at the
+// lower bound and 0.9 at the upper.
+class ShortCDF : public CDFOnlyUniform {
+ public:
+  ShortCDF() : CDFOnlyUniform(0, 1) { Description = "ShortCDF"; }
+  Real CDF(Real x) override { return 0.2L + 0.7L * CDFOnlyUniform::CDF(x); }
+};
+
+}  // namespace
+
+TEST(CDFOnlyRoutes, UnreachableProbabilitiesGiveTheBounds) {
+  CapturedConsole con;
+  ShortCDF rv;
+  EXPECT_EQ(rv.InverseCDF(0.1L), 0);
+  EXPECT_EQ(con.Output(), "   Warning:  ShortCDF.InverseCDF unable to achieve desired low P.\n");
+  EXPECT_EQ(LastWarningCode, 8);
+  con.Clear();
+  EXPECT_EQ(rv.InverseCDF(0.95L), 1);
+  EXPECT_EQ(con.Output(), "   Warning:  ShortCDF.InverseCDF unable to achieve desired hi P.\n");
+  con.Clear();
+  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.55L)), 0.5, 0.001);
+  EXPECT_EQ(con.Output(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Continuous family with only a quantile function.
+
+TEST(InverseOnlyRoutes, CDFIsRefusedAndRandomUsesTheQuantile) {
+  CapturedConsole con;
+  InverseOnlyUniform rv;
+  EXPECT_EQ(rv.CDF(0.5L), 0);
+  EXPECT_EQ(LastWarningCode, 15);
+  EXPECT_EQ(con.Output(), "   Warning:  CCDF needs PDF or InverseCDF.\n");
+  con.Clear();
+  ScriptedRNG rng({0.375L});
+  EXPECT_EQ(rv.Random(), 0.375L);
+  EXPECT_EQ(rv.inverseCalls, 1);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(InverseOnlyRoutes, SearchRefusesWithoutDensityOrDistribution) {
+  CapturedConsole con;
+  InverseOnlyUniform rv;
+  EXPECT_EQ(rv.InverseCDFBySearch(0.5L), 0);
+  EXPECT_EQ(con.Output(), "   Warning:  CInverseCDF needs PDF or CDF.\n");
+  EXPECT_EQ(LastWarningCode, 15);
+}
+
+TEST(GenericRefusals, FamiliesThatSupplyTooLittle) {
+  CapturedConsole con;
+  GenericRV rv;
+  rv.Kind = RVKind::Continuous;
+  rv.UpperBound = 1;
+  EXPECT_EQ(rv.PDF(0.5L), 0);
+  EXPECT_EQ(rv.Random(), 0);
+  EXPECT_EQ(con.Output(),
+            "   Warning:  CPDF needs CDF or InverseCDF.\n"
+            "   Warning:  CRandom needs InverseCDF, CDF, or PDF.\n");
+  EXPECT_EQ(LastWarningCode, 15);
+}
+
+// ---------------------------------------------------------------------------
+// Discrete family on 0, 1, 2 with probabilities 0.25, 0.5, 0.25.
+
+TEST(DiscreteRoutes, CDFAndQuantileWalkTheValues) {
+  CapturedConsole con;
+  ThreePoint rv;
+  struct Row {
+    Real x, cdf;
+  } rows[] = {{-1, 0}, {0, 0.25L}, {0.5L, 0.25L}, {1, 0.75L}, {1.5L, 0.75L}, {2, 1}, {7, 1}};
+  for (const Row& r : rows) EXPECT_EQ(rv.CDF(r.x), r.cdf) << static_cast<double>(r.x);
+  struct QRow {
+    Real p, q;
+  } qrows[] = {{0, 0}, {0.25L, 0}, {0.6L, 1}, {0.75L, 1}, {0.8L, 2}, {1, 2}};
+  for (const QRow& r : qrows) EXPECT_EQ(rv.InverseCDF(r.p), r.q) << static_cast<double>(r.p);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(DiscreteRoutes, SumsOverTheValuesInTheInterval) {
+  CapturedConsole con;
+  ThreePoint rv;
+  EXPECT_EQ(rv.IntegralXToNxPDF(0, 2, 1), 1);
+  EXPECT_EQ(rv.IntegralXToNxPDF(0, 2, 2), 1.5L);  // 0.5 + 0.25 * 4
+  EXPECT_EQ(rv.IntegralXToNxPDF(1, 1, 0), 0.5L);  // from = to counts the value there
+  EXPECT_EQ(rv.IntegralXToNxPDF(0.5L, 1.5L, 1), 0.5L);
+  EXPECT_EQ(rv.IntegralXToNxPDF(1.2L, 1.8L, 1), 0);
+  EXPECT_EQ(rv.IntegralXToNxPDF(2, 1, 1), 0);
+  EXPECT_EQ(rv.IntegralX_muToNxPDF(0, 2, 1, 2), 0.5L);  // the variance
+  int calls = rv.pdfCalls;
+  EXPECT_EQ(rv.IntegralXToNxPDF(0, 2, 1), 1);
+  EXPECT_EQ(rv.pdfCalls, calls);
+  EXPECT_EQ(con.Output(), "");
+  EXPECT_EQ(LastWarningCode, 0);
+}
+
+TEST(DiscreteRoutes, ExcessProbabilityIsReported) {
+  CapturedConsole con;
+  ThreePoint rv(0.5L, 0.5L, 0.5L);
+  EXPECT_EQ(rv.IntegralXToNxPDF(0, 2, 1), 1.5L);
+  EXPECT_EQ(con.Output(),
+            "FromI, ToI, IthValue(FromI), IthValue(ToI) = 1 3 0 2\n"
+            " gives total probability of  1.5000000\n"
+            "   Warning:  Incorrect probability sum in DIntegralXToNxPDF\n");
+  EXPECT_EQ(LastWarningCode, 8);
+}
+
+TEST(DiscreteRoutes, RoundingInTheProbabilitySumIsNotAnError) {
+  // Ten values of 0.1 sum to slightly more than 1 in extended precision.
+  CapturedConsole con;
+  class Tenths : public ThreePoint {
+   public:
+    Tenths() {
+      NValues = 10;
+      UpperBound = 9;
+    }
+    bool LegalValue(Real x) override { return x >= 0 && x <= 9 && x == std::floor(x); }
+    Real PDF(Real x) override { return LegalValue(x) ? 0.1L : 0; }
+  } rv;
+  Real sum = 0;
+  for (int i = 0; i < 10; ++i) sum += 0.1L;
+  ASSERT_GT(sum, 1.0L);
+  EXPECT_NEAR(static_cast<double>(rv.IntegralXToNxPDF(0, 9, 1)), 4.5, 1e-15);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(DiscreteRoutes, DensityFromTheJumpOfTheCDF) {
+  CapturedConsole con;
+  ThreePointCDF rv;
+  EXPECT_EQ(rv.PDF(1), 0.5L);
+  EXPECT_EQ(rv.PDF(0), 0.25L);
+  EXPECT_EQ(rv.PDF(0.5L), 0);  // not a value
+  EXPECT_EQ(rv.PDF(3), 0);
+  EXPECT_EQ(con.Output(), "");
+}
+
+TEST(DiscreteRoutes, CDFNeedsADensity) {
+  CapturedConsole con;
+  ThreePointCDF cdfOnly;
+  // The base CDF of a discrete family without a density refuses with code 11.
+  EXPECT_EQ(cdfOnly.GenericRV::CDF(1), 0);
+  EXPECT_EQ(con.Output(), "   Warning:  DCDF needs PDF.\n");
+  EXPECT_EQ(LastWarningCode, 11);
+}
+
+TEST(DiscreteRoutes, MGFAndRandomWalkTheValues) {
+  ThreePoint rv;
+  // 0.25 + 0.5 e^t + 0.25 e^(2t)
+  EXPECT_NEAR(static_cast<double>(rv.MGF(0.7L)), 0.25 + 0.5 * std::exp(0.7) + 0.25 * std::exp(1.4), 1e-15);
+  ScriptedRNG rng({0.1L, 0.25L, 0.26L, 0.75L, 0.99L});
+  EXPECT_EQ(rv.Random(), 0);
+  EXPECT_EQ(rv.Random(), 0);
+  EXPECT_EQ(rv.Random(), 1);
+  EXPECT_EQ(rv.Random(), 1);
+  EXPECT_EQ(rv.Random(), 2);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(MixedRoutes, EveryGenericRouteRefuses) {
+  CapturedConsole con;
+  MixedNothing rv;
+  EXPECT_EQ(rv.Random(), 0);
+  EXPECT_EQ(rv.PDF(0.5L), 0);
+  EXPECT_EQ(rv.CDF(0.5L), 0);
+  EXPECT_EQ(rv.MGF(1), 0);
+  EXPECT_EQ(rv.InverseCDF(0.5L), 0);
+  EXPECT_EQ(rv.IntegralXToNxPDF(0, 1, 1), 0);
+  EXPECT_EQ(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2), 0);
+  EXPECT_EQ(con.Output(),
+            "   Warning:  Cannot compute Random for a Mixed RV.\n"
+            "   Warning:  Cannot compute PDF for a Mixed RV.\n"
+            "   Warning:  Cannot compute CDF for a Mixed RV.\n"
+            "   Warning:  Cannot compute MGF for a Mixed RV.\n"
+            "   Warning:  Cannot compute InverseCDF for a Mixed RV.\n"
+            "   Warning:  Cannot compute IntegralXToNxPDF for a Mixed RV.\n"
+            "   Warning:  Cannot compute IntegralX_muToNxPDF for a Mixed RV.\n");
+  EXPECT_EQ(LastWarningCode, 15);
+}
