@@ -34,12 +34,6 @@ class ScriptedRNG : public RNG {
   RNG* saved_;
 };
 
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -151,27 +145,37 @@ TEST(CDFOnlyRoutes, QuantileBracketsByDoubling) {
   EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.999L)), 999, 0.001);
 }
 
+namespace {
+
+// A distribution function on [0, 1] that jumps from 0.4 to 0.6 at 1/2, so
+// that no value has the probability 1/2 exactly.
+class JumpCDF : public CDFOnlyUniform {
+ public:
+  JumpCDF() : CDFOnlyUniform(0, 1) { Description = "JumpCDF"; }
+  Real CDF(Real x) override {
+    Real f = CDFOnlyUniform::CDF(x);
+    return x < 0.5L ? 0.8L * f : 0.2L + 0.8L * f;
+  }
+};
+
+}  // namespace
+
 TEST(CDFOnlyRoutes, ZeroPrecisionRunsAllBisectionsAndReports) {
   CapturedConsole con;
-  CDFOnlyUniform rv(0, 1);
+  JumpCDF rv;
   rv.InversePrecisionX = 0;
   rv.cdfCalls = 0;
-  // 1/3 is not a dyadic number, so the bracket never collapses to it.
-  Real q = rv.InverseCDF(1.0L / 3.0L);
-  EXPECT_NEAR(static_cast<double>(q), 1.0 / 3.0, 1e-15);
+  Real q = rv.InverseCDF(0.5L);
+  EXPECT_NEAR(static_cast<double>(q), 0.5, 1e-18);
   // Two calls at the bounds, the bracket steps, then 10001 bisections.
   EXPECT_GT(rv.cdfCalls, 10001);
   EXPECT_LT(rv.cdfCalls, 10100);
-  const std::string& out = con.Output();
-  EXPECT_EQ(Count(out, "   Warning:  "), 5u);
-  EXPECT_NE(out.find("   Warning:    Warning: CDFOnlyUniform.InverseCDF(0.3333) did not converge.\n"),
-            std::string::npos);
-  EXPECT_NE(out.find("   Warning:   AboveX-BelowX = "), std::string::npos);
-  EXPECT_NE(out.find(" compared with precision 0\n"), std::string::npos);
-  EXPECT_NE(out.find("   Warning:   FHi-FLo = "), std::string::npos);
-  EXPECT_NE(out.find(" compared with precision 0.0000001\n"), std::string::npos);
-  EXPECT_NE(out.find("   Warning:   BelowX = 0.3333, AboveX = 0.3333\n"), std::string::npos);
-  EXPECT_NE(out.find("   Warning:    FLo   =0.3333, FHi   =0.3333\n"), std::string::npos);
+  EXPECT_EQ(con.Output(),
+            "   Warning:    Warning: JumpCDF.InverseCDF(0.5) did not converge.\n"
+            "   Warning:   AboveX-BelowX = 0 compared with precision 0\n"
+            "   Warning:   FHi-FLo = 0.2 compared with precision 0.0000001\n"
+            "   Warning:   BelowX = 0.5, AboveX = 0.5\n"
+            "   Warning:    FLo   =0.4, FHi   =0.6\n");
   EXPECT_EQ(LastWarningCode, 8);
 }
 
