@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace kestrum {
@@ -20,6 +21,24 @@ void Console::Write(std::string_view text) {
 void Console::WriteLn(std::string_view text) {
   Write(text);
   Write("\n");
+}
+
+bool Console::ReadLine(std::string& line) {
+  const bool afterKey = keyLineOpen_;
+  keyLineOpen_ = false;
+  bool ok = DoReadLine(line);
+  if (ok && afterKey && line.empty()) ok = DoReadLine(line);
+  if (EchoesLines()) column_ = 1;
+  return ok;
+}
+
+int Console::ReadKey() {
+  const int k = DoReadKey();
+  if (k == '\n')
+    keyLineOpen_ = false;
+  else if (k >= 0)
+    keyLineOpen_ = true;
+  return k;
 }
 
 namespace {
@@ -45,7 +64,7 @@ void StdConsole::DoWrite(std::string_view text) {
 
 void StdConsole::Flush() { std::fflush(stdout); }
 
-bool StdConsole::ReadLine(std::string& line) {
+bool StdConsole::DoReadLine(std::string& line) {
   Flush();
   line.clear();
   int c;
@@ -59,34 +78,39 @@ bool StdConsole::ReadLine(std::string& line) {
   return any;
 }
 
-int StdConsole::ReadKey() {
+int StdConsole::DoReadKey() {
   Flush();
-  if (pendingKey_ >= 0) {
-    int k = pendingKey_;
-    pendingKey_ = -1;
+  if (!pendingKeys_.empty()) {
+    const int k = static_cast<unsigned char>(pendingKeys_.front());
+    pendingKeys_.erase(0, 1);
     return k;
   }
-  if (!inIsTerminal_) {
-    int c = std::fgetc(stdin);
+  termios saved{};
+  if (!inIsTerminal_ || tcgetattr(STDIN_FILENO, &saved) != 0) {
+    // A file or pipe: the keys are its bytes, one at a time.
+    const int c = std::fgetc(stdin);
     return c == EOF ? -1 : c;
   }
   // Raw mode for one key: no echo, no line buffering.
-  termios saved{};
-  tcgetattr(STDIN_FILENO, &saved);
   termios raw = saved;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  unsigned char buf[8];
-  ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+  unsigned char buf[16];
+  ssize_t n;
+  do {
+    n = read(STDIN_FILENO, buf, sizeof buf);
+  } while (n < 0 && errno == EINTR);
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   if (n <= 0) return -1;
   if (buf[0] == 27 && n > 1) {
     // An escape sequence (cursor or function key): report it as 0 and a code.
-    pendingKey_ = n > 2 ? buf[2] : buf[1];
+    pendingKeys_.push_back(static_cast<char>(n > 2 ? buf[2] : buf[1]));
     return 0;
   }
+  // Several keys at once (typed ahead or pasted): keep the others in order.
+  pendingKeys_.assign(reinterpret_cast<const char*>(buf) + 1, static_cast<std::size_t>(n - 1));
   return buf[0];
 }
 
@@ -97,7 +121,7 @@ void StdConsole::SetColor(TextColor color) {
   DoWrite(codes[static_cast<int>(color)]);
 }
 
-bool CaptureConsole::ReadLine(std::string& line) {
+bool CaptureConsole::DoReadLine(std::string& line) {
   line.clear();
   if (pos_ >= input_.size()) return false;
   while (pos_ < input_.size() && input_[pos_] != '\n') line.push_back(input_[pos_++]);
@@ -106,7 +130,7 @@ bool CaptureConsole::ReadLine(std::string& line) {
   return true;
 }
 
-int CaptureConsole::ReadKey() {
+int CaptureConsole::DoReadKey() {
   if (pos_ >= input_.size()) return -1;
   return static_cast<unsigned char>(input_[pos_++]);
 }

@@ -20,13 +20,15 @@ class Console {
   virtual void Flush() = 0;
 
   // Reads one line without its line end (a carriage return before the line
-  // end is dropped). Returns false when the input has ended.
-  virtual bool ReadLine(std::string& line) = 0;
+  // end is dropped). Returns false when the input has ended. An empty line
+  // right after a key is the line end that closed the key's answer (answers
+  // piped from a file come one per line) and is skipped.
+  bool ReadLine(std::string& line);
 
   // Reads one key without echo and without waiting for Enter. Returns its code
   // 0..255; a function or cursor key arrives as 0 followed by a second code.
   // Returns -1 when the input has ended.
-  virtual int ReadKey() = 0;
+  int ReadKey();
 
   // 1-based column where the next character will be written.
   int CursorColumn() const { return column_; }
@@ -36,9 +38,15 @@ class Console {
 
  protected:
   virtual void DoWrite(std::string_view text) = 0;
+  virtual bool DoReadLine(std::string& line) = 0;
+  virtual int DoReadKey() = 0;
+  // True when a line typed in is echoed, so that its line end brings the
+  // cursor back to column 1.
+  virtual bool EchoesLines() const { return false; }
 
  private:
   int column_ = 1;
+  bool keyLineOpen_ = false;  // a key was read and its line has not ended
 };
 
 // The console in use.
@@ -52,17 +60,18 @@ class StdConsole final : public Console {
   StdConsole();
   ~StdConsole() override;
   void Flush() override;
-  bool ReadLine(std::string& line) override;
-  int ReadKey() override;
   void SetColor(TextColor color) override;
 
  protected:
   void DoWrite(std::string_view text) override;
+  bool DoReadLine(std::string& line) override;
+  int DoReadKey() override;
+  bool EchoesLines() const override { return inIsTerminal_; }
 
  private:
   bool outIsTerminal_;
   bool inIsTerminal_;
-  int pendingKey_ = -1;  // second code of a function key
+  std::string pendingKeys_;  // codes read from the terminal, not yet returned
 };
 
 // Console that records output and reads prepared input (tests).
@@ -70,8 +79,6 @@ class CaptureConsole final : public Console {
  public:
   explicit CaptureConsole(std::string input = {}) : input_(std::move(input)) {}
   void Flush() override {}
-  bool ReadLine(std::string& line) override;
-  int ReadKey() override;
   void SetColor(TextColor) override {}
 
   const std::string& Output() const { return output_; }
@@ -80,6 +87,8 @@ class CaptureConsole final : public Console {
 
  protected:
   void DoWrite(std::string_view text) override { output_.append(text); }
+  bool DoReadLine(std::string& line) override;
+  int DoReadKey() override;
 
  private:
   std::string output_;

@@ -65,6 +65,8 @@ std::string RealToStr(Real x) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
   }
+  // Negative zero, and a negative value that rounds to zero, read as "0".
+  if (s == "-0") s = "0";
   return s;
 }
 

@@ -1,0 +1,96 @@
+#include "support/Files.hpp"
+
+#include <filesystem>
+#include <system_error>
+
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+
+// The input ended while a prompt waited for its answer: stop rather than
+// wait for ever or guess an answer.
+[[noreturn]] void NoAnswer() {
+  if (Con().CursorColumn() != 1) Con().WriteLn();
+  Con().WriteLn("No answer: input ended.");
+  EndRun(1);
+}
+
+}  // namespace
+
+bool FileExists(std::string_view name) {
+  const std::filesystem::path path{std::string(name)};
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path);
+  return in.is_open();
+}
+
+char AskKey(std::string_view prompt, std::string_view allowed) {
+  const std::string keys = UpperCased(allowed);
+  if (!prompt.empty()) {
+    Con().Write(prompt);
+    Con().Write(keys == "YN" || keys == "NY" ? " ? " : " : ");
+    Con().Flush();
+  }
+  char key;
+  for (;;) {
+    int code = Con().ReadKey();
+    if (code < 0) NoAnswer();
+    if (code == 0) {
+      // A function or cursor key: its second code is read and dropped.
+      if (Con().ReadKey() < 0) NoAnswer();
+      continue;
+    }
+    key = static_cast<char>(code);
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    if (keys.find(key) != std::string::npos) break;
+  }
+  if (!prompt.empty()) {
+    if (key >= ' ' && key <= '~') Con().Write(std::string_view(&key, 1));
+    Con().WriteLn();
+  }
+  return key;
+}
+
+std::string OpenOutputFile(std::ofstream& file, std::string_view name) {
+  std::string fileName(name);
+  bool append = false;
+  bool prompt = true;
+  if (!fileName.empty() && fileName.front() == '+') {
+    fileName.erase(0, 1);
+    append = true;
+    prompt = false;
+  }
+  if (!fileName.empty() && fileName.front() == '!') {
+    fileName.erase(0, 1);
+    prompt = false;
+  }
+  if (prompt) {
+    while (FileExists(fileName)) {
+      Con().WriteLn("File " + fileName + " already exists.");
+      const char key =
+          AskKey("Overwrite it, Append to it, Respecify name, or Quit program", "AORQ");
+      if (key == 'A') {
+        append = true;
+        break;
+      }
+      if (key == 'O') break;
+      if (key == 'Q') EndRun(0);
+      Con().Write("Enter new output file name, including extension: ");
+      if (!Con().ReadLine(fileName)) NoAnswer();
+    }
+  }
+  if (file.is_open()) file.close();
+  file.clear();
+  file.open(fileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+  if (!file.is_open())
+    RunTimeInputError((append ? "cannot append to output file " : "cannot create output file ") +
+                      fileName);
+  return fileName;
+}
+
+}  // namespace kestrum
