@@ -1,0 +1,80 @@
+// Fatal stops and warnings: the exact console lines and the exit codes. The
+// expected texts are the program's fixed messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "TestSupport.hpp"
+#include "support/RunAbort.hpp"
+
+using namespace kestrum;
+using kestrum::test::CapturedConsole;
+using kestrum::test::StopCode;
+
+TEST(Stops, LinesAndExitCodes) {
+  struct Row {
+    std::function<void()> stop;
+    std::string lines;
+    int code;
+  } rows[] = {
+      {[] { HaltWithMessage("Fit finished."); }, "Fit finished.\n", 0},
+      {[] { RunAbort("Unknown command FOO"); },
+       "Halted by URunAbor because:\nUnknown command FOO\n", 1},
+      {[] { ArrayHalt("Bad array"); },
+       "Halting in VArrObjs due to the following fatal error:\nBad array\n", 1},
+      {[] { AbstractCall("RNG.RealRNG"); },
+       "Program Error: Virtual function RNG.RealRNG should never be called.\n", 1},
+      {[] { RunTimeInputError("reading a real from data.txt"); },
+       "Run-time error: reading a real from data.txt\n", 2},
+  };
+  for (const Row& r : rows) {
+    CapturedConsole con;
+    EXPECT_EQ(StopCode(r.stop), r.code) << r.lines;
+    EXPECT_EQ(con.Output(), r.lines);
+  }
+}
+
+// A stop unwinds, so an open report file keeps what was written before it.
+TEST(Stops, UnwindingFlushesOpenFiles) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("kestrum-stop-" + std::to_string(getpid()) + ".txt");
+  CapturedConsole con;
+  EXPECT_EQ(StopCode([&] {
+              std::ofstream report(path);
+              report << "first line\n";
+              RunAbort("stopped");
+            }),
+            1);
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "first line\n");
+  std::filesystem::remove(path);
+}
+
+TEST(Warnings, PrintedUnlessSwitchedOff) {
+  CapturedConsole con;
+  Warning(4, "Normal parameters rejected.");
+  EXPECT_EQ(con.Output(), "   Warning:  Normal parameters rejected.\n");
+  EXPECT_EQ(LastWarningCode, 4);
+
+  con.Clear();
+  NoWarnings = true;
+  Warning(7, "No such moment.");
+  EXPECT_EQ(con.Output(), "");
+  EXPECT_EQ(LastWarningCode, 7);
+  Warning(0, "A note.");
+  EXPECT_EQ(LastWarningCode, 0);
+
+  // RunWarning ignores NoWarnings and sets no code.
+  LastWarningCode = 3;
+  RunWarning("Data set has only one value.");
+  EXPECT_EQ(con.Output(), "WARNING: \nData set has only one value.\n");
+  EXPECT_EQ(LastWarningCode, 3);
+  NoWarnings = false;
+}
