@@ -1,6 +1,7 @@
 #include "app/StartUp.hpp"
 
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/Registry.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
@@ -16,6 +17,7 @@ void StartUpUnits() {
   FuncObjStart();
   EstimationStart();
   DistributionsStart();
+  RegistryStart();
 }
 
 }  // namespace kestrum
