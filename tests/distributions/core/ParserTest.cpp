@@ -45,7 +45,9 @@ void ExpectParsed(const ParseCase& c) {
     const ParsedArg& a = p.Args[i + 1];
     EXPECT_EQ(a.ArgText, c.args[i].text) << "argument " << i + 1;
     EXPECT_EQ(a.ArgKind, c.args[i].kind) << "argument " << i + 1;
-    if (a.ArgKind != S) EXPECT_EQ(a.ArgValue, c.args[i].value) << "argument " << i + 1;
+    if (a.ArgKind != S) {
+      EXPECT_EQ(a.ArgValue, c.args[i].value) << "argument " << i + 1;
+    }
   }
   EXPECT_EQ(text, c.rest);
   EXPECT_EQ(con.Output(), "");
@@ -108,7 +110,8 @@ TEST(ParseCommand, TwentyArgumentsFit) {
   std::string text = "Order(";
   std::vector<ExpectedArg> args;
   for (int i = 1; i <= 20; ++i) {
-    text += (i > 1 ? "," : "") + std::to_string(i);
+    if (i > 1) text += ',';
+    text += std::to_string(i);
     args.push_back({std::to_string(i), I, static_cast<Real>(i)});
   }
   text += ")";
