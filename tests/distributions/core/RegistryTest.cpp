@@ -214,7 +214,11 @@ TEST(RegisterFamily, LengthLimitsAndPadding) {
 TEST(RegisterFamily, FiveHundredFamiliesAndNoMore) {
   CapturedConsole con;
   FamilyRegistryObj r;
-  for (int i = 1; i <= 500; ++i) ASSERT_TRUE(Register(r, "F" + IntToStr(i)));
+  for (int i = 1; i <= 500; ++i) {
+    std::string name = "F";
+    name += IntToStr(i);
+    ASSERT_TRUE(Register(r, name));
+  }
   EXPECT_EQ(con.Output(), "");
   EXPECT_FALSE(Register(r, "F501"));
   EXPECT_EQ(r.Count(), 500);
@@ -440,7 +444,7 @@ TEST_F(RegistryTest, FailedFactoriesLeaveNoObjectBehind) {
   EXPECT_EQ(rv, nullptr);
 }
 
-TEST_F(RegistryTest, ClearingLastWarningCodeIsPerFamily) {
+TEST_F(RegistryTest, DirectFactoryCallsReportThroughLastWarningCode) {
   CapturedConsole con;
   std::string text = "Steps(3) Pair(1,2)";
   ParsedCommand steps, pair;
@@ -456,6 +460,13 @@ TEST_F(RegistryTest, ClearingLastWarningCodeIsPerFamily) {
   EXPECT_EQ(LastWarningCode, 7);
   ASSERT_NE(rv, nullptr);
   EXPECT_TRUE(rv->Initialized);
+  // An argument warning outlasts an Init that clears the code on success.
+  text = "Wrap(Pair(1,2),abc)";
+  ParsedCommand wrap;
+  ASSERT_TRUE(ParseCommand(text, wrap));
+  FamilyRegistry.Entry(FindFamily(FamilyRegistry, "Wrap")).CreateFromParsed(rv, wrap);
+  EXPECT_EQ(LastWarningCode, 13);
+  EXPECT_EQ(rv, nullptr);
 }
 
 TEST_F(RegistryTest, UncheckedCountReadsMissingArgumentsAsErrors) {
