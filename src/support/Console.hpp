@@ -66,7 +66,7 @@ class StdConsole final : public Console {
   void DoWrite(std::string_view text) override;
   bool DoReadLine(std::string& line) override;
   int DoReadKey() override;
-  bool EchoesLines() const override { return inIsTerminal_; }
+  bool EchoesLines() const override { return inIsTerminal_ && outIsTerminal_; }
 
  private:
   bool outIsTerminal_;
