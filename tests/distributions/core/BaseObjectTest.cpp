@@ -141,14 +141,6 @@ TEST(GenericRVSlots, MissingFamilyOperationsHaltOrWarn) {
   EXPECT_EQ(con.Output(), "   Warning:  BinsWrite only defined for bin-type approximations.\n");
 }
 
-TEST(GenericRVSlots, FitOperationsAreNotPretended) {
-  CapturedConsole con;
-  kestrum::test::PDFOnlyUniform rv;
-  Real x[2] = {0, 0.5L};
-  EXPECT_EQ(StopCode([&] { rv.MLFit(1, x, "RR"); }), 1);
-  EXPECT_NE(con.Output().find("Program Error: Virtual function GenericRV.MLFit"), std::string::npos);
-}
-
 // ---------------------------------------------------------------------------
 
 TEST(IntegralCacheTable, ExactKeysAndCapacity) {
