@@ -7,6 +7,27 @@
 //        .CountMessage = "Normal distribution requires 2 parameters."},
 //       [](NormalRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
 //
+// A derived family creates its component in the lambda and refuses (returns
+// false) when that fails:
+//
+//   RegisterFamilyRow<TruncatedRV>(
+//       {.Name = "Truncated", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max",
+//        .TypeCodes = "RRUUU", .CountMessage = "Truncated distribution requires 3 parameters.",
+//        .RequiredArgs = 3},
+//       [](TruncatedRV& rv, const ParsedCommand& p) {
+//         std::unique_ptr<GenericRV> basis;
+//         if (!CreateComponent(basis, ArgText(p, 1))) {
+//           Con().WriteLn("Error initializing untruncated distribution.");
+//           return false;
+//         }
+//         rv.Basis.Set(std::move(basis));
+//         rv.Init(ArgReal(p, 2), ArgReal(p, 3));
+//         return true;
+//       });
+//
+// Families with a variable argument list (or none checked) use
+// .RequiredArgs = NoCountCheck and test NArgs in the lambda.
+//
 // The create-default factory constructs an RV. The create-from-parsed factory
 // does, in order:
 //   1. when ClearsWarning, LastWarningCode := 0;
@@ -48,7 +69,7 @@ struct FamilyRow {
   std::string CountMessage{};  // code-2 warning for a wrong argument count
   bool ClearsWarning = false;  // the factory first sets LastWarningCode to 0
   // Argument count the factory demands. Derived families demand more
-  // arguments than they register parameters (the nested specification).
+  // arguments than they register parameters (the nested distribution text).
   int16_t RequiredArgs = SameAsNParms;
 };
 

@@ -1,7 +1,7 @@
-// The parser of specification texts such as "Normal(100,15)" or
+// The parser of distribution texts such as "Normal(100,15)" or
 // "Truncated(Normal(0,1),-1,1)": a name, optionally followed by an argument
-// list in parentheses. A nested specification arrives as one String argument
-// with its own parentheses intact, ready to be parsed again.
+// list in parentheses. A nested distribution text arrives as one String
+// argument with its own parentheses intact, ready to be parsed again.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -21,7 +21,7 @@ enum class ParsedArgKind : int32_t {
   Integer = 0,  // a 32-bit integer of absolute value at most 32767
   LongInt = 1,  // any other 32-bit integer
   Real = 2,     // a real number in decimal notation
-  String = 3,   // anything else: a nested specification, a file name, ...
+  String = 3,   // anything else: a nested distribution text, a file name, ...
 };
 
 struct ParsedArg {

@@ -1,5 +1,5 @@
 // The family registry: every family unit enters its name, parameters and two
-// factories here when the program starts, and specification texts are turned
+// factories here when the program starts, and distribution texts are turned
 // into distribution objects through it.
 //
 // Creation reports its outcome the way the rest of the system does: through
@@ -89,7 +89,7 @@ void MakeDistribution(std::unique_ptr<GenericRV>& rv, std::string_view text);
 // MakeDistribution, true when LastWarningCode is 0 afterwards.
 bool MakeDistributionOK(std::unique_ptr<GenericRV>& rv, std::string_view text);
 
-// For derived families: parses a nested specification (an argument's text)
+// For derived families: parses a nested distribution text (an argument's text)
 // and creates the component it names. False when either step fails; the
 // parser's and the family's messages have been written.
 bool CreateComponent(std::unique_ptr<GenericRV>& component, std::string_view text);
@@ -99,7 +99,7 @@ bool CreateComponent(std::unique_ptr<GenericRV>& component, std::string_view tex
 // alone ("Cosine").
 std::vector<std::string> FamilyListing(const FamilyRegistryObj& registry = FamilyRegistry);
 
-// Reading the arguments of a parsed specification in a factory. i is the
+// Reading the arguments of a parsed distribution text in a factory. i is the
 // argument position from 1. Each gives a warning naming the family and the
 // argument when the argument cannot serve (then the value is 0, or the
 // nearest 16-bit integer): code 2 when it is missing (i > NArgs), code 13

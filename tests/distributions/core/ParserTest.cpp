@@ -1,4 +1,4 @@
-// Specification texts taken apart by ParseCommand. Expected names, argument
+// Distribution texts taken apart by ParseCommand. Expected names, argument
 // kinds and values are read off the texts themselves (the kinds by their
 // definition: integers within +-32767 are Integer, other 32-bit integers
 // LongInt, other decimal numbers Real, the rest String).

@@ -1,5 +1,5 @@
-// The family registry and the creation of distributions from specification
-// texts, exercised through small test-only families. Expected console texts
+// The family registry and the creation of distributions from texts such as
+// "Pair(1,2)", exercised through small test-only families. Expected console texts
 // are the system's fixed messages; expected descriptions are written out by
 // hand from the arguments.
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ class StepsRV : public GenericRV {
   }
 };
 
-// A derived family: a nested specification and one real of its own. Like
+// A derived family: a nested distribution text and one real of its own. Like
 // the derived families, a successful Init clears LastWarningCode.
 class WrapRV : public GenericRV {
  public:
