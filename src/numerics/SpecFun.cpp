@@ -72,8 +72,12 @@ Real PowerOf(Real base, Real power) {
   // A negative base with a fractional power has no real result, whatever the
   // magnitude: a programming error of the caller.
   if (base < 0 && !integral) {
-    Warning(11, "PowerOf invalid arguments with Base, Power = " + RealToStr(base) + " " +
-                    RealToStr(power));
+    const std::string message =
+        "PowerOf invalid arguments with Base, Power = " + RealToStr(base) + " " + RealToStr(power);
+    // The run ends here, so the reason is shown even when warnings are off.
+    const bool silenced = NoWarnings;
+    Warning(11, message);
+    if (silenced) Con().WriteLn("   Warning:  " + message);
     EndRun(1);
   }
   const bool negate = base < 0 && std::fmod(power, 2.0L) != 0;

@@ -120,6 +120,15 @@ TEST(PowerOf, NegativeBaseWithFractionalPowerEndsTheRun) {
     EXPECT_NE(con.Output().find("PowerOf invalid arguments with Base, Power = -"),
               std::string::npos);
   }
+  {
+    // A fatal stop is never silent, even with warnings switched off.
+    CapturedConsole con;
+    NoWarnings = true;
+    EXPECT_EQ(StopCode([] { PowerOf(-8, 0.5L); }), 1);
+    NoWarnings = false;
+    EXPECT_EQ(LastWarningCode, 11);
+    EXPECT_EQ(con.Output(), "   Warning:  PowerOf invalid arguments with Base, Power = -8 0.5\n");
+  }
 }
 
 TEST(TimesExp, ProductBeyondTheRangeOfExp) {
