@@ -28,6 +28,23 @@ void Banner() {
   Con().WriteLn();
 }
 
+void Usage() {
+  Con().WriteLn("Kestrum " KESTRUM_VERSION ": fits probability distributions to data");
+  Con().WriteLn();
+  Con().WriteLn("Usage:");
+  Con().WriteLn("  kestrum @name          run the commands of the parameters file name.rsp");
+  Con().WriteLn("  kestrum @name(label)   start after the line that holds only the label");
+  Con().WriteLn("  kestrum COMMAND ...    any other argument is one command, with underscores");
+  Con().WriteLn("                         for blanks (for example OUTFILE_results)");
+  Con().WriteLn("  kestrum --families     list the distribution families and their parameters");
+  Con().WriteLn("  kestrum --help         show this text (also --version, or no arguments)");
+  Con().WriteLn();
+  Con().WriteLn("The reports go to BASE.txt (the text report, on by default) and BASE.tab");
+  Con().WriteLn("(the tab-separated report, with TABOUTPUT). BASE is the name of the parameters");
+  Con().WriteLn("file, with the name of the data file (less its extension) added when it");
+  Con().WriteLn("differs; OUTFILE name sets BASE to name.");
+}
+
 void ClosingMessage() {
   Con().WriteLn();
   Con().WriteLn("Kestrum terminated normally.");
@@ -37,6 +54,11 @@ void ClosingMessage() {
 }  // namespace
 
 int RunKestrum(const std::vector<std::string>& args) {
+  if (args.empty() || (args.size() == 1 && (args[0] == "--help" || args[0] == "--version"))) {
+    Usage();
+    Con().Flush();
+    return 0;
+  }
   int code = 0;
   try {
     Banner();

@@ -3,19 +3,26 @@
 #include <string>
 
 #include "app/RunSettings.hpp"
+#include "estimation/RunSearch.hpp"
+#include "estimation/SearchSettings.hpp"
+#include "numerics/FuncObj.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
 
-std::array<DescriptorLines, 4> ReadDescriptors;
-
-void SetIntegralPrecision(Real x) { RunSettings.IntegralPrecision = x; }
+void SetIntegralPrecision(Real x) {
+  RunSettings.IntegralPrecision = x;
+  IntegralPrecision = x;
+}
 void SetInversePrecisionP(Real x) { RunSettings.InversePrecisionP = x; }
 void SetInversePrecisionX(Real x) { RunSettings.InversePrecisionX = x; }
 void SetMinStepSize(Real x) { RunSettings.MinStepSize = x; }
 void SetSimplexStartingStep(Real x) { RunSettings.SimplexStartingStep = x; }
-void SetSimplexMaxIteration(int32_t n) { RunSettings.SimplexMaxIteration = n; }
+void SetSimplexMaxIteration(int32_t n) {
+  RunSettings.SimplexMaxIteration = n;
+  SearchDefaults.MaxIteration = n;
+}
 
 namespace {
 
@@ -33,32 +40,41 @@ bool ReadIntWord(TextReader& file, int32_t& n) {
 
 void ReadSearchDescriptor(TextReader& file, int k, bool random) {
   const std::string mode = random ? "RandomSearch" : "GridSearch";
-  DescriptorLines d;
-  d.given = true;
-  d.random = random;
+  SearchDescriptor& d = SearchDescriptors[static_cast<std::size_t>(k)];
   int32_t n = 0;
-  bool ok = ReadIntWord(file, n) && ReadRealWord(file, d.simplexFlag) &&
-            ReadRealWord(file, d.errorFactor);
-  if (ok && random) ok = ReadIntWord(file, d.nRandomPoints);
+  bool ok = ReadIntWord(file, n) && ReadRealWord(file, d.SimplexFlag) &&
+            ReadRealWord(file, d.ErrorFactor);
+  if (ok && random) ok = ReadIntWord(file, d.NRandomPoints);
   if (!ok) HaltWithMessage("Error reading initial " + mode + " descriptors.");
-  if (n < 0 || n > MaxDescribedParms)
+  if (n < 0 || n > SimplexObj::MaxFree)
     HaltWithMessage("A " + mode + " descriptor describes from 0 to " +
-                    IntToStr(MaxDescribedParms) + " parameters, not " + IntToStr(n) + ".");
-  d.nParms = static_cast<int>(n);
+                    IntToStr(SimplexObj::MaxFree) + " parameters, not " + IntToStr(n) + ".");
+  d.Mode = random ? SearchMode::RandomSearch : SearchMode::GridSearch;
+  d.NDescribed = static_cast<int16_t>(n);
   file.SkipLine();
-  for (int i = 1; i <= d.nParms; ++i) {
+  for (int i = 1; i <= n; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    ok = ReadRealWord(file, d.min[at]) && ReadRealWord(file, d.max[at]);
-    int32_t steps = 4;
-    if (ok && !random) ok = ReadIntWord(file, steps) && steps >= INT16_MIN && steps <= INT16_MAX;
+    ok = ReadRealWord(file, d.Min[at]) && ReadRealWord(file, d.Max[at]);
+    if (ok && !random) {
+      int32_t steps = 0;
+      ok = ReadIntWord(file, steps) && steps >= INT16_MIN && steps <= INT16_MAX;
+      d.NSteps[at] = static_cast<int16_t>(steps);
+    }
     if (!ok)
       HaltWithMessage("Error reading " + mode + " descriptors for parameter " + IntToStr(i));
-    d.nSteps[at] = static_cast<int>(steps);
     file.SkipLine();
   }
-  ReadDescriptors[static_cast<std::size_t>(k)] = d;
 }
 
-void ResetUnitSettings() { ReadDescriptors = {}; }
+void ResetUnitSettings() {
+  const RunSettingsRecord initial{};
+  SetIntegralPrecision(initial.IntegralPrecision);
+  SetInversePrecisionP(initial.InversePrecisionP);
+  SetInversePrecisionX(initial.InversePrecisionX);
+  SetMinStepSize(initial.MinStepSize);
+  SetSimplexStartingStep(initial.SimplexStartingStep);
+  SetSimplexMaxIteration(initial.SimplexMaxIteration);
+  SearchDescriptors.fill(SearchDescriptor{});
+}
 
 }  // namespace kestrum

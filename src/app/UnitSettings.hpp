@@ -3,7 +3,6 @@
 // RunSettings and hands it to the owning unit, so every object created
 // afterwards copies it.
 #pragma once
-#include <array>
 #include <cstdint>
 
 #include "app/TextReader.hpp"
@@ -22,24 +21,8 @@ void SetSimplexMaxIteration(int32_t n);
 // the parameters file: a head line and one line per described parameter.
 void ReadSearchDescriptor(TextReader& file, int k, bool random);
 
-// Largest number of parameters a descriptor describes.
-inline constexpr int MaxDescribedParms = 100;
-
-// A descriptor as the commands read it.
-struct DescriptorLines {
-  bool given = false;
-  bool random = false;
-  int nParms = 0;
-  Real simplexFlag = 0.5L;
-  Real errorFactor = 1.1L;
-  int32_t nRandomPoints = 100;
-  std::array<Real, MaxDescribedParms + 1> min{};
-  std::array<Real, MaxDescribedParms + 1> max{};
-  std::array<int, MaxDescribedParms + 1> nSteps{};
-};
-extern std::array<DescriptorLines, 4> ReadDescriptors;  // 1..3
-
-// Start-up of the settings above (and of the descriptors).
+// Start-up values of the settings above, handed to their units, and every
+// search descriptor back to a plain simplex search.
 void ResetUnitSettings();
 
 }  // namespace kestrum

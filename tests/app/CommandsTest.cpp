@@ -14,6 +14,9 @@
 #include "app/DataInput.hpp"
 #include "app/RunSettings.hpp"
 #include "app/UnitSettings.hpp"
+#include "estimation/RunSearch.hpp"
+#include "estimation/SearchSettings.hpp"
+#include "numerics/FuncObj.hpp"
 
 namespace kestrum {
 namespace {
@@ -225,28 +228,32 @@ const EffectCase kEffects[] = {
     {"GridSearchDescriptor",
      "GRIDSEARCH 2\n2 0 1.5 trailing words\n-1 1 3\n0.5\n 2.5 4\nTITLE after\n",
      [] {
-       const DescriptorLines& d = ReadDescriptors[2];
-       ASSERT_TRUE(d.given);
-       EXPECT_FALSE(d.random);
-       EXPECT_EQ(d.nParms, 2);
-       EXPECT_EQ(d.simplexFlag, 0);
-       EXPECT_EQ(d.errorFactor, 1.5L);
-       EXPECT_EQ(d.min[1], -1);
-       EXPECT_EQ(d.max[1], 1);
-       EXPECT_EQ(d.nSteps[1], 3);
-       EXPECT_EQ(d.min[2], 0.5L);
-       EXPECT_EQ(d.max[2], 2.5L);
-       EXPECT_EQ(d.nSteps[2], 4);
+       const SearchDescriptor& d = SearchDescriptors[2];
+       EXPECT_EQ(d.Mode, SearchMode::GridSearch);
+       EXPECT_EQ(d.NDescribed, 2);
+       EXPECT_EQ(d.SimplexFlag, 0);
+       EXPECT_EQ(d.ErrorFactor, 1.5L);
+       EXPECT_EQ(d.Min[1], -1);
+       EXPECT_EQ(d.Max[1], 1);
+       EXPECT_EQ(d.NSteps[1], 3);
+       EXPECT_EQ(d.Min[2], 0.5L);
+       EXPECT_EQ(d.Max[2], 2.5L);
+       EXPECT_EQ(d.NSteps[2], 4);
+       EXPECT_EQ(SearchDescriptors[1].Mode, SearchMode::Simplex);
        EXPECT_EQ(RunSettings.Title, "after");
      }},
     {"RandomSearchDescriptor", "RANDOMSEARCH 3\n1 1 1.1 25\n0 10\nTITLE after\n",
      [] {
-       const DescriptorLines& d = ReadDescriptors[3];
-       ASSERT_TRUE(d.given);
-       EXPECT_TRUE(d.random);
-       EXPECT_EQ(d.nRandomPoints, 25);
-       EXPECT_EQ(d.max[1], 10);
+       const SearchDescriptor& d = SearchDescriptors[3];
+       EXPECT_EQ(d.Mode, SearchMode::RandomSearch);
+       EXPECT_EQ(d.NRandomPoints, 25);
+       EXPECT_EQ(d.Max[1], 10);
        EXPECT_EQ(RunSettings.Title, "after");
+     }},
+    {"SimplexMaxIterationReachesTheSearch", "SIMPLEXMAXITERATION 300\nINTEGRALPRECIS 1e-9\n",
+     [] {
+       EXPECT_EQ(SearchDefaults.MaxIteration, 300);
+       EXPECT_EQ(IntegralPrecision, 1e-9L);
      }},
 };
 
