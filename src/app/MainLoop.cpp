@@ -1,12 +1,25 @@
 #include "app/MainLoop.hpp"
 
+#include <cmath>
+#include <fstream>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/Commands.hpp"
 #include "app/DataInput.hpp"
+#include "app/GoodnessOfFit.hpp"
 #include "app/RunSettings.hpp"
 #include "app/UnitSettings.hpp"
+#include "distributions/core/GenericRV.hpp"
+#include "distributions/core/Registry.hpp"
+#include "estimation/RunSearch.hpp"
+#include "estimation/SearchSettings.hpp"
 #include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/Files.hpp"
+#include "support/Format.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
@@ -20,6 +33,253 @@ void ResetApplication() {
 }
 
 namespace {
+
+// The two report files. They are buffered streams; whichever way the run
+// ends, the destructors flush and close them.
+struct Reports {
+  std::ofstream text;
+  std::ofstream tab;
+  bool textOn = false;
+  bool tabOn = false;
+};
+
+void OpenReport(std::ofstream& file, const std::string& name) {
+  if (RunSettings.AppendToOutput) {
+    file.open(name, std::ios::out | std::ios::app);
+    if (!file) RunTimeInputError("could not open the report file " + name);
+  } else {
+    OpenOutputFile(file, name);
+  }
+}
+
+void CloseReport(std::ofstream& file) {
+  if (!file.is_open()) return;
+  file.close();
+  if (file.fail()) RunTimeInputError("could not finish writing a report file");
+}
+
+int FreeParameters(const std::string& fitControl) {
+  int n = 0;
+  for (char c : fitControl)
+    if (c != 'F' && c != 'f') ++n;
+  return n;
+}
+
+// Writes the parameters: the description to the text report, each value to
+// the tab report.
+void BestParameters(Reports& r, int g, GenericRV& rv) {
+  const RunSettingsRecord& s = RunSettings;
+  if (r.textOn)
+    r.text << "Best fitting parameters for distribution " << g << ": " << rv.Description << '\n';
+  if (r.tabOn)
+    for (int16_t i = 1; i <= rv.NParms; ++i) r.tab << FmtReal(rv.ithParm(i), 0, s.ParmDP) << '\t';
+}
+
+void MomentsReport(Reports& r, GenericRV& rv) {
+  const RunSettingsRecord& s = RunSettings;
+  const int n = DataSet.ScoreCount;
+  std::vector<Real> predicted(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i)
+    predicted[static_cast<std::size_t>(i)] =
+        i == 1 ? rv.Mean() : rv.CenMoment(static_cast<int16_t>(i));
+  if (r.textOn) {
+    r.text << "Sum of squared errors: " << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\n';
+    r.text << "Moment      Observed      Predicted\n";
+    for (int i = 1; i <= n; ++i) {
+      const std::string label = i == 1 ? "Mean" : i == 2 ? "Var " : FmtInt(i, 4);
+      r.text << label << "      " << FmtReal(DataSet.Scores[static_cast<std::size_t>(i)], 10, 3)
+             << FmtReal(predicted[static_cast<std::size_t>(i)], 15, 3) << '\n';
+    }
+  }
+  if (r.tabOn) {
+    r.tab << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\t';
+    for (int i = 1; i <= n; ++i) {
+      r.tab << FmtReal(DataSet.Scores[static_cast<std::size_t>(i)], s.ScoreWid, s.ScoreDP) << '\t'
+            << FmtReal(predicted[static_cast<std::size_t>(i)], s.ScoreWid, s.ScoreDP);
+      if (i < n) r.tab << '\t';
+    }
+  }
+}
+
+void PercentilesReport(Reports& r, GenericRV& rv) {
+  const RunSettingsRecord& s = RunSettings;
+  const int n = DataSet.PctileCount;
+  std::vector<Real> predicted(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i)
+    predicted[static_cast<std::size_t>(i)] = rv.CDF(DataSet.Scores[static_cast<std::size_t>(i)]);
+  if (r.textOn) {
+    r.text << "Sum of squared errors: " << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\n';
+    r.text << FmtText(" ", s.ScoreWid + (2 * s.ProbWid - 9) / 2) << "Percentiles\n";
+    r.text << FmtText("Value", s.ScoreWid) << FmtText("Observed", s.ProbWid + 1)
+           << FmtText("Predicted", s.ProbWid + 1) << '\n';
+    for (int i = 1; i <= n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      r.text << FmtReal(DataSet.Scores[k], s.ScoreWid, s.ScoreDP) << ' '
+             << FmtReal(DataSet.Levels[k], s.ProbWid, s.ProbDP) << ' '
+             << FmtReal(predicted[k], s.ProbWid, s.ProbDP) << '\n';
+    }
+  }
+  if (r.tabOn) {
+    r.tab << FmtReal(LastFitError, 0, s.ErrorDP) << '\t';
+    for (int i = 1; i <= n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      r.tab << FmtReal(DataSet.Scores[k], 0, s.ScoreDP) << '\t'
+            << FmtReal(DataSet.Levels[k], 0, s.ProbDP) << '\t'
+            << FmtReal(predicted[k], 0, s.ProbDP);
+      if (i < n) r.tab << '\t';
+    }
+  }
+}
+
+// p value of a chi-square statistic with df degrees of freedom; false when
+// there is none (df <= 0, or the ChiSquare family cannot be made).
+bool ChiSquarePValue(Real chi, int df, Real& p) {
+  if (df <= 0) return false;
+  std::unique_ptr<GenericRV> dist;
+  if (!MakeDistributionOK(dist, "ChiSquare(" + IntToStr(df) + ")") || !dist) return false;
+  p = 1 - dist->CDF(chi);
+  return true;
+}
+
+// The table of observed and expected bin counts and the chi-square test.
+// likelihoodFit: the bins were built after a likelihood fit, so the
+// statistic is computed from the printed bin probabilities.
+void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
+                     bool likelihoodFit) {
+  const RunSettingsRecord& s = RunSettings;
+  const int n = DataSet.ObsCount;
+  const int b = DataSet.BinCount;
+  const Real* edges = DataSet.BinEdges.data();
+  const Real* props = DataSet.Levels.data();
+  const Real sum = likelihoodFit ? GofChiSquare(rv, b, edges, props)
+                                 : rv.BinsChiSquare(b, edges, props);
+  const Real chi = sum * n;
+  if (r.textOn) {
+    const int countWidth = s.CountWid + s.CountDP;
+    r.text << FmtText("Range", 2 * s.ScoreWid + 4) << FmtText("Observed", countWidth + 2)
+           << FmtText("Predicted", countWidth + 2) << '\n';
+    for (int i = 1; i <= b; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const Real expected = n * GofBinProbability(rv, i, edges);
+      r.text << FmtReal(edges[k - 1], s.ScoreWid, s.ScoreDP) << " to "
+             << FmtReal(edges[k], s.ScoreWid, s.ScoreDP) << ": "
+             << FmtInt(std::llround(n * props[k]), countWidth) << ' '
+             << FmtReal(expected, countWidth + 1, s.CountDP) << '\n';
+    }
+  }
+  const int df = b - FreeParameters(fitControl) - 1;
+  Real p = 0;
+  const bool hasP = ChiSquarePValue(chi, df, p);
+  if (r.textOn) {
+    r.text << "ChiSquare = " << FmtReal(chi, 10, 4) << " with " << df
+           << " degrees of freedom ";
+    if (hasP)
+      r.text << "(p=" << FmtReal(p, 5, 3) << ")\n";
+    else
+      r.text << "(p undefined)\n";
+  }
+  if (r.tabOn)
+    r.tab << FmtReal(chi, 0, s.ErrorDP) << '\t' << df << '\t'
+          << (hasP ? FmtReal(p, 0, s.ProbDP) : std::string("NA"));
+}
+
+// True when the current data set holds nothing to fit (a data line whose
+// values were all missing, for example).
+bool DataSetIsEmpty() {
+  switch (RunSettings.FitKind) {
+    case MomentsFitKind: return DataSet.ScoreCount < 1;
+    case LikelihoodFitKind: return DataSet.ObsCount < 1;
+    case PercentilesFitKind: return DataSet.PctileCount < 1;
+    case ChiSquareFitKind: return DataSet.BinCount < 1 || DataSet.ObsCount < 1;
+    default: return false;
+  }
+}
+
+void FitOne(Reports& r, int d, int g) {
+  const RunSettingsRecord& s = RunSettings;
+  DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(g)];
+  Con().Write("...Fitting data set " + FmtInt(d, 3) + ", distribution " + FmtInt(g, 3) + "...");
+  Con().Flush();
+  CurrentDistributionNumber = static_cast<int16_t>(g);
+  std::unique_ptr<GenericRV> rv;
+  const bool empty = DataSetIsEmpty();
+  const bool made = !empty && MakeDistributionOK(rv, entry.Spec) && rv != nullptr;
+  if (r.tabOn && g > 1) r.tab << '\t';
+  if (empty) {
+    if (r.textOn)
+      r.text << "Distribution " << g << " is skipped: data set " << d << " holds no data.\n\n";
+    Con().Write("skipped: the data set holds no data.");
+  } else if (!made) {
+    // Nothing to fit: the specification's warnings are on the console.
+    if (r.textOn)
+      r.text << "Distribution " << g << " (" << entry.Spec
+             << ") could not be made, so it is skipped for this data set.\n\n";
+    Con().Write("skipped: the distribution could not be made.");
+  } else {
+    if (entry.FitControlText.empty())
+      entry.FitControlText = rv->FitControl.substr(0, MaxFitControlLength);
+    const std::string& fc = entry.FitControlText;
+    switch (s.FitKind) {
+      case MomentsFitKind:
+        rv->MomentFit(DataSet.ScoreCount, DataSet.Scores.data(), fc);
+        BestParameters(r, g, *rv);
+        MomentsReport(r, *rv);
+        break;
+      case LikelihoodFitKind:
+        rv->MLFit(DataSet.ObsCount, DataSet.Scores.data(), fc);
+        BestParameters(r, g, *rv);
+        if (r.textOn)
+          r.text << "-2 Ln(Likelihood): " << FmtReal(2 * LastFitError, s.ErrorWid, s.ErrorDP)
+                 << '\n';
+        if (r.tabOn) r.tab << FmtReal(LastFitError, 0, s.ErrorDP) << '\t';
+        if (DataSet.ObsCount >= 25 || DataSet.BinCount >= 0) {
+          const int b = BuildGofBins(*rv, DataSet.ObsCount, DataSet.BinCount,
+                                     s.GofBinsEqualInP, DataSet.BinEdges.data());
+          DataSet.BinCount = b;
+          if (b >= 1) {
+            CountIntoBins(DataSet.ObsCount, DataSet.Scores.data(), b, DataSet.BinEdges.data(),
+                          DataSet.Levels.data());
+            ChiSquareReport(r, *rv, fc, true);
+          }
+        }
+        break;
+      case PercentilesFitKind:
+        rv->PctileFit(DataSet.PctileCount, DataSet.Scores.data(), DataSet.Levels.data(), fc);
+        BestParameters(r, g, *rv);
+        PercentilesReport(r, *rv);
+        break;
+      case ChiSquareFitKind:
+        rv->ChiSqFit(DataSet.BinCount, DataSet.BinEdges.data(), DataSet.Levels.data(), fc);
+        BestParameters(r, g, *rv);
+        ChiSquareReport(r, *rv, fc, false);
+        break;
+      default:
+        break;
+    }
+    if (r.textOn) {
+      const SearchDescriptor& sd = SearchDescriptors[static_cast<std::size_t>(g)];
+      if (d == 1 || sd.Mode != SearchMode::Simplex)
+        ReportSearch(sd, r.text, "Distribution " + IntToStr(g));
+      r.text << '\n';
+    }
+  }
+  if (r.tabOn && g == DistributionList.Count) r.tab << '\n';
+  rv.reset();
+  Con().WriteLn();
+}
+
+void DataSetLoop(Reports& r) {
+  const RunSettingsRecord& s = RunSettings;
+  int d = 0;
+  do {
+    ++d;
+    if (r.tabOn) r.tab << d << '\t';
+    if (r.textOn && !s.SingleDataSet) r.text << "** Data set " << d << ":\n";
+    for (int g = 1; g <= DistributionList.Count; ++g) FitOne(r, d, g);
+    if (r.tabOn && DistributionList.Count == 0) r.tab << '\n';
+    if (!s.SingleDataSet) ReadNextDataSet();
+  } while (!DataSet.EndOfData && !s.SingleDataSet);
+}
 
 void Banner() {
   Con().SetColor(TextColor::Cyan);
@@ -45,6 +305,12 @@ void Usage() {
   Con().WriteLn("differs; OUTFILE name sets BASE to name.");
 }
 
+void Families() {
+  Con().WriteLn("Distribution families (" + IntToStr(FamilyRegistry.Count()) +
+                "), with their parameters:");
+  for (const std::string& line : FamilyListing()) Con().WriteLn("  " + line);
+}
+
 void ClosingMessage() {
   Con().WriteLn();
   Con().WriteLn("Kestrum terminated normally.");
@@ -59,12 +325,31 @@ int RunKestrum(const std::vector<std::string>& args) {
     Con().Flush();
     return 0;
   }
+  if (args.size() == 1 && args[0] == "--families") {
+    Families();
+    Con().Flush();
+    return 0;
+  }
   int code = 0;
   try {
     Banner();
     ResetApplication();
     RunArguments(args);
+    Reports reports;
+    const RunSettingsRecord& s = RunSettings;
+    if (s.TextOutput) {
+      OpenReport(reports.text, s.OutputBaseName + ".txt");
+      reports.textOn = true;
+      if (!s.Title.empty()) reports.text << "Title:\n  " << s.Title << "\n\n";
+    }
+    if (s.TabOutput) {
+      OpenReport(reports.tab, s.OutputBaseName + ".tab");
+      reports.tabOn = true;
+    }
+    DataSetLoop(reports);
     DataSet.DataFile.Close();
+    CloseReport(reports.text);
+    CloseReport(reports.tab);
     ClosingMessage();
   } catch (const RunStop& stop) {
     code = stop.exitCode;
@@ -72,6 +357,7 @@ int RunKestrum(const std::vector<std::string>& args) {
     Con().WriteLn("Unable to allocate RAM: Structure too large or insufficient RAM.");
     code = 1;
   }
+  DataSet.DataFile.Close();
   Con().Flush();
   return code;
 }

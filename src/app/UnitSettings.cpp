@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/RunSettings.hpp"
+#include "distributions/core/GenericRV.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
@@ -15,10 +16,22 @@ void SetIntegralPrecision(Real x) {
   RunSettings.IntegralPrecision = x;
   IntegralPrecision = x;
 }
-void SetInversePrecisionP(Real x) { RunSettings.InversePrecisionP = x; }
-void SetInversePrecisionX(Real x) { RunSettings.InversePrecisionX = x; }
-void SetMinStepSize(Real x) { RunSettings.MinStepSize = x; }
-void SetSimplexStartingStep(Real x) { RunSettings.SimplexStartingStep = x; }
+void SetInversePrecisionP(Real x) {
+  RunSettings.InversePrecisionP = x;
+  InversePrecisionP = x;
+}
+void SetInversePrecisionX(Real x) {
+  RunSettings.InversePrecisionX = x;
+  InversePrecisionX = x;
+}
+void SetMinStepSize(Real x) {
+  RunSettings.MinStepSize = x;
+  SimplexMinStepSize = x;
+}
+void SetSimplexStartingStep(Real x) {
+  RunSettings.SimplexStartingStep = x;
+  SimplexStartingStep = x;
+}
 void SetSimplexMaxIteration(int32_t n) {
   RunSettings.SimplexMaxIteration = n;
   SearchDefaults.MaxIteration = n;

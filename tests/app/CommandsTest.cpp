@@ -14,6 +14,7 @@
 #include "app/DataInput.hpp"
 #include "app/RunSettings.hpp"
 #include "app/UnitSettings.hpp"
+#include "distributions/core/GenericRV.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
@@ -254,6 +255,14 @@ const EffectCase kEffects[] = {
      [] {
        EXPECT_EQ(SearchDefaults.MaxIteration, 300);
        EXPECT_EQ(IntegralPrecision, 1e-9L);
+     }},
+    {"PrecisionsReachTheDistributionUnit",
+     "INVERSEPRECISIONP 1e-5\nINVERSEPRECISIONX 0.5\nMINSTEPSIZE 1e-6\nSIMPLEXSTARTINGSTEP 0.1\n",
+     [] {
+       EXPECT_EQ(InversePrecisionP, 1e-5L);
+       EXPECT_EQ(InversePrecisionX, 0.5L);
+       EXPECT_EQ(SimplexMinStepSize, 1e-6L);
+       EXPECT_EQ(SimplexStartingStep, 0.1L);
      }},
 };
 

@@ -1,0 +1,92 @@
+#include "app/GoodnessOfFit.hpp"
+
+#include <cmath>
+
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+namespace {
+
+void RemoveEdge(Real edges[], int at, int& b) {
+  for (int k = at; k < b; ++k) edges[k] = edges[k + 1];
+  --b;
+}
+
+Real Mass(GenericRV& rv, const Real edges[], int i) {
+  return rv.CDF(edges[i]) - rv.CDF(edges[i - 1]);
+}
+
+Real Term(Real observed, Real expected) {
+  if (expected > 0) return (observed - expected) * (observed - expected) / expected;
+  if (observed > 0) return (observed * 1000) * (observed * 1000);
+  return 0;
+}
+
+}  // namespace
+
+int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[]) {
+  const Real lo = rv.GetLowerBound();
+  const Real hi = rv.GetUpperBound();
+  if (b < 1) b = static_cast<int>(std::nearbyint(std::sqrt(static_cast<Real>(n)) - 0.5L));
+  if (b < 1) return b;
+  if (!equalInP) {
+    for (int i = 0; i <= b; ++i) edges[i] = lo + i * (hi - lo) / b;
+  } else if (rv.Kind == RVKind::Continuous) {
+    edges[0] = lo;
+    edges[b] = hi;
+    for (int i = 1; i < b; ++i) edges[i] = rv.InverseCDF(static_cast<Real>(i) / b);
+  } else {
+    // A discrete distribution has no more bins than values (a count of 0
+    // means the family does not know its number of values).
+    if (rv.NValues > 0 && b > rv.NValues) b = rv.NValues;
+    edges[0] = lo;
+    edges[b] = hi;
+    for (int i = 1; i < b; ++i)
+      edges[i] = rv.NearestLegal(rv.InverseCDF(static_cast<Real>(i) / b));
+    // Equal quantiles give empty bins: keep each edge only above the previous.
+    for (int j = 1; j <= b;) {
+      if (rv.NearestLegal(edges[j]) > rv.NearestLegal(edges[j - 1]))
+        ++j;
+      else
+        RemoveEdge(edges, j, b);
+    }
+  }
+  // Merge a bin that expects (almost) nothing with the next one, and drop
+  // such bins at the top.
+  for (int i = 1; i < b;) {
+    if (n * Mass(rv, edges, i) > 0.01L)
+      ++i;
+    else
+      RemoveEdge(edges, i, b);
+  }
+  while (b >= 3 && n * Mass(rv, edges, b) < 0.01L) --b;
+  return b;
+}
+
+void CountIntoBins(int n, const Real x[], int b, const Real edges[], Real props[]) {
+  for (int i = 1; i <= b; ++i) {
+    int count = 0;
+    for (int j = 1; j <= n; ++j)
+      if (x[j] <= edges[i] && (i == 1 || x[j] > edges[i - 1])) ++count;
+    props[i] = static_cast<Real>(count) / n;
+  }
+}
+
+Real GofBinProbability(GenericRV& rv, int i, const Real edges[]) {
+  return i == 1 ? rv.CDF(edges[1]) : Mass(rv, edges, i);
+}
+
+Real GofChiSquare(GenericRV& rv, int b, const Real edges[], const Real props[]) {
+  Real s = 0, t = 0, below = 0;
+  for (int i = 1; i <= b; ++i) {
+    const Real c = rv.CDF(edges[i]);
+    t += props[i];
+    s += Term(props[i], c - below);  // bin 1: everything up to its upper edge
+    below = c;
+  }
+  if (t < 1 - GofProportionSumTolerance) s += Term(1 - t, 1 - below);
+  return s;
+}
+
+}  // namespace kestrum
