@@ -51,8 +51,11 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& i
   out.append(".console");
   test::WriteFile(in, input);
   std::string command = Quoted(KESTRUM_BINARY);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " < " + Quoted(in) + " > " + Quoted(out) + " 2>&1";
+  for (const std::string& a : args) {
+    command.append(" ");
+    command.append(Quoted(a));
+  }
+  command.append(" < ").append(Quoted(in)).append(" > ").append(Quoted(out)).append(" 2>&1");
   const int status = std::system(command.c_str());
   ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
   fs::remove(in);
