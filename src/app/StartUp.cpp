@@ -2,6 +2,13 @@
 
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
+#include "distributions/families/Normal.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "distributions/families/Uniform.hpp"
+#include "distributions/families/Gamma.hpp"
+#include "distributions/families/Beta.hpp"
+#include "distributions/families/LogNormal.hpp"
+#include "distributions/families/Weibull.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
@@ -18,6 +25,13 @@ void StartUpUnits() {
   EstimationStart();
   DistributionsStart();
   RegistryStart();
+  NormalUnitStart();
+  ExponentialUnitStart();
+  UniformUnitStart();
+  GammaUnitStart();
+  BetaUnitStart();
+  LogNormalUnitStart();
+  WeibullUnitStart();
 }
 
 }  // namespace kestrum

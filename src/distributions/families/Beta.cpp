@@ -1,0 +1,160 @@
+#include "distributions/families/Beta.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "random/RNG.hpp"
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+constexpr int MaxBoundSteps = 10001;
+}  // namespace
+
+BetaRV::BetaRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis,
+                  Fn::Random});
+  Description = "Beta";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+}
+
+void BetaRV::Init(Real a, Real b) {
+  ClearCaches();
+  Initialized = false;
+  if (a <= 0 || b <= 0) {
+    Warning(4, "Tried to initialize Beta distrib. with A or B <= 0");
+    Con().WriteLn("Requested values were " + RealToStr(a) + " and " + RealToStr(b));
+    return;
+  }
+  A = a;
+  B = b;
+  LnBetaAB = LnGamma(a) + LnGamma(b) - LnGamma(a + b);
+  SumAB = a + b;
+  const Real m = std::min(a, b);
+  RandScale = m <= 1 ? m : std::sqrt((2 * a * b - SumAB) / (SumAB - 2));
+  RandShift = RandScale + a;
+  // Bounds where the tails fall below 1e-6.
+  LowerBound = 1e-6L;
+  for (int k = 0; k < MaxBoundSteps && CDF(LowerBound) > 1e-6L; ++k) LowerBound /= 2;
+  UpperBound = 1 - 1e-6L;
+  for (int k = 0; k < MaxBoundSteps && CDF(UpperBound) < NearlyOne; ++k) UpperBound = UpperBound / 2 + 0.5L;
+  if (BuildDescriptions) Description = "Beta(" + RealToStr(a) + "," + RealToStr(b) + ")";
+  Initialized = true;
+}
+
+Real BetaRV::PDF(Real x) {
+  if (x <= 0 || x >= 1) {
+    Warning(10, "Beta distribution goes from 0 to 1.");
+    return 0;
+  }
+  return std::exp((A - 1) * std::log(x) + (B - 1) * std::log(1 - x) - LnBetaAB);
+}
+
+Real BetaRV::CDF(Real x) {
+  if (x <= 0) return 0;
+  if (x >= 1) return 1;
+  return BetaI(A, B, x);
+}
+
+Real BetaRV::RawMoment(int16_t k) {
+  // Gamma(A + k) Gamma(B) / (Gamma(A + B + k) B(A, B)), through logarithms so
+  // that large shapes do not overflow.
+  return std::exp(LnGamma(A + k) + LnGamma(B) - LnGamma(SumAB + k) - LnBetaAB);
+}
+
+Real BetaRV::Random() {
+  const Real ln4 = LnTable()[4];
+  for (;;) {
+    const Real u1 = CurrentRNG->RealRNG();
+    const Real u2 = CurrentRNG->RealRNG();
+    // The logit of u1 and the logarithm of u2 need both strictly inside (0, 1).
+    if (u1 <= 0 || u1 >= 1 || u2 <= 0) continue;
+    const Real v = std::log(u1 / (1 - u1)) / RandScale;
+    const Real w = A * std::exp(v);
+    if (std::log(u1 * u1 * u2) <= SumAB * std::log(SumAB / (w + B)) + RandShift * v - ln4) return w / (w + B);
+  }
+}
+
+Real BetaRV::Mean() { return A / SumAB; }
+Real BetaRV::Variance() { return A * B / (SumAB * SumAB * (SumAB + 1)); }
+Real BetaRV::Skewness() { return 2 * (B - A) * std::sqrt(SumAB + 1) / (std::sqrt(A * B) * (SumAB + 2)); }
+Real BetaRV::Kurtosis() {
+  return 3 * (SumAB + 1) * (A * B * (SumAB - 6) + 2 * SumAB * SumAB) / (A * B * (SumAB + 2) * (SumAB + 3));
+}
+
+Real BetaRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return A;
+    case 2: return B;
+    default: Warning(11, "Tried to retrieve illegal parameter in Beta"); return 0;
+  }
+}
+
+void BetaRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, B); break;
+    case 2: Init(A, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Beta"); break;
+  }
+}
+
+// With both shapes free the vector holds A + B and the proportion A / (A + B),
+// which the search can move independently; a single free shape is held alone.
+void BetaRV::ParmsToVector(ParmVector& v) {
+  const bool freeA = v.NextIsFree();
+  const bool freeB = v.NextIsFree();
+  if (freeA && freeB) {
+    v.PutLowerBounded(SumAB, 0);
+    v.PutBounded(A / SumAB, 0, 1);
+  } else if (freeA) {
+    v.PutLowerBounded(A, 0);
+  } else if (freeB) {
+    v.PutLowerBounded(B, 0);
+  }
+}
+
+void BetaRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  const bool freeA = v.NextIsFree();
+  const bool freeB = v.NextIsFree();
+  Real a = A;
+  Real b = B;
+  if (freeA && freeB) {
+    const Real sum = v.GetLowerBounded(0);
+    const Real proportion = v.GetBounded(0, 1);
+    a = sum * proportion;
+    b = sum - a;
+  } else if (freeA) {
+    a = v.GetLowerBounded(0);
+  } else if (freeB) {
+    b = v.GetLowerBounded(0);
+  }
+  Init(a, b);
+}
+
+void BetaUnitStart() {
+  RegisterFamilyRow<BetaRV>({.Name = "Beta",
+                             .NParms = 2,
+                             .ParmNames = "A,B",
+                             .TypeCodes = "RRUUU",
+                             .CountMessage = "Beta distribution requires 2 parameters."},
+                            [](BetaRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  (void)LnTable();
+}
+
+}  // namespace kestrum

@@ -1,0 +1,39 @@
+// The beta distribution with shapes A and B on 0 to 1. The distribution
+// function is the incomplete beta ratio; random values come from Cheng's
+// rejection algorithm BA. A fit moves A + B and the proportion A / (A + B)
+// when both are free.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class BetaRV : public GenericRV {
+ public:
+  Real A = 1;
+  Real B = 1;
+  Real LnBetaAB = 0;   // ln Gamma(A) + ln Gamma(B) - ln Gamma(A + B)
+  Real SumAB = 2;      // A + B
+  Real RandScale = 1;  // constants of the rejection algorithm
+  Real RandShift = 2;
+
+  BetaRV();
+  void Init(Real a, Real b);
+
+  Real Random() override;
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real RawMoment(int16_t k) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real Skewness() override;
+  Real Kurtosis() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+};
+
+// Registers Beta and fills the table of small logarithms.
+void BetaUnitStart();
+
+}  // namespace kestrum

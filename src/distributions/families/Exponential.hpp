@@ -1,0 +1,38 @@
+// The exponential distribution with rate Rate (mean 1/Rate), the waiting time
+// of a Poisson process. Its support is cut at 14/Rate, beyond which the
+// distribution function is taken as 1.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class ExponentialRV : public GenericRV {
+ public:
+  Real Rate = 1;
+
+  ExponentialRV();
+  void Init(Real rate);
+
+  Real Random() override;
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real InverseCDF(Real p) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real SkewCubeRoot() override;
+  Real Skewness() override;
+  Real Kurtosis() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+};
+
+// The shared standard exponential, Exponential(1), created when the unit
+// starts.
+extern ExponentialRV* StandardExponential;
+
+// Registers Exponential and creates StandardExponential.
+void ExponentialUnitStart();
+
+}  // namespace kestrum

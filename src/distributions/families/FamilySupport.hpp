@@ -1,0 +1,25 @@
+// Small helpers shared by the family units: rounding a real parameter to the
+// integer width the family keeps, without undefined behaviour when the real
+// lies outside that width.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "support/Real.hpp"
+
+namespace kestrum {
+
+// The nearest integer (halves away from zero), held inside the range of T.
+template <class T>
+T RoundTo(Real x) {
+  const Real r = std::round(x);
+  if (!(r >= static_cast<Real>(std::numeric_limits<T>::min()))) return std::numeric_limits<T>::min();
+  if (r > static_cast<Real>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(r);
+}
+
+inline int16_t RoundToInt16(Real x) { return RoundTo<int16_t>(x); }
+inline int32_t RoundToInt32(Real x) { return RoundTo<int32_t>(x); }
+
+}  // namespace kestrum

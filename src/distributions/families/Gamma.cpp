@@ -1,0 +1,175 @@
+#include "distributions/families/Gamma.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// Beyond this x Rate the survival sum is rescaled on the way.
+constexpr Real LargeRateTimesX = 11000;
+constexpr Real RescaleAbove = 1e4000L;
+const Real LnRescaleAbove = std::log(RescaleAbove);
+
+// ln i, from the table of small logarithms where it holds i.
+Real LnInt(int32_t i) {
+  if (i <= 20) return LnTable()[static_cast<std::size_t>(i)];
+  return std::log(static_cast<Real>(i));
+}
+}  // namespace
+
+GammaRV::GammaRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "IR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis,
+                  Fn::Random, Fn::MGF, Fn::ConditionalRawMoment});
+  Description = "Gamma";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+}
+
+void GammaRV::Init(int16_t n, Real rate) {
+  ClearCaches();
+  Initialized = false;
+  if (n < 1) {
+    Warning(4, "Tried to initialize Gamma distrib. with N < 1");
+    return;
+  }
+  if (rate <= 0) {
+    Warning(4, "Tried to initialize Gamma distrib. with Rate <= 0");
+    return;
+  }
+  N = n;
+  Rate = rate;
+  LnGammaN = LnGamma(n);
+  lnDensityConst_ = n * std::log(rate) - LnGammaN;
+  LowerBound = 0;
+  // N times the standard exponential's cut, then the generic search inside
+  // it for the first point where the distribution function is 1.
+  UpperBound = n * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
+  UpperBound = InverseCDFBySearch(1 - 1e-35L);
+  if (BuildDescriptions) Description = "Gamma(" + IntToStr(n) + "," + RealToStr(rate) + ")";
+  Initialized = true;
+}
+
+Real GammaRV::PDF(Real x) {
+  if (x <= 0 || x >= UpperBound) return 0;
+  const Real lnX = N == 1 ? 0 : (N - 1) * std::log(x);
+  return std::exp(lnDensityConst_ + lnX - Rate * x);
+}
+
+Real GammaRV::CDF(Real x) {
+  if (x >= UpperBound) return 1;
+  if (x <= 0) return 0;
+  // Survival: exp(-Rate x) times the Poisson sum of (x Rate)^i / i! for
+  // i < N, each product built factor by factor.
+  const Real xr = x * Rate;
+  Real term = 1;
+  Real sum = 1;
+  // Far out (many stages) exp(-xr) underflows while the sum overflows; the
+  // sum is then carried as a mantissa and a logarithmic scale.
+  const bool scaled = xr > LargeRateTimesX;
+  Real lnScale = 0;
+  for (int32_t i = 1; i <= N - 1; ++i) {
+    term *= xr / i;
+    sum += term;
+    if (scaled && sum > RescaleAbove) {
+      sum /= RescaleAbove;
+      term /= RescaleAbove;
+      lnScale += LnRescaleAbove;
+    }
+  }
+  const Real s = scaled ? std::exp(std::log(sum) + lnScale - xr) : std::exp(-xr) * sum;
+  if (s > 1) return 0;
+  if (s < 0) return 1;
+  return 1 - s;
+}
+
+Real GammaRV::MGF(Real t) { return 1 / PowerOf(1 - t / Rate, N); }
+
+Real GammaRV::RawMoment(int16_t k) {
+  // Gamma(N + k) / Gamma(N) / Rate^k: the logarithms of N .. N + k - 1.
+  Real lnRatio = 0;
+  for (int32_t i = N; i <= N + k - 1; ++i) lnRatio += LnInt(i);
+  return std::exp(lnRatio - k * std::log(Rate));
+}
+
+Real GammaRV::ConditionalRawMoment(Real a, Real b, int16_t k) {
+  const Real c1 = CDF(b) - CDF(a);
+  Real c2;
+  {
+    GammaRV stages;
+    stages.Init(static_cast<int16_t>(N + k), Rate);
+    c2 = stages.CDF(b) - stages.CDF(a);
+  }
+  // (N + k - 1)! / (N - 1)! as a product of integers.
+  Real factorials = 1;
+  for (int32_t i = N; i <= N + k - 1; ++i) factorials *= i;
+  return factorials * PowerOf(Rate, -k) * c2 / c1;
+}
+
+Real GammaRV::Random() {
+  Real sum = 0;
+  for (int32_t i = 1; i <= N; ++i) sum += StandardExponential->Random();
+  return sum / Rate;
+}
+
+Real GammaRV::Mean() { return N / Rate; }
+Real GammaRV::Variance() { return N / (Rate * Rate); }
+Real GammaRV::Skewness() { return 2 / std::sqrt(static_cast<Real>(N)); }
+Real GammaRV::Kurtosis() { return 6.0L / N + 3; }
+
+Real GammaRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return N;
+    case 2: return Rate;
+    default: Warning(11, "Tried to retrieve illegal parameter in Gamma"); return 0;
+  }
+}
+
+void GammaRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(RoundToInt16(x), Rate); break;
+    case 2: Init(N, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Gamma"); break;
+  }
+}
+
+void GammaRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(N, 1);
+  if (v.NextIsFree()) v.PutLowerBounded(Rate, 0);
+}
+
+void GammaRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  int16_t n = N;
+  Real rate = Rate;
+  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(1));
+  if (v.NextIsFree()) rate = v.GetLowerBounded(0);
+  Init(n, rate);
+}
+
+void GammaUnitStart() {
+  RegisterFamilyRow<GammaRV>({.Name = "Gamma",
+                              .NParms = 2,
+                              .ParmNames = "NExponentials,Rate",
+                              .TypeCodes = "IRUUU",
+                              .CountMessage = "Gamma distribution requires 2 parameters."},
+                             [](GammaRV& rv, const ParsedCommand& p) { rv.Init(ArgRounded(p, 1), ArgReal(p, 2)); });
+  (void)LnTable();
+}
+
+}  // namespace kestrum

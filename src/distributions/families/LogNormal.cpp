@@ -1,0 +1,139 @@
+#include "distributions/families/LogNormal.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Normal.hpp"
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+LogNormalRV::LogNormalRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Random,
+                  Fn::ConditionalRawMoment});
+  Description = "LogNormal";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-10L;
+  IntegralPrecision2 = 1e-10L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+}
+
+void LogNormalRV::Init(Real mu, Real sigma) {
+  ClearCaches();
+  Initialized = false;
+  if (sigma <= 0) {
+    Warning(4, "Tried to initialize LogNormal distrib. with Sigma <= 0");
+    return;
+  }
+  Mu = mu;
+  Sigma = sigma;
+  invSigma_ = 1 / sigma;
+  densityScale_ = invSigma_ / SqrtTwoPi;
+  LowerBound = InverseCDF(1e-35L);
+  // The normal quantile takes 1 - 1e-35 (which is 1) as NearlyOne.
+  UpperBound = InverseCDF(1 - 1e-35L);
+  if (BuildDescriptions) Description = "LogNormal(" + RealToStr(mu) + "," + RealToStr(sigma) + ")";
+  Initialized = true;
+}
+
+Real LogNormalRV::PDF(Real x) {
+  if (x <= 0) {
+    Warning(10, "LogNormal does not contain negative values.");
+    return 0;
+  }
+  const Real z = (std::log(x) - Mu) * invSigma_;
+  return std::exp(-z * z / 2) * densityScale_ / x;
+}
+
+Real LogNormalRV::CDF(Real x) {
+  if (x <= 0) return 0;
+  return StandardNormal->CDF((std::log(x) - Mu) * invSigma_);
+}
+
+Real LogNormalRV::InverseCDF(Real p) { return std::exp(Mu + Sigma * StandardNormal->InverseCDF(p)); }
+
+Real LogNormalRV::Random() {
+  const Real y = Mu + Sigma * StandardNormal->Random();
+  if (y <= MaxLnArg) return std::exp(y);
+  Con().WriteLn("Warning: Random LogNormal value too large.");
+  return BigReal;
+}
+
+Real LogNormalRV::ConditionalRawMoment(Real a, Real b, int16_t k) {
+  const Real s2 = Sigma * Sigma;
+  const Real lnB = std::log(b);
+  if (a > 0) {
+    const Real lnA = std::log(a);
+    return std::exp(k * Mu + (k * Sigma) * (k * Sigma) / 2) *
+           (StandardNormal->CDF((lnA - k * s2 - Mu) / Sigma) - StandardNormal->CDF((lnB - k * s2 - Mu) / Sigma)) /
+           (StandardNormal->CDF((lnA - Mu) / Sigma) - StandardNormal->CDF((lnB - Mu) / Sigma));
+  }
+  return std::exp(k * Mu + k * k * s2 / 2) * StandardNormal->CDF((lnB - k * s2 - Mu) / Sigma) /
+         StandardNormal->CDF((lnB - Mu) / Sigma);
+}
+
+Real LogNormalRV::Mean() { return std::exp(Mu + Sigma * Sigma / 2); }
+Real LogNormalRV::Variance() {
+  const Real s2 = Sigma * Sigma;
+  return std::exp(2 * Mu + s2) * (std::exp(s2) - 1);
+}
+Real LogNormalRV::Skewness() {
+  const Real w = std::exp(Sigma * Sigma);
+  return (w + 2) * std::sqrt(w - 1);
+}
+Real LogNormalRV::Kurtosis() {
+  const Real w = std::exp(Sigma * Sigma);
+  const Real w2 = w * w;
+  return w2 * w2 + 2 * w2 * w + 3 * w2 - 3;
+}
+
+Real LogNormalRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Mu;
+    case 2: return Sigma;
+    default: Warning(11, "Tried to retrieve illegal parameter in LogNormal"); return 0;
+  }
+}
+
+void LogNormalRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Sigma); break;
+    case 2: Init(Mu, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of LogNormal"); break;
+  }
+}
+
+void LogNormalRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Mu);
+  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
+}
+
+void LogNormalRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real mu = Mu;
+  Real sigma = Sigma;
+  if (v.NextIsFree()) mu = v.GetPlain();
+  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
+  Init(mu, sigma);
+}
+
+void LogNormalUnitStart() {
+  RegisterFamilyRow<LogNormalRV>(
+      {.Name = "LogNormal",
+       .NParms = 2,
+       .ParmNames = "Mu,Sigma",
+       .TypeCodes = "RRUUU",
+       .CountMessage = "LogNormal distribution requires 2 parameters."},
+      [](LogNormalRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,207 @@
+#include "distributions/families/Normal.hpp"
+
+#include <cmath>
+#include <memory>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// The support is cut this many standard deviations from the mean.
+constexpr Real BoundSDs = 20;
+std::unique_ptr<NormalRV> standardNormalObject;
+}  // namespace
+
+NormalRV* StandardNormal = nullptr;
+
+Real NormalTailAS66(Real z, bool upper) {
+  bool up = upper;
+  if (z < 0) {
+    up = !up;
+    z = -z;
+  }
+  Real q;
+  if (z > 7) {
+    q = 0;
+  } else {
+    const Real y = z * z / 2;
+    if (z <= 1.28L) {
+      q = 0.5L - z * (0.398942280444L -
+                      0.399903438504L * y /
+                          (y + 5.75885480458L -
+                           29.8213557808L / (y + 2.62433121679L + 48.6959930692L / (y + 5.92885724438L))));
+    } else {
+      q = 0.398942280385L * std::exp(-y) /
+          (z - 3.8052e-8L +
+           1.00000615302L /
+               (z + 3.98064794e-4L +
+                1.98615381364L /
+                    (z - 0.151679116635L +
+                     5.29330324926L /
+                         (z + 4.8385912808L -
+                          15.1508972451L / (z + 0.742380924027L + 30.789933034L / (z + 3.99019417011L))))));
+    }
+  }
+  // q is the tail beyond |z|; up asks for the other side.
+  return up ? q : 1 - q;
+}
+
+Real StandardNormalQuantile(Real p) {
+  // X(q) for the tail probability q <= 0.5.
+  auto x = [](Real q) {
+    const Real t = std::sqrt(std::log(1 / (q * q)));
+    return t - (2.515517L + 0.802853L * t + 0.010328L * t * t) /
+                   (1 + 1.432788L * t + 0.189269L * t * t + 0.001308L * t * t * t);
+  };
+  if (p > 0.5L) return x(1 - p);
+  if (p < 0.5L) return -x(p);
+  return 0;
+}
+
+NormalRV::NormalRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment,
+                  Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random, Fn::MGF});
+  Description = "Normal";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+}
+
+void NormalRV::Init(Real mu, Real sigma) {
+  ClearCaches();
+  Initialized = false;
+  if (sigma <= 0) {
+    Warning(4, "Trying to initialize Normal distrib. with negative/zero standard deviation.");
+    return;
+  }
+  Mu = mu;
+  Sigma = sigma;
+  invSigma_ = 1 / sigma;
+  densityScale_ = invSigma_ / SqrtTwoPi;
+  LowerBound = mu - BoundSDs * sigma;
+  UpperBound = mu + BoundSDs * sigma;
+  if (BuildDescriptions) Description = "Normal(" + RealToStr(mu) + "," + RealToStr(sigma) + ")";
+  Initialized = true;
+}
+
+Real NormalRV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  const Real z = (x - Mu) * invSigma_;
+  return std::exp(-z * z / 2) * densityScale_;
+}
+
+Real NormalRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  return NormalTailAS66((x - Mu) * invSigma_, false);
+}
+
+Real NormalRV::InverseCDF(Real p) {
+  if (p < 0 || p > 1) Warning(5, "Illegal probability requested from Normal.InverseCDF");
+  if (p == 0) p = 1e-6L;
+  if (p == 1) p = NearlyOne;
+  return Mu + Sigma * StandardNormalQuantile(p);
+}
+
+Real NormalRV::Random() {
+  // Polar method: a point drawn uniformly in the unit disc (a sign draw
+  // before each coordinate) gives one normal value; its partner is dropped.
+  Real u;
+  Real w;
+  Real s;
+  do {
+    const Real signU = CurrentRNG->RealRNG();
+    u = CurrentRNG->RealRNG();
+    if (signU < 0.5L) u = -u;
+    const Real signW = CurrentRNG->RealRNG();
+    w = CurrentRNG->RealRNG();
+    if (signW < 0.5L) w = -w;
+    s = u * u + w * w;
+  } while (!(s > 0 && s < 1));
+  return Mu + Sigma * w * std::sqrt(-2 * std::log(s) / s);
+}
+
+Real NormalRV::MGF(Real t) {
+  const Real st = Sigma * t;
+  return std::exp(Mu * t + st * st / 2);
+}
+
+Real NormalRV::RawMoment(int16_t k) {
+  switch (k) {
+    case 0: return 1;
+    case 1: return Mu;
+    case 2: return Sigma * Sigma + Mu * Mu;
+    default: return IntegralXToNxPDF(LowerBound, UpperBound, k);
+  }
+}
+
+Real NormalRV::CenMoment(int16_t k) {
+  if (k % 2 != 0) return 0;
+  switch (k) {
+    case 0: return 1;
+    case 2: return Variance();
+    case 4: {
+      const Real v = Variance();
+      return 3 * v * v;
+    }
+    default: return IntegralX_muToNxPDF(LowerBound, UpperBound, Mu, k);
+  }
+}
+
+Real NormalRV::Mean() { return Mu; }
+Real NormalRV::Variance() { return Sigma * Sigma; }
+Real NormalRV::SkewCubeRoot() { return 0; }
+Real NormalRV::Kurtosis() { return 3; }
+
+Real NormalRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Mu;
+    case 2: return Sigma;
+    default: Warning(11, "Tried to retrieve illegal parameter in Normal"); return 0;
+  }
+}
+
+void NormalRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Sigma); break;
+    case 2: Init(Mu, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Normal"); break;
+  }
+}
+
+void NormalRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Mu);
+  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
+}
+
+void NormalRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real mu = Mu;
+  Real sigma = Sigma;
+  if (v.NextIsFree()) mu = v.GetPlain();
+  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
+  Init(mu, sigma);
+}
+
+void NormalUnitStart() {
+  RegisterFamilyRow<NormalRV>({.Name = "Normal",
+                               .NParms = 2,
+                               .ParmNames = "Mu,Sigma",
+                               .TypeCodes = "RRUUU",
+                               .CountMessage = "Normal distribution requires 2 parameters."},
+                              [](NormalRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  standardNormalObject = std::make_unique<NormalRV>();
+  standardNormalObject->Init(0, 1);
+  StandardNormal = standardNormalObject.get();
+}
+
+}  // namespace kestrum

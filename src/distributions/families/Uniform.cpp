@@ -1,0 +1,124 @@
+#include "distributions/families/Uniform.hpp"
+
+#include <memory>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+std::unique_ptr<UniformRV> standardUniformObject;
+
+// x^n by repeated multiplication; 1 for n <= 0.
+Real RepeatedPower(Real x, int n) {
+  Real r = 1;
+  for (int i = 0; i < n; ++i) r *= x;
+  return r;
+}
+}  // namespace
+
+UniformRV* StandardUniform = nullptr;
+
+UniformRV::UniformRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random, Fn::ConditionalRawMoment});
+  Description = "Uniform";
+  InversePrecisionP = 1e-20L;
+  InversePrecisionX = 1e-20L;
+  IntegralPrecision1 = 1e-10L;
+  IntegralPrecision2 = 1e-10L;
+}
+
+void UniformRV::Init(Real min, Real max) {
+  ClearCaches();
+  Initialized = false;
+  if (min >= max) {
+    Warning(4, "Trying to initialize Uniform distrib. with Min(" + RealToStr(min) + ") >= Max(" + RealToStr(max) +
+                   ")");
+    return;
+  }
+  Min = min;
+  Max = max;
+  Span = max - min;
+  LowerBound = min;
+  UpperBound = max;
+  if (BuildDescriptions) Description = "Uniform(" + RealToStr(min) + "," + RealToStr(max) + ")";
+  Initialized = true;
+}
+
+Real UniformRV::PDF(Real x) {
+  if (x < Min || x > Max) return 0;
+  return 1 / Span;
+}
+
+Real UniformRV::CDF(Real x) {
+  if (x <= Min) return 0;
+  if (x >= Max) return 1;
+  return (x - Min) / Span;
+}
+
+Real UniformRV::InverseCDF(Real p) { return Min + p * Span; }
+
+Real UniformRV::Random() { return Min + Span * CurrentRNG->RealRNG(); }
+
+Real UniformRV::RawMoment(int16_t k) {
+  if (k == 0) return 1;
+  return (RepeatedPower(Max, k + 1) - RepeatedPower(Min, k + 1)) / (Span * (k + 1));
+}
+
+Real UniformRV::ConditionalRawMoment(Real a, Real b, int16_t k) {
+  if (k == 0) return 1;
+  return (RepeatedPower(b, k + 1) - RepeatedPower(a, k + 1)) / ((b - a) * (k + 1));
+}
+
+Real UniformRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Min;
+    case 2: return Max;
+    default: Warning(11, "Tried to retrieve illegal parameter in Uniform"); return 0;
+  }
+}
+
+void UniformRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Max); break;
+    case 2: Init(Min, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Uniform"); break;
+  }
+}
+
+void UniformRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Min);
+  if (v.NextIsFree()) v.PutLowerBounded(Max, Min);
+}
+
+void UniformRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real min = Min;
+  Real max = Max;
+  if (v.NextIsFree()) min = v.GetPlain();
+  // The maximum is stored above the minimum just read.
+  if (v.NextIsFree()) max = v.GetLowerBounded(min);
+  Init(min, max);
+}
+
+void UniformUnitStart() {
+  RegisterFamilyRow<UniformRV>({.Name = "Uniform",
+                                .NParms = 2,
+                                .ParmNames = "Min,Max",
+                                .TypeCodes = "RRUUU",
+                                .CountMessage = "Uniform distribution requires 2 parameters.",
+                                .ClearsWarning = true},
+                               [](UniformRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  standardUniformObject = std::make_unique<UniformRV>();
+  standardUniformObject->Init(0, 1);
+  StandardUniform = standardUniformObject.get();
+}
+
+}  // namespace kestrum

@@ -1,0 +1,117 @@
+#include "distributions/families/Weibull.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// The shape is held in this range, where the powers stay representable.
+constexpr Real MinPower = 0.002L;
+constexpr Real MaxPower = 500;
+}  // namespace
+
+WeibullRV::WeibullRV() {
+  Kind = RVKind::Continuous;
+  NParms = 3;
+  FitControl = "RRR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Random});
+  Description = "Weibull";
+}
+
+void WeibullRV::Init(Real scale, Real power, Real origin) {
+  ClearCaches();
+  Initialized = false;
+  if (scale <= 0 || power <= 0) {
+    Warning(4, "Tried to initialize Weibull with Scale &/or Power <= 0.");
+    return;
+  }
+  Scale = scale;
+  Power = std::clamp(power, MinPower, MaxPower);
+  Origin = origin;
+  InvPower = 1 / Power;
+  UpperBound = InverseCDF(NearlyOne);
+  LowerBound = InverseCDF(1e-35L);
+  if (BuildDescriptions)
+    Description = "Weibull(" + RealToStr(scale) + "," + RealToStr(Power) + "," + RealToStr(origin) + ")";
+  Initialized = true;
+}
+
+Real WeibullRV::PDF(Real x) {
+  if (x <= LowerBound || x >= UpperBound) return 0;
+  const Real z = (x - Origin) / Scale;
+  const Real zPowerLess1 = PowerOf(z, Power - 1);
+  return (Power / Scale) * zPowerLess1 * std::exp(-z * zPowerLess1);
+}
+
+Real WeibullRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  const Real z = (x - Origin) / Scale;
+  return 1 - std::exp(-PowerOf(z, Power));
+}
+
+Real WeibullRV::InverseCDF(Real p) { return Origin + Scale * PowerOf(-std::log(1 - p), InvPower); }
+
+Real WeibullRV::Random() { return Origin + Scale * PowerOf(StandardExponential->Random(), InvPower); }
+
+Real WeibullRV::Mean() { return Origin + Scale * GammaFn(1 + 1 / Power); }
+
+Real WeibullRV::Variance() {
+  const Real g1 = GammaFn(1 + 1 / Power);
+  return Scale * Scale * (GammaFn(1 + 2 / Power) - g1 * g1);
+}
+
+Real WeibullRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Scale;
+    case 2: return Power;
+    case 3: return Origin;
+    default: Warning(11, "Tried to retrieve illegal parameter in Weibull"); return 0;
+  }
+}
+
+void WeibullRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Power, Origin); break;
+    case 2: Init(Scale, x, Origin); break;
+    case 3: Init(Scale, Power, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Weibull"); break;
+  }
+}
+
+void WeibullRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Power, 0);
+  if (v.NextIsFree()) v.PutPlain(Origin);
+}
+
+void WeibullRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real scale = Scale;
+  Real power = Power;
+  Real origin = Origin;
+  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
+  if (v.NextIsFree()) power = v.GetLowerBounded(0);
+  if (v.NextIsFree()) origin = v.GetPlain();
+  Init(scale, power, origin);
+}
+
+void WeibullUnitStart() {
+  RegisterFamilyRow<WeibullRV>(
+      {.Name = "Weibull",
+       .NParms = 3,
+       .ParmNames = "Scale,Power,Origin",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "Weibull distribution requires 3 parameters."},
+      [](WeibullRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+}
+
+}  // namespace kestrum

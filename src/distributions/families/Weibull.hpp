@@ -1,0 +1,33 @@
+// The Weibull distribution with scale Scale, shape Power (held within
+// [0.002, 500]) and location Origin: P(X <= x) = 1 - exp(-((x - Origin) /
+// Scale)^Power).
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class WeibullRV : public GenericRV {
+ public:
+  Real Scale = 1;
+  Real Power = 1;
+  Real Origin = 0;
+  Real InvPower = 1;  // 1 / Power
+
+  WeibullRV();
+  void Init(Real scale, Real power, Real origin);
+
+  Real Random() override;
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real InverseCDF(Real p) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+};
+
+void WeibullUnitStart();
+
+}  // namespace kestrum
