@@ -9,6 +9,15 @@
 #include "distributions/families/Beta.hpp"
 #include "distributions/families/LogNormal.hpp"
 #include "distributions/families/Weibull.hpp"
+#include "distributions/families/t.hpp"
+#include "distributions/families/F.hpp"
+#include "distributions/families/ChiSquare.hpp"
+#include "distributions/families/Chi.hpp"
+#include "distributions/families/NoncentralF.hpp"
+#include "distributions/families/StudRng.hpp"
+#include "distributions/families/rPearson.hpp"
+#include "distributions/families/Lilliefors.hpp"
+#include "distributions/families/Geary.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
@@ -32,6 +41,15 @@ void StartUpUnits() {
   BetaUnitStart();
   LogNormalUnitStart();
   WeibullUnitStart();
+  tUnitStart();
+  FUnitStart();
+  ChiSquareUnitStart();
+  ChiUnitStart();
+  NoncentralFUnitStart();
+  StudRngUnitStart();
+  rPearsonUnitStart();
+  LillieforsUnitStart();
+  GearyUnitStart();
 }
 
 }  // namespace kestrum

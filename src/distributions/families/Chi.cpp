@@ -1,0 +1,102 @@
+#include "distributions/families/Chi.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+ChiRV::ChiRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  FitControl = "R";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
+  Description = "Chi";
+}
+
+void ChiRV::Init(Real df) {
+  ClearCaches();
+  Initialized = false;
+  if (df <= 0) {
+    Warning(4, "Tried to initialize Chi distribution with df <= 0.");
+    return;
+  }
+  LastWarningCode = 0;
+  Df = df;
+  DfMinus1 = df - 1;
+  HalfDf = df / 2;
+  LnGammaHalf = LnGamma(HalfDf);
+  GammaHalf = std::exp(LnGammaHalf);
+  Norm = std::exp(-(HalfDf - 1) * Ln2 - LnGammaHalf);
+  LowerBound = 0;
+  UpperBound = 4;
+  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  LowerBound = InverseCDFBySearch(1e-35L);
+  UpperBound = InverseCDFBySearch(1 - 1e-35L);
+  if (BuildDescriptions) Description = "Chi(" + RealToStr(df) + ")";
+  Initialized = true;
+}
+
+Real ChiRV::PDF(Real x) {
+  // No mass below 0 (and a fractional power of a negative value is undefined).
+  if (x < 0) return 0;
+  return PowerOf(x, DfMinus1) * std::exp(-x * x / 2) * Norm;
+}
+
+Real ChiRV::CDF(Real x) {
+  // x^2 would fold the negative half onto the positive one.
+  if (x <= 0) return 0;
+  return GammaIntegral(x * x / 2, HalfDf, LnGammaHalf);
+}
+
+// Gamma((Df + 1)/2) / Gamma(Df/2), through logarithms.
+Real ChiRV::Mean() { return Sqrt2 * std::exp(LnGamma((Df + 1) / 2) - LnGammaHalf); }
+
+Real ChiRV::Variance() {
+  const Real ratio = std::exp(LnGamma((Df + 1) / 2) - LnGammaHalf);
+  return Df - 2 * ratio * ratio;
+}
+
+Real ChiRV::RawMoment(int16_t k) {
+  return std::exp(LnGamma((k + Df) / 2) - LnGammaHalf) * PowerOf(2, k / 2.0L);
+}
+
+Real ChiRV::ithParm(int16_t i) {
+  if (i == 1) return Df;
+  Warning(11, "Tried to retrieve illegal parameter in Chi");
+  return 0;
+}
+
+void ChiRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+  } else {
+    Warning(11, "Tried to reset illegal parameter of Chi");
+  }
+}
+
+void ChiRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Df, 0);
+}
+
+void ChiRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real df = Df;
+  if (v.NextIsFree()) df = v.GetLowerBounded(0);
+  Init(df);
+}
+
+void ChiUnitStart() {
+  RegisterFamilyRow<ChiRV>({.Name = "Chi",
+                            .NParms = 1,
+                            .ParmNames = "df",
+                            .TypeCodes = "RUUUU",
+                            .CountMessage = "Chi distribution requires 1 parameter."},
+                           [](ChiRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

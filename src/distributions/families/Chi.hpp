@@ -1,0 +1,33 @@
+// The chi distribution with Df (real, positive) degrees of freedom: the
+// square root of a chi-square variable.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class ChiRV : public GenericRV {
+ public:
+  Real Df = 1;
+  Real DfMinus1 = 0;     // Df - 1
+  Real HalfDf = 0.5L;    // Df/2
+  Real GammaHalf = 1;    // Gamma(Df/2)
+  Real LnGammaHalf = 0;  // ln GammaHalf
+  Real Norm = 1;         // 1 / (2^(Df/2 - 1) GammaHalf)
+
+  ChiRV();
+  void Init(Real df);
+
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real RawMoment(int16_t k) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+};
+
+void ChiUnitStart();
+
+}  // namespace kestrum

@@ -1,0 +1,121 @@
+#include "distributions/families/ChiSquare.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+ChiSquareRV::ChiSquareRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  FitControl = "R";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis});
+  Description = "ChiSquare";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+}
+
+void ChiSquareRV::Init(Real df) {
+  ClearCaches();
+  Initialized = false;
+  if (df <= 0) {
+    Warning(4, "Tried to initialize ChiSquare distribution with df <= 0.");
+    return;
+  }
+  LastWarningCode = 0;
+  Df = df;
+  HalfDf = df / 2;
+  HalfDfMinus1 = df / 2 - 1;
+  LnGammaHalf = LnGamma(HalfDf);
+  GammaHalf = std::exp(LnGammaHalf);
+  Norm = std::exp(-HalfDf * Ln2 - LnGammaHalf);
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  LowerBound = 0;
+  UpperBound = 4;
+  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  if (df > 10) {
+    // These bounds stand.
+  } else if (df > 1) {
+    LowerBound = InverseCDFBySearch(1e-6L);
+    UpperBound = InverseCDFBySearch(NearlyOne);
+  } else {
+    LowerBound = 1e-8L;
+    UpperBound = 18;
+    IntegralPrecision1 = 0.001L;
+    IntegralPrecision2 = 0.001L;
+  }
+  if (BuildDescriptions) Description = "ChiSquare(" + RealToStr(df) + ")";
+  Initialized = true;
+}
+
+Real ChiSquareRV::PDF(Real x) {
+  // No mass below 0 (and a fractional power of a negative value is undefined).
+  if (x < 0) return 0;
+  return PowerOf(x, HalfDfMinus1) * std::exp(-x / 2) * Norm;
+}
+
+Real ChiSquareRV::CDF(Real x) { return GammaIntegral(x / 2, HalfDf, LnGammaHalf); }
+
+Real ChiSquareRV::MGF(Real t) {
+  if (t < 0.5L) return PowerOf(1 - 2 * t, -Df / 2);
+  Warning(7, "MGF of ChiSquare only defined for theta<.5.");
+  return 0;
+}
+
+Real ChiSquareRV::RawMoment(int16_t k) {
+  Real r = 1;
+  for (int i = 1; i <= k; ++i) r *= Df + 2 * (i - 1);
+  return r;
+}
+
+Real ChiSquareRV::Mean() { return Df; }
+Real ChiSquareRV::Variance() { return 2 * Df; }
+Real ChiSquareRV::Skewness() { return 2.8284271247461903L * std::sqrt(1 / Df); }
+Real ChiSquareRV::Kurtosis() { return 12 / Df + 3; }
+
+Real ChiSquareRV::ithParm(int16_t i) {
+  if (i == 1) return Df;
+  Warning(11, "Tried to retrieve illegal parameter in ChiSquare");
+  return 0;
+}
+
+void ChiSquareRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+  } else {
+    Warning(11, "Tried to reset illegal parameter of ChiSquare");
+  }
+}
+
+void ChiSquareRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Df, 0);
+}
+
+void ChiSquareRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real df = Df;
+  if (v.NextIsFree()) df = v.GetLowerBounded(0);
+  Init(df);
+}
+
+void ChiSquareUnitStart() {
+  RegisterFamilyRow<ChiSquareRV>({.Name = "ChiSquare",
+                                  .NParms = 1,
+                                  .ParmNames = "df",
+                                  .TypeCodes = "RUUUU",
+                                  .CountMessage = "ChiSquare distribution requires 1 parameter."},
+                                 [](ChiSquareRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

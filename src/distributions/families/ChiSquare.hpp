@@ -1,0 +1,36 @@
+// The chi-square distribution with Df (real, positive) degrees of freedom;
+// its distribution function is the incomplete gamma ratio P(Df/2, x/2).
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class ChiSquareRV : public GenericRV {
+ public:
+  Real Df = 1;
+  Real HalfDf = 0.5L;          // Df/2
+  Real HalfDfMinus1 = -0.5L;   // Df/2 - 1
+  Real GammaHalf = 1;          // Gamma(Df/2)
+  Real LnGammaHalf = 0;        // ln GammaHalf
+  Real Norm = 1;               // 1 / (2^(Df/2) GammaHalf)
+
+  ChiSquareRV();
+  void Init(Real df);
+
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real MGF(Real t) override;
+  Real RawMoment(int16_t k) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real Skewness() override;
+  Real Kurtosis() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+};
+
+void ChiSquareUnitStart();
+
+}  // namespace kestrum

@@ -1,0 +1,146 @@
+#include "distributions/families/F.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/Format.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+FRV::FRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "II";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Random});
+  Description = "F";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+  TailLow = 1e-6L;
+  TailHigh = 1 - 1e-6L;
+}
+
+void FRV::Init(Real dfNumer, Real dfDenom) {
+  ClearCaches();
+  Initialized = false;
+  if (dfNumer <= 0 || dfDenom <= 0) {
+    Warning(4, "Non-positive degrees of freedom in F distribution: " + FmtReal(dfNumer, 10, 2) + " " +
+                   FmtReal(dfDenom, 10, 2));
+    return;
+  }
+  DfNumer = dfNumer;
+  DfDenom = dfDenom;
+  N1 = dfNumer;
+  N2 = dfDenom;
+  LnN1 = std::log(N1);
+  LnN2 = std::log(N2);
+  lnDensityConst_ = LnGamma((N1 + N2) / 2) - LnGamma(N1 / 2) - LnGamma(N2 / 2) + (N1 / 2) * LnN1 + (N2 / 2) * LnN2;
+  BetaPart.Init(N1 / 2, N2 / 2);
+  LowerBound = InverseCDF(TailLow);
+  UpperBound = 10;
+  while (CDF(UpperBound) < TailHigh) UpperBound *= 2;
+  UpperBound = InverseCDF(TailHigh);
+  if (BuildDescriptions) Description = "F(" + RealToStr(dfNumer) + "," + RealToStr(dfDenom) + ")";
+  Initialized = true;
+}
+
+Real FRV::PDF(Real x) {
+  // No mass below 0; at 0 the density is finite only for 2 numerator df.
+  if (x < 0) return 0;
+  Real lnX = 0;
+  if (N1 != 2) {
+    if (x == 0) return 0;
+    lnX = ((N1 - 2) / 2) * std::log(x);
+  }
+  return std::exp(lnDensityConst_ + lnX - ((N1 + N2) / 2) * std::log(N1 * x + N2));
+}
+
+Real FRV::CDF(Real x) {
+  if (x <= 0) return 0;
+  return 1 - BetaI(N2 / 2, N1 / 2, N2 / (N1 * x + N2));
+}
+
+Real FRV::InverseCDF(Real p) {
+  const Real y = BetaPart.InverseCDF(p);
+  return y * N2 / (N1 * (1 - y));
+}
+
+Real FRV::Random() {
+  const Real y = BetaPart.Random();
+  return y * N2 / (N1 * (1 - y));
+}
+
+Real FRV::Mean() {
+  if (N2 > 2) return N2 / (N2 - 2);
+  Warning(7, "Requested infinite mean of F distribution.");
+  return 0;
+}
+
+Real FRV::Variance() {
+  if (N2 > 4) return 2 * N2 * N2 * (N1 + N2 - 2) / (N1 * (N2 - 2) * (N2 - 2) * (N2 - 4));
+  Warning(7, "Requested infinite variance of F distribution.");
+  return 0;
+}
+
+Real FRV::RawMoment(int16_t k) {
+  if (k == 0) return 1;
+  if (k == 1) return Mean();
+  if (N2 / 2 <= k) {
+    Warning(7, "Requested infinite raw moment of F distribution.");
+    return 0;
+  }
+  Real numer = 1;
+  for (int i = 0; i <= k - 1; ++i) numer *= N1 + 2 * i;
+  Real denom = 1;
+  for (int i = 1; i <= k; ++i) denom *= N2 - 2 * i;
+  return PowerOf(N2 / N1, k) * numer / denom;
+}
+
+Real FRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return DfNumer;
+    case 2: return DfDenom;
+    default: Warning(11, "Tried to retrieve illegal parameter in F"); return 0;
+  }
+}
+
+void FRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, DfDenom); break;
+    case 2: Init(DfNumer, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of F"); break;
+  }
+}
+
+void FRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(DfNumer, 1);
+  if (v.NextIsFree()) v.PutLowerBounded(DfDenom, 1);
+}
+
+void FRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real d1 = DfNumer;
+  Real d2 = DfDenom;
+  if (v.NextIsFree()) d1 = v.GetLowerBounded(1);
+  if (v.NextIsFree()) d2 = v.GetLowerBounded(1);
+  Init(d1, d2);
+}
+
+void FUnitStart() {
+  RegisterFamilyRow<FRV>({.Name = "F",
+                          .NParms = 2,
+                          .ParmNames = "dfNumer,dfDenom",
+                          .TypeCodes = "IIUUU",
+                          .CountMessage = "F distribution requires 2 parameters."},
+                         [](FRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,88 @@
+#include "distributions/families/Lilliefors.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+LillieforsRV::LillieforsRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  FitControl = "I";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::CDF});
+  Description = "Lilliefors";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 1;
+  SimplexTol2 = 1;
+}
+
+void LillieforsRV::Init(int16_t sampleSize) {
+  ClearCaches();
+  Initialized = false;
+  if (sampleSize < 5) {
+    Warning(4, "Tried to initialize Lilliefors distribution with SampleSize < 5.");
+    return;
+  }
+  SampleSize = sampleSize;
+  LowerBound = 0;
+  UpperBound = 1;
+  if (BuildDescriptions) Description = "Lilliefors(" + IntToStr(sampleSize) + ")";
+  Initialized = true;
+}
+
+Real LillieforsRV::CDF(Real d) {
+  Real m = SampleSize;
+  if (SampleSize > 100) {
+    d *= PowerOf(SampleSize / 100.0L, 0.49L);
+    m = 100;
+  }
+  const Real mShift = m + 2.78019L;
+  const Real p = std::exp(-7.01256L * d * d * mShift + 2.99587L * d * std::sqrt(mShift) - 0.122119L +
+                          0.974598L / std::sqrt(m) + 1.67997L / m);
+  return p <= 1 ? 1 - p : 0;
+}
+
+Real LillieforsRV::ithParm(int16_t i) {
+  if (i == 1) return SampleSize;
+  Warning(11, "Tried to retrieve illegal parameter in Lilliefors");
+  return 0;
+}
+
+void LillieforsRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(RoundToInt16(x));
+  } else {
+    Warning(11, "Tried to reset illegal parameter of Lilliefors");
+  }
+}
+
+void LillieforsRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(SampleSize, 1);
+}
+
+void LillieforsRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  int16_t n = SampleSize;
+  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(1));
+  Init(n);
+}
+
+void LillieforsUnitStart() {
+  RegisterFamilyRow<LillieforsRV>({.Name = "Lilliefors",
+                                   .NParms = 1,
+                                   .ParmNames = "SampleSize",
+                                   .TypeCodes = "IUUUU",
+                                   .CountMessage = "Lilliefors distribution requires 1 parameters."},
+                                  [](LillieforsRV& rv, const ParsedCommand& p) { rv.Init(ArgRounded(p, 1)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,213 @@
+#include "distributions/families/NoncentralF.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// Limits of the upper-bound search, so that a distribution function that is
+// still 0 (a large noncentrality) or never reaches NearlyOne cannot make it
+// run for ever.
+constexpr int MaxDoublings = 16000;
+constexpr int MaxShrinks = 10000;
+
+// A term of the series is converged when it is negligible against the sum.
+bool Converged(Real term, Real sum) { return sum < 1e-20L || term < 0.0001L * sum; }
+}  // namespace
+
+NoncentralFRV::NoncentralFRV() {
+  Kind = RVKind::Continuous;
+  NParms = 3;
+  FitControl = "RRR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::CDF, Fn::Mean, Fn::Variance});
+  Description = "NoncentralF";
+  IntegralLevel = 6;
+}
+
+void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
+  ClearCaches();
+  Initialized = false;
+  if (dfNum <= 1) {
+    Warning(4, "Trying to initialize NonCentralF distribution with dfnum=" + RealToStr(dfNum));
+    return;
+  }
+  if (dfDenom <= 1) {
+    Warning(4, "Trying to initialize NonCentralF distribution with dfdenom=" + RealToStr(dfDenom));
+    return;
+  }
+  if (noncen < 0) {
+    Warning(4, "Trying to initialize NonCentralF distribution with noncentrality parameter=" + RealToStr(noncen));
+    return;
+  }
+  DfNum = dfNum;
+  DfDenom = dfDenom;
+  Noncen = noncen;
+  IsCentral = noncen < 1e-10L;
+  if (IsCentral) {
+    FPart.Init(dfNum, dfDenom);
+    LowerBound = FPart.LowerBound;
+    UpperBound = FPart.UpperBound;
+  } else {
+    LowerBound = 1e-35L;
+    UpperBound = 0.5L;
+    Real prev = -1;
+    Real cur = -0.5L;
+    // Doubling until the distribution function reaches NearlyOne or stops
+    // rising; while it is still 0 it has not started rising yet.
+    for (int k = 0; k < MaxDoublings && cur < NearlyOne && (cur > prev || cur <= 0); ++k) {
+      UpperBound *= 2;
+      prev = cur;
+      cur = CDF(UpperBound);
+    }
+    if (cur < NearlyOne && cur <= prev && cur > 0) {
+      Warning(0, "CDF of NoncentralF asymptoted below NearlyOne.");
+      UpperBound /= 2;
+      for (int k = 0; k < MaxShrinks && CDF(UpperBound) >= cur; ++k) UpperBound *= 0.99L;
+      UpperBound /= 0.99L;
+    } else {
+      UpperBound = InverseCDFBySearch(NearlyOne);
+    }
+    if (CDF(LowerBound) < 1e-6L) LowerBound = InverseCDFBySearch(1e-6L);
+  }
+  if (BuildDescriptions)
+    Description = "NoncentralF(" + RealToStr(dfNum) + "," + RealToStr(dfDenom) + "," + RealToStr(noncen) + ")";
+  Initialized = true;
+}
+
+Real NoncentralFRV::CDF(Real x) {
+  if (x <= 0) return 0;
+  if (IsCentral) return FPart.CDF(x);
+  const Real d1 = DfNum;
+  const Real d2 = DfDenom;
+  // Poisson weights of the mixture, starting at the mode k.
+  const Real h = Noncen / 2;
+  int32_t k = static_cast<int32_t>(std::round(h));
+  if (k == 0) k = 1;
+  const Real wk = std::exp(k * std::log(h) - h - LnGamma(k + 1.0L));
+  // The beta argument and its complement, the smaller formed directly.
+  Real y = d1 * x / (d1 * x + d2);
+  Real yc;
+  if (y <= 0.5L) {
+    yc = 1 - y;
+  } else {
+    yc = d2 / (d1 * x + d2);
+    y = 1 - yc;
+  }
+  const Real lnY = std::log(y);
+  const Real lnYc = std::log(yc);
+  const Real a = d1 / 2;
+  const Real b = d2 / 2;
+  const Real lnGammaB = LnGamma(b);
+  const Real b0 = BetaI(a + k, b, y);
+  Real sum = b0 * wk;
+
+  // Downward to the Poisson index 0: I(a + j) = I(a + j + 1) + g(a + j).
+  {
+    Real bj = b0;
+    Real w = wk;
+    int32_t j = k;
+    Real aj = a + k;
+    Real g = std::exp(aj * lnY + LnGamma(b + aj) - LnGamma(1 + aj) - lnGammaB + b * lnYc);
+    for (;;) {
+      w = w * j / h;
+      --j;
+      aj -= 1;
+      g = g * (1 + aj) / ((b + aj) * y);
+      bj += g;
+      const Real term = bj * w;
+      sum += term;
+      if (Converged(term, sum) && j <= 0) break;
+    }
+  }
+  // Upward: I(a + j + 1) = I(a + j) - g(a + j).
+  {
+    Real bj = b0;
+    Real w = wk;
+    int32_t j = k + 1;
+    Real aj = a + k;
+    Real g = std::exp((aj - 1) * lnY + LnGamma(aj - 1 + b) - LnGamma(aj) - lnGammaB + b * lnYc);
+    for (;;) {
+      w = w * h / j;
+      ++j;
+      aj += 1;
+      g = g * (b + aj - 2) * y / (aj - 1);
+      bj -= g;
+      const Real term = bj * w;
+      sum += term;
+      if (Converged(term, sum)) break;
+    }
+  }
+  return sum;
+}
+
+Real NoncentralFRV::Mean() {
+  if (DfDenom > 2) return (Noncen + DfNum) * DfDenom / ((DfDenom - 2) * DfNum);
+  Warning(7, "Requested infinite mean of NoncentralF distribution.");
+  return 0;
+}
+
+Real NoncentralFRV::Variance() {
+  const Real d1 = DfNum;
+  const Real d2 = DfDenom;
+  const Real l = Noncen;
+  if (d2 > 4) {
+    const Real r = d2 / d1;
+    return 2 * r * r * ((d1 + l) * (d1 + l) + (d1 + 2 * l) * (d2 - 2)) / ((d2 - 2) * (d2 - 2) * (d2 - 4));
+  }
+  Warning(7, "Requested infinite variance of NoncentralF distribution.");
+  return 0;
+}
+
+Real NoncentralFRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return DfNum;
+    case 2: return DfDenom;
+    case 3: return Noncen;
+    default: Warning(11, "Tried to retrieve illegal parameter in NoncentralF"); return 0;
+  }
+}
+
+void NoncentralFRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, DfDenom, Noncen); break;
+    case 2: Init(DfNum, x, Noncen); break;
+    case 3: Init(DfNum, DfDenom, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of NoncentralF"); break;
+  }
+}
+
+void NoncentralFRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutBounded(DfNum, 1, VectorMax);
+  if (v.NextIsFree()) v.PutBounded(DfDenom, 1, VectorMax);
+  if (v.NextIsFree()) v.PutBounded(Noncen, 0, VectorMax);
+}
+
+void NoncentralFRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real d1 = DfNum;
+  Real d2 = DfDenom;
+  Real l = Noncen;
+  if (v.NextIsFree()) d1 = v.GetBounded(1, VectorMax);
+  if (v.NextIsFree()) d2 = v.GetBounded(1, VectorMax);
+  if (v.NextIsFree()) l = v.GetBounded(0, VectorMax);
+  Init(d1, d2, l);
+}
+
+void NoncentralFUnitStart() {
+  RegisterFamilyRow<NoncentralFRV>(
+      {.Name = "NoncentralF",
+       .NParms = 3,
+       .ParmNames = "dfnum,dfdenom,noncen",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "NoncentralF distribution requires 3 parameters.",
+       .ClearsWarning = true},
+      [](NoncentralFRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+}
+
+}  // namespace kestrum

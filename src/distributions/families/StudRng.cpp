@@ -1,0 +1,168 @@
+#include "distributions/families/StudRng.hpp"
+
+#include <array>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/Normal.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+constexpr int OuterNodes = 15;   // nodes of the outer (normal) integral per side
+constexpr int InnerNodes = 15;   // nodes of the inner (chi) integral per side
+constexpr Real MaxInnerDf = 120; // above this the chi integral is dropped
+constexpr Real NodeCut = 3e-5L;  // an inner node below this ends its side
+constexpr Real PassCut = 0.0001L;
+
+// Upper normal tail.
+inline Real Q(Real z) { return NormalTailAS66(z, true); }
+}  // namespace
+
+StudRngRV::StudRngRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "II";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::CDF});
+  Description = "StudRng";
+  SimplexTol1 = 1;
+  SimplexTol2 = 1;
+}
+
+void StudRngRV::Init(int16_t df, int16_t nSamples) {
+  ClearCaches();
+  Initialized = false;
+  if (df < 1 || nSamples < 2) {
+    Warning(4, "Cannot initialize studentized range with df, nsamples = " + IntToStr(df) + ", " + IntToStr(nSamples));
+    return;
+  }
+  Df = df;
+  NSamples = nSamples;
+  if (BuildDescriptions) Description = "StudRng(" + IntToStr(df) + "," + IntToStr(nSamples) + ")";
+  LowerBound = 0;
+  UpperBound = 1000;
+  UpperBound = InverseCDFBySearch(0.999L);
+  Initialized = true;
+}
+
+Real StudRngRV::CDF(Real q) {
+  if (q <= 0) return 0;
+  const Real v = Df;
+  const Real r = NSamples;
+  const Real g = 0.45L * std::pow(r, -0.2L);
+  const Real gmid = 0.5L * std::log(r);
+  const Real r1 = r - 1;
+  Real cv = std::log(r * g * 0.39894228L);
+  Real hstep = 0;
+  const bool inner = v <= MaxInnerDf;
+  if (inner) {
+    hstep = 0.45L * std::pow(v, -0.5L);
+    const Real vh = v / 2;
+    if (Df == 1) {
+      cv = 0.193064705L;
+    } else if (Df == 2) {
+      cv = 0.293525326L;
+    } else {
+      cv = std::sqrt(vh) * 0.318309886L / (1 + ((-0.00268132716L / vh + 0.00347222222L) / vh + 0.0833333333L) / vh);
+    }
+    cv = std::log(cv * r * g * hstep);
+  }
+
+  // Nodes of the inner integral, computed once per call: qw[jj] <= 0 marks
+  // a node not yet set. jj 1..15 lie above q, 16..30 below.
+  std::array<Real, 2 * InnerNodes + 1> qw;
+  std::array<Real, 2 * InnerNodes + 1> vw;
+  qw.fill(-1);
+  vw.fill(0);
+
+  Real gstep = g;
+  Real pk1 = 1;
+  Real pk2 = 1;
+  Real result = 0;
+  for (int k = 1; k <= OuterNodes; ++k) {
+    gstep -= g;
+    // One pass at +|gstep| and one at -|gstep|; a single pass at 0 for k = 1.
+    for (int pass = 0; pass < (k == 1 ? 1 : 2); ++pass) {
+      const Real gk = gmid + (pass == 0 ? -gstep : gstep);
+      Real pk = 0;
+      if (!(pk2 <= PassCut && k > 7)) {
+        const Real w0 = cv - gk * gk / 2;
+        const Real pz = Q(gk);
+        Real x = Q(gk - q) - pz;
+        if (x > 0) pk = std::exp(w0 + r1 * std::log(x));
+        if (inner) {
+          for (int side = 0; side < 2; ++side) {
+            const Real h = side == 0 ? hstep : -hstep;
+            const int offset = side == 0 ? 0 : InnerNodes;
+            for (int j = 1; j <= InnerNodes; ++j) {
+              const int jj = j + offset;
+              if (qw[jj] <= 0) {
+                const Real hj = h * j;
+                const Real ehj = std::exp(hj);
+                qw[jj] = q * ehj;
+                vw[jj] = v * (hj + 0.5L - ehj * ehj / 2);
+                if (j < InnerNodes) qw[jj + 1] = -1;
+              }
+              Real pj = 0;
+              x = Q(gk - qw[jj]) - pz;
+              if (x > 0) pj = std::exp(w0 + vw[jj] + r1 * std::log(x));
+              pk += pj;
+              if (pj <= NodeCut && (jj > 3 || k > 7)) break;
+            }
+          }
+        }
+      }
+      result += pk;
+      if (k > 7 && pk <= PassCut && pk1 <= PassCut) return result;
+      pk2 = pk1;
+      pk1 = pk;
+    }
+  }
+  return result;
+}
+
+Real StudRngRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Df;
+    case 2: return NSamples;
+    default: Warning(11, "Tried to retrieve illegal parameter in StudRng"); return 0;
+  }
+}
+
+void StudRngRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(RoundToInt16(x), NSamples); break;
+    case 2: Init(Df, RoundToInt16(x)); break;
+    default: Warning(11, "Tried to reset illegal parameter of StudRng"); break;
+  }
+}
+
+void StudRngRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Df, 1);
+  if (v.NextIsFree()) v.PutLowerBounded(NSamples, 2);
+}
+
+void StudRngRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  int16_t df = Df;
+  int16_t n = NSamples;
+  if (v.NextIsFree()) df = RoundToInt16(v.GetLowerBounded(1));
+  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(2));
+  Init(df, n);
+}
+
+void StudRngUnitStart() {
+  RegisterFamilyRow<StudRngRV>(
+      {.Name = "StudRng",
+       .NParms = 2,
+       .ParmNames = "df,NSamples",
+       .TypeCodes = "IIUUU",
+       .CountMessage = "StudRng distribution requires 2 parameters."},
+      [](StudRngRV& rv, const ParsedCommand& p) { rv.Init(ArgRounded(p, 1), ArgRounded(p, 2)); });
+}
+
+}  // namespace kestrum

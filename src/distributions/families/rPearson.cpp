@@ -1,0 +1,101 @@
+#include "distributions/families/rPearson.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+rPearsonRV::rPearsonRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  FitControl = "I";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
+  Description = "rPearson";
+  SqrtPi = GammaFn(0.5L);
+  SimplexTol1 = 1;
+  SimplexTol2 = 1;
+}
+
+void rPearsonRV::Init(int32_t sampleSize) {
+  ClearCaches();
+  Initialized = false;
+  if (sampleSize < 3) {
+    Warning(4, "Tried to initialize r distrib. with sample size < 3.");
+    return;
+  }
+  SampleSize = sampleSize;
+  Df = sampleSize - 2;
+  const Real n = sampleSize;
+  densityConst_ = std::exp(LnGamma((n - 1) / 2) - LnGamma((n - 2) / 2)) / SqrtPi;
+  densityPower_ = (n - 4) / 2;
+  TPart.Init(Df);
+  LowerBound = InverseCDF(1e-6L);
+  UpperBound = -LowerBound;
+  if (BuildDescriptions) Description = "rPearson(" + IntToStr(sampleSize) + ")";
+  Initialized = true;
+}
+
+Real rPearsonRV::PDF(Real r) {
+  if (r <= -1 || r >= 1) return 0;
+  return densityConst_ * PowerOf(1 - r * r, densityPower_);
+}
+
+Real rPearsonRV::CDF(Real r) {
+  // At and beyond +-1 the transformation to t is undefined.
+  if (r <= -1) return 0;
+  if (r >= 1) return 1;
+  return TPart.CDF(r * std::sqrt(Df / (1 - r * r)));
+}
+
+Real rPearsonRV::InverseCDF(Real p) {
+  const Real t = TPart.InverseCDF(p);
+  const Real u = t * t / Df;
+  const Real r = std::sqrt(u / (u + 1));
+  return t < 0 ? -r : r;
+}
+
+Real rPearsonRV::Mean() { return 0; }
+
+Real rPearsonRV::ithParm(int16_t i) {
+  if (i == 1) return SampleSize;
+  Warning(11, "Tried to retrieve illegal parameter in rPearson");
+  return 0;
+}
+
+void rPearsonRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(RoundToInt32(x));
+  } else {
+    Warning(11, "Tried to reset illegal parameter of rPearson");
+  }
+}
+
+void rPearsonRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(SampleSize, 3);
+}
+
+void rPearsonRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  int32_t n = SampleSize;
+  if (v.NextIsFree()) n = RoundToInt32(v.GetLowerBounded(3));
+  Init(n);
+}
+
+void rPearsonUnitStart() {
+  RegisterFamilyRow<rPearsonRV>({.Name = "rPearson",
+                                 .NParms = 1,
+                                 .ParmNames = "SampleSize",
+                                 .TypeCodes = "IUUUU",
+                                 .CountMessage = "rPearson distribution requires 1 parameter."},
+                                [](rPearsonRV& rv, const ParsedCommand& p) {
+                                  rv.Init(RoundToInt32(ArgReal(p, 1)));
+                                });
+}
+
+}  // namespace kestrum

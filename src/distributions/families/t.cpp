@@ -1,0 +1,133 @@
+#include "distributions/families/t.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// Above this many degrees of freedom the normal approximation is used.
+constexpr Real NormalFromDf = 50000;
+}  // namespace
+
+tRV::tRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  FitControl = "I";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random});
+  Description = "t";
+  SimplexTol1 = 1;
+  SimplexTol2 = 1;
+}
+
+void tRV::Init(Real df) {
+  ClearCaches();
+  Initialized = false;
+  if (df < 1) {
+    Warning(4, "Tried to initialize t distribution with " + RealToStr(df) + " degrees of freedom.");
+    return;
+  }
+  Df = df;
+  UseNormal = df > NormalFromDf;
+  if (UseNormal) {
+    if (!NormalBuilt) {
+      NormalPart.emplace();
+      NormalBuilt = true;
+    }
+    NormalPart->Init(Mean(), SD());
+    LowerBound = NormalPart->LowerBound;
+    UpperBound = NormalPart->UpperBound;
+  } else {
+    LnGammaA = LnGamma((df + 1) / 2);
+    LnGammaB = LnGamma(df / 2);
+    SqrtPiDf = std::sqrt(std::numbers::pi_v<Real> * df);
+    lnDensityConst_ = LnGammaA - LnGammaB;
+    halfDfPlus1_ = (1 + df) / 2;
+    FPart.Init(1, df);
+    UpperBound = std::sqrt(FPart.UpperBound);
+    LowerBound = -UpperBound;
+  }
+  if (BuildDescriptions) Description = "t(" + RealToStr(df) + ")";
+  Initialized = true;
+}
+
+Real tRV::PDF(Real x) {
+  if (UseNormal) return NormalPart->PDF(x);
+  return std::exp(lnDensityConst_ - halfDfPlus1_ * std::log(1 + x * x / Df)) / SqrtPiDf;
+}
+
+Real tRV::CDF(Real x) {
+  if (UseNormal) return NormalPart->CDF(x);
+  const Real g = FPart.CDF(x * x);
+  return x < 0 ? 0.5L - g / 2 : 0.5L + g / 2;
+}
+
+Real tRV::Random() {
+  if (UseNormal) return NormalPart->Random();
+  const Real v = FPart.Random();
+  return CurrentRNG->RealRNG() <= 0.5L ? -std::sqrt(v) : std::sqrt(v);
+}
+
+Real tRV::Mean() { return 0; }
+Real tRV::SkewCubeRoot() { return 0; }
+
+Real tRV::Variance() {
+  if (Df > 2) return Df / (Df - 2);
+  if (!MomentWarned) {
+    MomentWarned = true;
+    Warning(7, "2nd & higher even moments do not exist for t distribution with 2 or fewer df.");
+  }
+  return tMissingMoment;
+}
+
+Real tRV::Kurtosis() {
+  if (Df > 4) return 6 / (Df - 4) + 3;
+  if (!MomentWarned) {
+    MomentWarned = true;
+    Warning(7, "4th & higher even moments do not exist for t distribution with 4 or fewer df.");
+  }
+  return tMissingMoment;
+}
+
+Real tRV::ithParm(int16_t i) {
+  if (i == 1) return Df;
+  Warning(11, "Tried to retrieve illegal parameter in t");
+  return 0;
+}
+
+void tRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(std::round(x));
+  } else {
+    Warning(11, "Tried to reset illegal parameter of t");
+  }
+}
+
+void tRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Df, 1);
+}
+
+void tRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real df = Df;
+  if (v.NextIsFree()) df = v.GetLowerBounded(1);
+  Init(df);
+}
+
+void tUnitStart() {
+  RegisterFamilyRow<tRV>({.Name = "t",
+                          .NParms = 1,
+                          .ParmNames = "df",
+                          .TypeCodes = "IUUUU",
+                          .CountMessage = "t distribution requires 1 parameter."},
+                         [](tRV& rv, const ParsedCommand& p) { rv.Init(std::round(ArgReal(p, 1))); });
+}
+
+}  // namespace kestrum
