@@ -10,6 +10,10 @@
 
 namespace kestrum {
 
+namespace {
+constexpr Real BetaQuantilePrecision = 1e-18L;
+}  // namespace
+
 FRV::FRV() {
   Kind = RVKind::Continuous;
   NParms = 2;
@@ -26,6 +30,11 @@ FRV::FRV() {
   SimplexMaxIter = 10000;
   TailLow = 1e-6L;
   TailHigh = 1 - 1e-6L;
+  // The quantile is y d2 / (d1 (1 - y)) for the beta quantile y, so a fixed
+  // error in y becomes a large relative error in the tails (y near 0 or 1),
+  // where the bounds are found; the beta search is therefore run to nearly
+  // the resolution of extended reals near 1.
+  BetaPart.InversePrecisionX = BetaQuantilePrecision;
 }
 
 void FRV::Init(Real dfNumer, Real dfDenom) {
