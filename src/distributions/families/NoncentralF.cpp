@@ -59,16 +59,18 @@ void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
     Real prev = -1;
     Real cur = -0.5L;
     // Doubling until the distribution function reaches NearlyOne or stops
-    // rising; while it is still 0 it has not started rising yet.
-    for (int k = 0; k < MaxDoublings && cur < NearlyOne && (cur > prev || cur <= 0); ++k) {
+    // rising. Below one half a pause is not taken for a stall: there the
+    // series sums of a large noncentrality are tiny and not monotone.
+    int k = 0;
+    for (; k < MaxDoublings && cur < NearlyOne && (cur > prev || cur < 0.5L); ++k) {
       UpperBound *= 2;
       prev = cur;
       cur = CDF(UpperBound);
     }
-    if (cur < NearlyOne && cur <= prev && cur > 0) {
+    if (cur < NearlyOne && k < MaxDoublings) {
       Warning(0, "CDF of NoncentralF asymptoted below NearlyOne.");
       UpperBound /= 2;
-      for (int k = 0; k < MaxShrinks && CDF(UpperBound) >= cur; ++k) UpperBound *= 0.99L;
+      for (int j = 0; j < MaxShrinks && CDF(UpperBound) >= cur; ++j) UpperBound *= 0.99L;
       UpperBound /= 0.99L;
     } else {
       UpperBound = InverseCDFBySearch(NearlyOne);
