@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Console.hpp"
@@ -53,7 +54,7 @@ void BetaRV::Init(Real a, Real b) {
   for (int k = 0; k < MaxBoundSteps && CDF(LowerBound) > 1e-6L; ++k) LowerBound /= 2;
   UpperBound = 1 - 1e-6L;
   for (int k = 0; k < MaxBoundSteps && CDF(UpperBound) < NearlyOne; ++k) UpperBound = UpperBound / 2 + 0.5L;
-  if (BuildDescriptions) Description = "Beta(" + RealToStr(a) + "," + RealToStr(b) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Beta", {RealToStr(a), RealToStr(b)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -12,7 +13,7 @@ namespace kestrum {
 ChiRV::ChiRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "R";
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
   Description = "Chi";
@@ -37,7 +38,7 @@ void ChiRV::Init(Real df) {
   while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = "Chi(" + RealToStr(df) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Chi", {RealToStr(df)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -12,7 +13,7 @@ namespace kestrum {
 ChiSquareRV::ChiSquareRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "R";
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis});
   Description = "ChiSquare";
@@ -55,7 +56,7 @@ void ChiSquareRV::Init(Real df) {
     IntegralPrecision1 = 0.001L;
     IntegralPrecision2 = 0.001L;
   }
-  if (BuildDescriptions) Description = "ChiSquare(" + RealToStr(df) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("ChiSquare", {RealToStr(df)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -20,7 +21,7 @@ ExponentialRV* StandardExponential = nullptr;
 ExponentialRV::ExponentialRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "R";
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Skewness,
                   Fn::Kurtosis, Fn::Random});
@@ -48,7 +49,7 @@ void ExponentialRV::Init(Real rate) {
   // extended precision, which the distribution function reaches only at the
   // provisional upper bound, so the search settles there.
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = "Exponential(" + RealToStr(rate) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Exponential", {RealToStr(rate)});
   Initialized = true;
 }
 

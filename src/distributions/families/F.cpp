@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Format.hpp"
@@ -20,7 +21,7 @@ FRV::FRV() {
   FitControl = "II";
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Random});
-  Description = "F";
+  Description = std::string("F");
   InversePrecisionP = 1e-8L;
   InversePrecisionX = 1e-8L;
   IntegralPrecision1 = 1e-8L;
@@ -57,7 +58,7 @@ void FRV::Init(Real dfNumer, Real dfDenom) {
   UpperBound = 10;
   while (CDF(UpperBound) < TailHigh) UpperBound *= 2;
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) Description = "F(" + RealToStr(dfNumer) + "," + RealToStr(dfDenom) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("F", {RealToStr(dfNumer), RealToStr(dfDenom)});
   Initialized = true;
 }
 

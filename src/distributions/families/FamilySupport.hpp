@@ -1,10 +1,13 @@
-// Small helpers shared by the family units: rounding a real parameter to the
-// integer width the family keeps, without undefined behaviour when the real
-// lies outside that width.
+// Small helpers shared by the family units: the description text, and
+// rounding a real parameter to the integer width the family keeps without
+// undefined behaviour when the real lies outside that width.
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "support/Real.hpp"
 
@@ -17,6 +20,21 @@ T RoundTo(Real x) {
   if (!(r >= static_cast<Real>(std::numeric_limits<T>::min()))) return std::numeric_limits<T>::min();
   if (r > static_cast<Real>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
   return static_cast<T>(r);
+}
+
+// The description a family writes after a successful Init: the family name,
+// then the parameter texts in parentheses, separated by commas.
+inline std::string DescribeFamily(std::string_view name, std::initializer_list<std::string> parms) {
+  std::string s(name);
+  s += '(';
+  bool first = true;
+  for (const std::string& p : parms) {
+    if (!first) s += ',';
+    s += p;
+    first = false;
+  }
+  s += ')';
+  return s;
 }
 
 inline int16_t RoundToInt16(Real x) { return RoundTo<int16_t>(x); }

@@ -18,7 +18,7 @@ constexpr Real GearySD1 = 0.2123L;  // standard deviation for one observation
 GearyRV::GearyRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "I";
+  FitControl = std::string("I");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::CDF, Fn::InverseCDF});
   Description = "Geary";
@@ -37,7 +37,7 @@ void GearyRV::Init(int16_t sampleSize) {
   SqrtN = std::sqrt(static_cast<Real>(sampleSize));
   LowerBound = 0;
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) Description = "Geary(" + IntToStr(sampleSize) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Geary", {IntToStr(sampleSize)});
   Initialized = true;
 }
 

@@ -13,7 +13,7 @@ namespace kestrum {
 LillieforsRV::LillieforsRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "I";
+  FitControl = std::string("I");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::CDF});
   Description = "Lilliefors";
@@ -35,7 +35,7 @@ void LillieforsRV::Init(int16_t sampleSize) {
   SampleSize = sampleSize;
   LowerBound = 0;
   UpperBound = 1;
-  if (BuildDescriptions) Description = "Lilliefors(" + IntToStr(sampleSize) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Lilliefors", {IntToStr(sampleSize)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
@@ -41,7 +42,7 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   LowerBound = InverseCDF(1e-35L);
   // The normal quantile takes 1 - 1e-35 (which is 1) as NearlyOne.
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) Description = "LogNormal(" + RealToStr(mu) + "," + RealToStr(sigma) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("LogNormal", {RealToStr(mu), RealToStr(sigma)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -78,7 +79,7 @@ void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
     if (CDF(LowerBound) < 1e-6L) LowerBound = InverseCDFBySearch(1e-6L);
   }
   if (BuildDescriptions)
-    Description = "NoncentralF(" + RealToStr(dfNum) + "," + RealToStr(dfDenom) + "," + RealToStr(noncen) + ")";
+    Description = DescribeFamily("NoncentralF", {RealToStr(dfNum), RealToStr(dfDenom), RealToStr(noncen)});
   Initialized = true;
 }
 

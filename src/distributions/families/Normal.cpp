@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -89,7 +90,7 @@ void NormalRV::Init(Real mu, Real sigma) {
   densityScale_ = invSigma_ / SqrtTwoPi;
   LowerBound = mu - BoundSDs * sigma;
   UpperBound = mu + BoundSDs * sigma;
-  if (BuildDescriptions) Description = "Normal(" + RealToStr(mu) + "," + RealToStr(sigma) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Normal", {RealToStr(mu), RealToStr(sigma)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -48,7 +49,7 @@ void UniformRV::Init(Real min, Real max) {
   Span = max - min;
   LowerBound = min;
   UpperBound = max;
-  if (BuildDescriptions) Description = "Uniform(" + RealToStr(min) + "," + RealToStr(max) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Uniform", {RealToStr(min), RealToStr(max)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -40,7 +41,7 @@ void WeibullRV::Init(Real scale, Real power, Real origin) {
   UpperBound = InverseCDF(NearlyOne);
   LowerBound = InverseCDF(1e-35L);
   if (BuildDescriptions)
-    Description = "Weibull(" + RealToStr(scale) + "," + RealToStr(Power) + "," + RealToStr(origin) + ")";
+    Description = DescribeFamily("Weibull", {RealToStr(scale), RealToStr(Power), RealToStr(origin)});
   Initialized = true;
 }
 

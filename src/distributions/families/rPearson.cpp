@@ -13,7 +13,7 @@ namespace kestrum {
 rPearsonRV::rPearsonRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "I";
+  FitControl = std::string("I");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
   Description = "rPearson";
@@ -37,7 +37,7 @@ void rPearsonRV::Init(int32_t sampleSize) {
   TPart.Init(Df);
   LowerBound = InverseCDF(1e-6L);
   UpperBound = -LowerBound;
-  if (BuildDescriptions) Description = "rPearson(" + IntToStr(sampleSize) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("rPearson", {IntToStr(sampleSize)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -19,10 +20,10 @@ constexpr Real NormalFromDf = 50000;
 tRV::tRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = "I";
+  FitControl = std::string("I");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random});
-  Description = "t";
+  Description = std::string("t");
   SimplexTol1 = 1;
   SimplexTol2 = 1;
 }
@@ -54,7 +55,7 @@ void tRV::Init(Real df) {
     UpperBound = std::sqrt(FPart.UpperBound);
     LowerBound = -UpperBound;
   }
-  if (BuildDescriptions) Description = "t(" + RealToStr(df) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("t", {RealToStr(df)});
   Initialized = true;
 }
 
