@@ -59,6 +59,7 @@ StdConsole::StdConsole()
 StdConsole::~StdConsole() { std::fflush(stdout); }
 
 void StdConsole::DoWrite(std::string_view text) {
+  if (text.empty()) return;  // an empty view may carry a null pointer, which fwrite rejects
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
