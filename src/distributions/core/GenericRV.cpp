@@ -59,16 +59,23 @@ void ParmVector::Init(const std::string& codes, bool transform) {
   Codes = codes;
   Transform = transform;
   Rewind();
-  if (ParmValues.size() < static_cast<std::size_t>(MaxFree) + 1) {
-    ParmValues.assign(static_cast<std::size_t>(MaxFree) + 1, 0.0L);
-    IsInteger.assign(static_cast<std::size_t>(MaxFree) + 1, false);
-  }
+  // Room for every letter; the storage only grows, so re-initialising with
+  // the same letters (as a fit does at every step) allocates nothing.
+  Reserve(static_cast<int16_t>(std::min<std::size_t>(codes.size(), MaxFree)));
   std::size_t k = 1;
   for (char c : codes) {
     char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (u == 'F') continue;
     if (k > static_cast<std::size_t>(MaxFree)) break;
     IsInteger[k++] = (u == 'I');
+  }
+}
+
+void ParmVector::Reserve(int16_t highest) {
+  const std::size_t size = static_cast<std::size_t>(highest) + 1;
+  if (ParmValues.size() < size) {
+    ParmValues.resize(size, 0.0L);
+    IsInteger.resize(size, false);
   }
 }
 
@@ -97,10 +104,7 @@ bool ParmVector::NextIsFree() {
 Real& ParmVector::Slot(int16_t pos) {
   if (pos < 0 || pos > MaxFree)
     RunAbort("ParmVector holds at most " + IntToStr(MaxFree) + " free parameters.");
-  if (ParmValues.size() < static_cast<std::size_t>(MaxFree) + 1) {
-    ParmValues.assign(static_cast<std::size_t>(MaxFree) + 1, 0.0L);
-    IsInteger.assign(static_cast<std::size_t>(MaxFree) + 1, false);
-  }
+  Reserve(pos);
   return ParmValues[static_cast<std::size_t>(pos)];
 }
 

@@ -147,9 +147,11 @@ class ParmVector {
  public:
   static constexpr int16_t MaxFree = 1500;
 
-  std::vector<Real> ParmValues;  // [0..MaxFree], sized by Init
+  // [0..MaxFree]: Init makes room for one value per letter, and a Put or Get
+  // beyond that makes more (unwritten values read as 0).
+  std::vector<Real> ParmValues;
   bool Transform = false;
-  std::vector<bool> IsInteger;   // [0..MaxFree]; recorded, never read
+  std::vector<bool> IsInteger;   // like ParmValues; recorded, never read
   std::string Codes;             // the fit-control letters
   int16_t CodePos = 0;           // next letter of Codes to examine (from 1)
   int16_t ValuePos = 0;          // next element of ParmValues to use (from 1)
@@ -167,6 +169,8 @@ class ParmVector {
   // For a parameter confined to (lo, hi): stores the logit with factor 0.5.
   void PutBounded(Real x, Real lo, Real hi);
   Real GetBounded(Real lo, Real hi);
+  // Makes positions 0..highest addressable.
+  void Reserve(int16_t highest);
 
  private:
   Real& Slot(int16_t pos);

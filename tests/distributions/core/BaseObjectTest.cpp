@@ -366,3 +366,17 @@ TEST(ComponentOwnership, ExistingObjectIsLeftAloneWhenNotOwned) {
   }
   EXPECT_EQ(destroyed, 1);
 }
+
+TEST(ParmVectorOps, HoldsAtMost1500FreeParameters) {
+  CapturedConsole con;
+  ParmVector v;
+  v.Init(std::string(1500, 'R'), false);
+  EXPECT_EQ(v.CountFree(), 1500);
+  for (int i = 1; i <= 1500; ++i) v.PutPlain(i);
+  v.Rewind();
+  Real last = 0;
+  for (int i = 1; i <= 1500; ++i) last = v.GetPlain();
+  EXPECT_EQ(last, 1500);
+  EXPECT_EQ(StopCode([&] { v.PutPlain(1501); }), 1);
+  EXPECT_EQ(con.Output(), "Halted by URunAbor because:\nParmVector holds at most 1500 free parameters.\n");
+}
