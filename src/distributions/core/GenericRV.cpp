@@ -119,9 +119,7 @@ Real ParmVector::GetPlain() {
   return x;
 }
 
-void ParmVector::PutLowerBounded(Real x, Real lb) {
-  PutPlain(Transform ? std::sqrt(x - lb) : x);
-}
+void ParmVector::PutLowerBounded(Real x, Real lb) { PutPlain(Transform ? std::sqrt(x - lb) : x); }
 
 Real ParmVector::GetLowerBounded(Real lb) {
   Real s = GetPlain();
@@ -232,7 +230,9 @@ void GenericRV::BinsWrite(const std::string&) {
 
 Real GenericRV::ResultFromFuncType(FuncType ft, std::span<const Real> args) {
   // a(k) is the k-th argument (from 1); missing arguments count as 0.
-  auto a = [&args](std::size_t k) -> Real { return k >= 1 && k <= args.size() ? args[k - 1] : 0.0L; };
+  auto a = [&args](std::size_t k) -> Real {
+    return k >= 1 && k <= args.size() ? args[k - 1] : 0.0L;
+  };
   switch (ft) {
     case 1: return PDF(a(1));
     case 2: return CDF(a(1));
@@ -262,8 +262,7 @@ Real GenericRV::ResultFromFuncType(FuncType ft, std::span<const Real> args) {
     case 29: return ProbInterval(a(1), a(2));
     case 22:
     case 23:
-    case 30:
-      break;
+    case 30: break;
     default:
       Warning(15, "GenericRV.ResultFromFuncType cannot located requested function.");
       return 0;

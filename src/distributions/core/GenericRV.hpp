@@ -127,8 +127,8 @@ struct IntegralCacheEntry {
 
 struct IntegralCache {
   static constexpr int16_t Capacity = 100;
-  int16_t Count = 0;                         // entries 1..Count are in use
-  std::vector<IntegralCacheEntry> Entries;   // Entries[i - 1] is entry i
+  int16_t Count = 0;                        // entries 1..Count are in use
+  std::vector<IntegralCacheEntry> Entries;  // Entries[i - 1] is entry i
 
   const IntegralCacheEntry& Entry(int16_t i) const { return Entries[i - 1]; }
 };
@@ -151,10 +151,10 @@ class ParmVector {
   // beyond that makes more (unwritten values read as 0).
   std::vector<Real> ParmValues;
   bool Transform = false;
-  std::vector<bool> IsInteger;   // like ParmValues; recorded, never read
-  std::string Codes;             // the fit-control letters
-  int16_t CodePos = 0;           // next letter of Codes to examine (from 1)
-  int16_t ValuePos = 0;          // next element of ParmValues to use (from 1)
+  std::vector<bool> IsInteger;  // like ParmValues; recorded, never read
+  std::string Codes;            // the fit-control letters
+  int16_t CodePos = 0;          // next letter of Codes to examine (from 1)
+  int16_t ValuePos = 0;         // next element of ParmValues to use (from 1)
 
   void Init(const std::string& codes, bool transform);
   void Rewind();
@@ -179,27 +179,27 @@ class ParmVector {
 class GenericRV {
  public:
   // Fields, in order.
-  bool OwnsComponents = true;    // a derived object's destruction destroys its components
-  bool ResetComponents = true;   // a derived Init also empties its components' caches
-  bool Initialized = false;      // the parameters of the last Init were accepted
-  Real LowerBound = 0;           // lowest value with non-zero density or probability
-  Real UpperBound = 0;           // highest such value
-  int16_t NParms = 0;            // number of parameters
-  int32_t NValues = 0;           // number of values of a discrete distribution
+  bool OwnsComponents = true;   // a derived object's destruction destroys its components
+  bool ResetComponents = true;  // a derived Init also empties its components' caches
+  bool Initialized = false;     // the parameters of the last Init were accepted
+  Real LowerBound = 0;          // lowest value with non-zero density or probability
+  Real UpperBound = 0;          // highest such value
+  int16_t NParms = 0;           // number of parameters
+  int32_t NValues = 0;          // number of values of a discrete distribution
   RVKind Kind = RVKind::Discrete;
-  std::string FitControl;        // fit-control letters, one per parameter
+  std::string FitControl;  // fit-control letters, one per parameter
   std::string Description = "Generic";
-  int16_t IntegralLevel = 3;     // minimum refinements of the generic integrations
-  Real InversePrecisionP;        // probability tolerance of the quantile search
-  Real InversePrecisionX;        // value tolerance of the quantile search
-  Real DerivStep = 1e-8L;        // step of the difference quotient of CDF
-  Real TailLow = 0;              // tail probabilities some families use; the base does not
+  int16_t IntegralLevel = 3;  // minimum refinements of the generic integrations
+  Real InversePrecisionP;     // probability tolerance of the quantile search
+  Real InversePrecisionX;     // value tolerance of the quantile search
+  Real DerivStep = 1e-8L;     // step of the difference quotient of CDF
+  Real TailLow = 0;           // tail probabilities some families use; the base does not
   Real TailHigh = 0;
-  Real SimplexTol1;              // starting step of a fit's search
-  Real SimplexTol2;              // minimum step of a fit's search
-  Real IntegralPrecision1;       // absolute tolerance of the generic integrations
-  Real IntegralPrecision2;       // relative tolerance of the generic integrations
-  int32_t SimplexMaxIter;        // iteration limit of a fit's search
+  Real SimplexTol1;                   // starting step of a fit's search
+  Real SimplexTol2;                   // minimum step of a fit's search
+  Real IntegralPrecision1;            // absolute tolerance of the generic integrations
+  Real IntegralPrecision2;            // relative tolerance of the generic integrations
+  int32_t SimplexMaxIter;             // iteration limit of a fit's search
   std::array<bool, 32> ClosedForm{};  // [ft]: the family computes ft itself
   IntegralCache XToNCache;
   IntegralCache XMuToNCache;
@@ -266,15 +266,14 @@ class GenericRV {
   virtual Real PctileFitError(int32_t n, const Real x[], const Real p[]);
   // The fit operations; the arrays are read, not changed.
   virtual void MomentFit(int32_t n, const Real targets[], const std::string& fitControl);
-  virtual void PctileFit(int32_t n, const Real x[], const Real p[],
-                         const std::string& fitControl);
+  virtual void PctileFit(int32_t n, const Real x[], const Real p[], const std::string& fitControl);
   virtual void ChiSqFit(int32_t n, const Real tops[], const Real props[],
                         const std::string& fitControl);
   virtual void MLFit(int32_t n, const Real x[], const std::string& fitControl);
   virtual void YNMLFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],
                        const std::string& fitControl);
-  virtual void YNChiSqFit(int32_t n, const Real x[], const int16_t trials[],
-                          const int16_t counts[], const std::string& fitControl);
+  virtual void YNChiSqFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],
+                          const std::string& fitControl);
   virtual void YNMLFitGuess(int16_t m, int32_t n, const Real x[], const int16_t trials[],
                             const int16_t counts[], const std::string& fitControl);
   virtual void YNChiSqFitGuess(int16_t m, int32_t n, const Real x[], const int16_t trials[],

@@ -183,8 +183,8 @@ Real GenericRV::MGFBySum(Real t) {
 
 Real GenericRV::MGFByIntegration(Real t) {
   ExpIntegrand f(*this, t);
-  TrapezoidResult r =
-      TrapezoidIntegral(f, LowerBound, UpperBound, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+  TrapezoidResult r = TrapezoidIntegral(f, LowerBound, UpperBound, IntegralPrecision1,
+                                        IntegralPrecision2, IntegralLevel);
   if (!r.converged) Warning(8, "CMGF(" + RealToStr(t) + ") did not converge.");
   return r.value;
 }
@@ -343,7 +343,8 @@ Real GenericRV::IntegralXToNxPDFByIntegration(Real from, Real to, int16_t n) {
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XToNCache, from, to, n)) return XToNCache.Entry(i).Value;
   XPowerIntegrand f(*this, n);
-  TrapezoidResult r = TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+  TrapezoidResult r =
+      TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
   if (!r.converged)
     Warning(8, "CIntegralXToNxPDF(" + RealToStr(from) + "," + RealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
@@ -356,7 +357,8 @@ Real GenericRV::IntegralX_muToNxPDFByIntegration(Real from, Real to, Real mu, in
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XMuToNCache, from, to, n, mu)) return XMuToNCache.Entry(i).Value;
   CentredPowerIntegrand f(*this, n, mu);
-  TrapezoidResult r = TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+  TrapezoidResult r =
+      TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
   if (!r.converged)
     Warning(8, "CIntegralX_muToNxPDF(" + RealToStr(from) + "," + RealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
@@ -394,8 +396,9 @@ Real GenericRV::IntegralXToNxPDFBySum(Real from, Real to, int16_t n) {
     s += f * PowerOf(v, n);
   }
   if (p > 1 + ProbabilitySumTolerance) {
-    Con().WriteLn("FromI, ToI, IthValue(FromI), IthValue(ToI) = " + IntToStr(fromI) + " " + IntToStr(toI) +
-                  " " + RealToStr(IthValue(fromI)) + " " + RealToStr(IthValue(toI)));
+    Con().WriteLn("FromI, ToI, IthValue(FromI), IthValue(ToI) = " + IntToStr(fromI) + " " +
+                  IntToStr(toI) + " " + RealToStr(IthValue(fromI)) + " " +
+                  RealToStr(IthValue(toI)));
     Con().WriteLn(" gives total probability of " + FmtReal(p, 10, 7));
     Warning(8, "Incorrect probability sum in DIntegralXToNxPDF");
   }

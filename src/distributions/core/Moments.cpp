@@ -63,7 +63,8 @@ Real GenericRV::CDFIntegral(Real from, Real to, int16_t n) {
   const int16_t k = static_cast<int16_t>(n - 1);
   auto integrate = [&](Real a, Real b, bool survival) {
     CDFIntegrand f(*this, m, k, survival);
-    TrapezoidResult r = TrapezoidIntegral(f, a, b, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+    TrapezoidResult r =
+        TrapezoidIntegral(f, a, b, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
     if (!r.converged)
       Warning(8, "CDFIntegral(" + RealToStr(a) + "," + RealToStr(b) + "," + IntToStr(n) +
                      ") did not converge.");
@@ -443,7 +444,9 @@ void GenericRV::PlotFunction(FuncType ft, Real lo, Real hi) {
   // Row of each point, 0 the bottom; equal values all go on one row.
   int row[Points];
   for (int j = 0; j < Points; ++j) {
-    row[j] = (yMax > yMin) ? static_cast<int>(std::lround((y[j] - yMin) / (yMax - yMin) * (Rows - 1))) : 0;
+    row[j] = (yMax > yMin)
+                 ? static_cast<int>(std::lround((y[j] - yMin) / (yMax - yMin) * (Rows - 1)))
+                 : 0;
   }
   const int topRow = (yMax > yMin) ? Rows - 1 : 0;
   for (int r = topRow; r >= 0; --r) {

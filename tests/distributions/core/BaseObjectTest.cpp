@@ -116,7 +116,8 @@ TEST(GenericRVSlots, MissingFamilyOperationsHaltOrWarn) {
   EXPECT_EQ(con.Output(), "   Warning:  Function GenericRV.IthValue not defined.\n");
   con.Clear();
   EXPECT_EQ(StopCode([&] { rv.ithParm(1); }), 0);
-  EXPECT_EQ(con.Output(), "   Warning:  ithParm function not implemented for Generic distributions.\n");
+  EXPECT_EQ(con.Output(),
+            "   Warning:  ithParm function not implemented for Generic distributions.\n");
   con.Clear();
 
   EXPECT_EQ(rv.NearestLegal(2.5L), 2.5L);
@@ -293,7 +294,8 @@ TEST(ResultFromFuncTypeDispatch, UnknownCodesWarn) {
     EXPECT_EQ(rv.ResultFromFuncType(ft, {}), 0);
     EXPECT_EQ(LastWarningCode, 15);
   }
-  EXPECT_NE(con.Output().find("   Warning:  GenericRV.ResultFromFuncType cannot located requested function.\n"),
+  EXPECT_NE(con.Output().find(
+                "   Warning:  GenericRV.ResultFromFuncType cannot located requested function.\n"),
             std::string::npos);
 }
 
@@ -378,5 +380,6 @@ TEST(ParmVectorOps, HoldsAtMost1500FreeParameters) {
   for (int i = 1; i <= 1500; ++i) last = v.GetPlain();
   EXPECT_EQ(last, 1500);
   EXPECT_EQ(StopCode([&] { v.PutPlain(1501); }), 1);
-  EXPECT_EQ(con.Output(), "Halted by URunAbor because:\nParmVector holds at most 1500 free parameters.\n");
+  EXPECT_EQ(con.Output(),
+            "Halted by URunAbor because:\nParmVector holds at most 1500 free parameters.\n");
 }

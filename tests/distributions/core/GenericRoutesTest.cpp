@@ -55,7 +55,8 @@ TEST(PDFOnlyRoutes, InverseCDFBisectsToThePrecision) {
   CapturedConsole con;
   PDFOnlyUniform rv;
   for (Real p : {0.5L, 0.1L, 0.9L, 0.0001L}) {
-    EXPECT_NEAR(static_cast<double>(rv.InverseCDF(p)), static_cast<double>(p), 0.001) << static_cast<double>(p);
+    EXPECT_NEAR(static_cast<double>(rv.InverseCDF(p)), static_cast<double>(p), 0.001)
+        << static_cast<double>(p);
   }
   EXPECT_EQ(rv.InverseCDF(0), 0);  // p = CDF(LowerBound)
   EXPECT_EQ(con.Output(), "");
@@ -328,7 +329,8 @@ TEST(DiscreteRoutes, CDFNeedsADensity) {
 TEST(DiscreteRoutes, MGFAndRandomWalkTheValues) {
   ThreePoint rv;
   // 0.25 + 0.5 e^t + 0.25 e^(2t)
-  EXPECT_NEAR(static_cast<double>(rv.MGF(0.7L)), 0.25 + 0.5 * std::exp(0.7) + 0.25 * std::exp(1.4), 1e-15);
+  EXPECT_NEAR(static_cast<double>(rv.MGF(0.7L)), 0.25 + 0.5 * std::exp(0.7) + 0.25 * std::exp(1.4),
+              1e-15);
   ScriptedRNG rng({0.1L, 0.25L, 0.26L, 0.75L, 0.99L});
   EXPECT_EQ(rv.Random(), 0);
   EXPECT_EQ(rv.Random(), 0);

@@ -280,7 +280,8 @@ TEST(YNMeasures, GroupedYesNoData) {
   double llg = std::log(g1) * 3 + std::log(1 - g1) * 7 + std::log(g2) * 10 + std::log(1 - g2) * 10 +
                std::log(g3) * 5;
   EXPECT_NEAR(D(rv.YNLnLikelihoodGuess(2, 3, x, trials, counts)), llg, 1e-12);
-  double chig = (g1 - 0.3) * (g1 - 0.3) * 10 / (g1 * (1 - g1)) + (g2 - 0.5) * (g2 - 0.5) * 20 / (g2 * (1 - g2)) +
+  double chig = (g1 - 0.3) * (g1 - 0.3) * 10 / (g1 * (1 - g1)) +
+                (g2 - 0.5) * (g2 - 0.5) * 20 / (g2 * (1 - g2)) +
                 (g3 - 1) * (g3 - 1) * 5 / (g3 * (1 - g3));
   EXPECT_NEAR(D(rv.YNChiSquareGuess(2, 3, x, trials, counts)), chig, 1e-12);
 }
@@ -397,7 +398,7 @@ TEST(Plots, SixtyPointsOnSixteenRows) {
     lines += (c == '\n');
   }
   EXPECT_EQ(stars, 60u);
-  EXPECT_EQ(lines, 18u);  // 16 rows, the axis and the range labels
+  EXPECT_EQ(lines, 18u);                      // 16 rows, the axis and the range labels
   EXPECT_EQ(out.find("           1 |"), 0u);  // top row labelled with the largest value
   EXPECT_NE(out.find("\n           0 |*"), std::string::npos);
   con.Clear();
