@@ -265,7 +265,8 @@ void FitOne(Reports& r, int d, int g) {
   }
   if (r.tabOn && g == DistributionList.Count) r.tab << '\n';
   rv.reset();
-  Con().WriteLn();
+  // Ends the "...Fitting" line unless a message of the fit already did.
+  if (Con().CursorColumn() != 1) Con().WriteLn();
 }
 
 void DataSetLoop(Reports& r) {

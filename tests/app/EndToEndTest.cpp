@@ -201,6 +201,204 @@ const EndToEndCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// x written right-aligned in w characters with d decimals (the reports' x:w:d).
+std::string F(long double x, int w, int d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*Lf", w, d, x);
+  return buf;
+}
+
+const long double kLn2Pi = std::log(2 * 3.14159265358979323846264338327950288L);
+
+// -2 ln L of scores under a normal with mean mu and sd sigma, in closed form.
+long double MinusTwoLnLNormal(const std::vector<long double>& x, long double mu,
+                              long double sigma) {
+  long double s = 0;
+  for (long double v : x) s += kLn2Pi + 2 * std::log(sigma) + (v - mu) * (v - mu) / (sigma * sigma);
+  return s;
+}
+
+const std::string kNoFree = "!  Estimation is not needed, because there are no free parameters.\n";
+
+std::string FittingLines(int dataSets) {
+  std::string s;
+  for (int d = 1; d <= dataSets; ++d)
+    s += "...Fitting data set " + F(d, 3, 0) + ", distribution   1...\n" + kNoFree;
+  return s;
+}
+
+// The fit kinds with fixed parameters ("FF"), so that every number of the
+// reports has a closed form.
+std::vector<EndToEndCase> FitCases() {
+  std::vector<EndToEndCase> cases;
+  {
+    // Normal(100,15): -2 ln L = 5 ln(2 pi 225) + (225 + 0 + 900 + 56.25 + 100) / 225.
+    const long double m2ll = MinusTwoLnLNormal({85, 100, 130, 92.5L, 110}, 100, 15);
+    cases.push_back({"LikelihoodOfAFixedNormal", "fits", {"@mlefixed"}, "", 0,
+                     kBanner + "Reading parameters from mlefixed.rsp\n" + FittingLines(1) +
+                         kClosing,
+                     {{"mlefixedscores.txt",
+                       "Best fitting parameters for distribution 1: Normal(100,15)\n"
+                       "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
+                       "Search mode for Distribution 1: Simplex\n\n"},
+                      {"mlefixedscores.tab", "1\t100.000\t15.000\t" + F(m2ll / 2, 0, 4) + "\t\n"}},
+                     {}});
+  }
+  // Moments of Normal(100,15) against 98 and 230: (100-98)^2 + (225-230)^2 = 29.
+  cases.push_back({"MomentsTable", "fits", {"@moments"}, "", 0,
+                   kBanner + "Reading parameters from moments.rsp\n" + FittingLines(1) + kClosing,
+                   {{"moments.txt",
+                     "Best fitting parameters for distribution 1: Normal(100,15)\n"
+                     "Sum of squared errors:    29.0000\n"
+                     "Moment      Observed      Predicted\n"
+                     "Mean          98.000        100.000\n"
+                     "Var          230.000        225.000\n"
+                     "Search mode for Distribution 1: Simplex\n\n"},
+                    {"moments.tab",
+                     "1\t100.000\t15.000\t   29.0000\t 98.0000\t100.0000\t230.0000\t225.0000\n"}},
+                   {}});
+  // Uniform(0,8): CDF(2) = .25, CDF(6) = .75; (.25-.2)^2 + (.75-.8)^2 = .005.
+  cases.push_back({"PercentilesTable", "fits", {"@pctiles"}, "", 0,
+                   kBanner + "Reading parameters from pctiles.rsp\n" + FittingLines(1) + kClosing,
+                   {{"pctilespct.txt",
+                     "Best fitting parameters for distribution 1: Uniform(0,8)\n"
+                     "Sum of squared errors:     0.0050\n"
+                     "             Percentiles\n"
+                     "   Value   Observed  Predicted\n"
+                     "  2.0000   0.200000   0.250000\n"
+                     "  6.0000   0.800000   0.750000\n"
+                     "Search mode for Distribution 1: Simplex\n\n"},
+                    {"pctilespct.tab",
+                     "1\t0.000\t8.000\t0.0050\t2.0000\t0.200000\t0.250000\t6.0000\t0.800000\t"
+                     "0.750000\n"}},
+                   {}});
+  {
+    // Bins of Uniform(0,30), 1/3 each, observed 3, 5, 2 of 10:
+    // chi2 = (3-10/3)^2/(10/3) + (5-10/3)^2/(10/3) + (2-10/3)^2/(10/3) = 1.4 with
+    // 3 - 0 - 1 = 2 df, p = exp(-1.4/2).
+    const long double p = std::exp(-0.7L);
+    cases.push_back({"ChiSquareFitTable", "fits", {"@chisq"}, "", 0,
+                     kBanner + "Reading parameters from chisq.rsp\n" + FittingLines(1) + kClosing,
+                     {{"chisqbins.txt",
+                       "Best fitting parameters for distribution 1: Uniform(0,30)\n"
+                       "               Range       Observed      Predicted\n"
+                       "  0.0000 to  10.0000:             3          3.333\n"
+                       " 10.0000 to  20.0000:             5          3.333\n"
+                       " 20.0000 to  30.0000:             2          3.333\n"
+                       "ChiSquare =     1.4000 with 2 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
+                       "Search mode for Distribution 1: Simplex\n\n"},
+                      {"chisqbins.tab", "1\t0.000\t30.000\t1.4000\t2\t" + F(p, 0, 6) + "\n"}},
+                     {}});
+  }
+  // One bin leaves no degrees of freedom: no p value.
+  cases.push_back({"NoDegreesOfFreedom", "fits", {"@onebin"}, "", 0,
+                   kBanner + "Reading parameters from onebin.rsp\n" + FittingLines(1) + kClosing,
+                   {{"onebin.txt",
+                     "Best fitting parameters for distribution 1: Uniform(0,30)\n"
+                     "               Range       Observed      Predicted\n"
+                     "  0.0000 to  30.0000:            10         10.000\n"
+                     "ChiSquare =     0.0000 with 0 degrees of freedom (p undefined)\n"
+                     "Search mode for Distribution 1: Simplex\n\n"},
+                    {"onebin.tab", "1\t0.000\t30.000\t0.0000\t0\tNA\n"}},
+                   {}});
+  {
+    // 25 scores 2(j - 1/2)/25 under Uniform(0,2): -2 ln L = 50 ln 2; 4 bins of
+    // width 1/2 (sqrt(25) - 0.5 = 4.5 rounds to the even 4), observed 6, 7, 6, 6
+    // (1.0 falls in bin 2), expected 6.25 each: chi2 = (3 .0625 + .5625) / 6.25 =
+    // 0.12 with 3 df; p = 1 - (erf(sqrt(x/2)) - sqrt(2x/pi) exp(-x/2)).
+    const long double x = 0.12L;
+    const long double p =
+        1 - (std::erf(std::sqrt(x / 2)) -
+             std::sqrt(2 * x / 3.14159265358979323846264338327950288L) * std::exp(-x / 2));
+    const long double m2ll = 50 * std::log(2.0L);
+    cases.push_back({"LikelihoodWithGoodnessOfFit", "fits", {"@gof"}, "", 0,
+                     kBanner + "Reading parameters from gof.rsp\n" + FittingLines(1) + kClosing,
+                     {{"gofuniform25.txt",
+                       "Best fitting parameters for distribution 1: Uniform(0,2)\n"
+                       "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
+                       "               Range       Observed      Predicted\n"
+                       "  0.0000 to   0.5000:             6          6.250\n"
+                       "  0.5000 to   1.0000:             7          6.250\n"
+                       "  1.0000 to   1.5000:             6          6.250\n"
+                       "  1.5000 to   2.0000:             6          6.250\n"
+                       "ChiSquare =     0.1200 with 3 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
+                       "Search mode for Distribution 1: Simplex\n\n"},
+                      {"gofuniform25.tab", "1\t0.000\t2.000\t" + F(m2ll / 2, 0, 4) + "\t0.1200\t3\t" +
+                                               F(p, 0, 6) + "\n"}},
+                     {}});
+  }
+  {
+    // Column layout, three data sets (an empty line between is no data set);
+    // the search report only in data set 1.
+    const long double a = MinusTwoLnLNormal({0, 1}, 0, 1);
+    const long double b = MinusTwoLnLNormal({2}, 0, 1);
+    const long double c = MinusTwoLnLNormal({-1, -1, 3}, 0, 1);
+    const std::string best = "Best fitting parameters for distribution 1: Normal(0,1)\n";
+    cases.push_back({"ColumnLayoutDataSets", "fits", {"@column"}, "", 0,
+                     kBanner + "Reading parameters from column.rsp\n" + FittingLines(3) + kClosing,
+                     {{"columncolumns.txt",
+                       "** Data set 1:\n" + best + "-2 Ln(Likelihood): " + F(a, 10, 4) +
+                           "\nSearch mode for Distribution 1: Simplex\n\n"
+                           "** Data set 2:\n" + best + "-2 Ln(Likelihood): " + F(b, 10, 4) +
+                           "\n\n** Data set 3:\n" + best + "-2 Ln(Likelihood): " + F(c, 10, 4) +
+                           "\n\n"},
+                      {"columncolumns.tab", "1\t0.000\t1.000\t" + F(a / 2, 0, 4) + "\t\n2\t0.000\t1.000\t" +
+                                                F(b / 2, 0, 4) + "\t\n3\t0.000\t1.000\t" +
+                                                F(c / 2, 0, 4) + "\t\n"}},
+                     {}});
+  }
+  {
+    // RPT layout: star lines, a header, one lead character per line, zeros
+    // missing: data sets {1, 2} and {5}.
+    const long double a = MinusTwoLnLNormal({1, 2}, 0, 1);
+    const long double b = MinusTwoLnLNormal({5}, 0, 1);
+    const std::string best = "Best fitting parameters for distribution 1: Normal(0,1)\n";
+    cases.push_back({"RptLayoutDataSets", "fits", {"@rpt"}, "", 0,
+                     kBanner + "Reading parameters from rpt.rsp\n" + FittingLines(2) + kClosing,
+                     {{"rpt.txt", "** Data set 1:\n" + best + "-2 Ln(Likelihood): " + F(a, 10, 4) +
+                                      "\nSearch mode for Distribution 1: Simplex\n\n"
+                                      "** Data set 2:\n" + best + "-2 Ln(Likelihood): " +
+                                      F(b, 10, 4) + "\n\n"},
+                      {"rpt.tab", "1\t0.000\t1.000\t" + F(a / 2, 0, 4) + "\t\n2\t0.000\t1.000\t" +
+                                      F(b / 2, 0, 4) + "\t\n"}},
+                     {}});
+  }
+  {
+    // A grid search over no free parameters: one point, one search, one new best.
+    const long double m2ll = MinusTwoLnLNormal({1, 2}, 0, 1);
+    cases.push_back({"GridSearchReport", "fits", {"@grid"}, "", 0,
+                     kBanner + "Reading parameters from grid.rsp\n" + FittingLines(1) + kClosing,
+                     {{"grid.txt", "Best fitting parameters for distribution 1: Normal(0,1)\n"
+                                   "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
+                                   "Search mode for Distribution 1: GridSearch\n"
+                                   "  Simplex at each starting point: Never\n"
+                                   "  Parameter       Min       Max    NSteps\n"
+                                   "  Results: 1 searches & 1 new bests found.\n\n"}},
+                     {}});
+  }
+  // A stop inside a fit: the report written so far is flushed and closed.
+  cases.push_back({"StopInAFitLeavesTheReportComplete", "fits", {"@gridstop"}, "", 0,
+                   kBanner + "Reading parameters from gridstop.rsp\n" +
+                       "...Fitting data set   1, distribution   1...Parameter min and/or max not "
+                       "initialized properly for this search mode.\n",
+                   {{"gridstop.txt", "Title:\n  Stops in the search\n\n"}},
+                   {}});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fits, EndToEnd, testing::ValuesIn(FitCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EndToEndFamilies, ListsTheRegisteredFamiliesWithTheirParameters) {
+  ScopedTempDir dir;
+  ProgramRun run = RunProgram({"--families"}, "");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.console.find("Distribution families ("), 0u);
+  EXPECT_NE(run.console.find("\n  Normal(Mu,Sigma)\n"), std::string::npos);
+  EXPECT_NE(run.console.find("\n  ChiSquare(df)\n"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
 TEST(EndToEndUsage, HelpVersionAndNoArgumentsShowTheUsage) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"--help"}, {"--version"}}) {
@@ -222,6 +420,49 @@ TEST(EndToEndUsage, HelpAmongOtherArgumentsIsAnUnknownCommand) {
                              "WARNING: Ignoring the following unrecognized line from the input "
                              "file:\n--help\nType enter to continue: " +
                              kClosing);
+}
+
+}  // namespace
+}  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+// A likelihood fit that moves both parameters of a normal: the maximum-
+// likelihood estimates are the mean and the standard deviation with divisor
+// n, and -ln L = n/2 (ln(2 pi s^2) + 1).
+TEST(EndToEndFit, NormalLikelihoodFitFindsTheClosedFormEstimates) {
+  ScopedTempDir dir;
+  const std::vector<long double> x = {4.2L, 5.1L, 3.7L, 6.0L, 5.5L, 4.8L, 5.9L, 4.4L};
+  std::string data;
+  long double mean = 0, ss = 0;
+  for (long double v : x) {
+    data += F(v, 0, 1) + "\r\n";  // CRLF lines read like LF lines
+    mean += v;
+  }
+  mean /= x.size();
+  for (long double v : x) ss += (v - mean) * (v - mean);
+  const long double sd = std::sqrt(ss / x.size());
+  const long double minusLnL = x.size() / 2.0L * (kLn2Pi + 2 * std::log(sd) + 1);
+  test::WriteFile("obs.dat", data);
+  test::WriteFile("fit.rsp",
+                  "TABOUTPUT\nNOTEXTOUTPUT\nPARMDP 7\nERRORDP 7\nNDISTS 1\nNormal(0,1)\n"
+                  "MLEFIT obs.dat\n");
+  const ProgramRun run = RunProgram({"@fit"}, "");
+  ASSERT_EQ(run.code, 0) << run.console;
+  std::string line = ReadFile("fitobs.tab");
+  std::vector<long double> fields;
+  for (std::size_t at = line.find('\t'); at != std::string::npos && at + 1 < line.size();) {
+    std::size_t next = line.find('\t', at + 1);
+    if (next == std::string::npos) break;
+    fields.push_back(std::strtold(line.substr(at + 1, next - at - 1).c_str(), nullptr));
+    at = next;
+  }
+  ASSERT_EQ(fields.size(), 3u) << line;
+  // The search stops within its step tolerances of the optimum.
+  EXPECT_NEAR(fields[0], mean, 1e-4L);
+  EXPECT_NEAR(fields[1], sd, 1e-4L);
+  EXPECT_NEAR(fields[2], minusLnL, 1e-6L);
 }
 
 }  // namespace
