@@ -1,10 +1,14 @@
 #include "distributions/families/Uniform.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/families/FamilySupport.hpp"
+#include "estimation/SearchSettings.hpp"
 #include "random/RNG.hpp"
+#include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -107,6 +111,90 @@ void UniformRV::ParmsFromVector(ParmVector& v) {
   // The maximum is stored above the minimum just read.
   if (v.NextIsFree()) max = v.GetLowerBounded(min);
   Init(min, max);
+}
+
+namespace {
+// Fraction of the observed range added at each end before a search.
+constexpr Real SearchWidening = 0.1L;
+
+char UpperLetter(const std::string& codes, std::size_t i) {
+  if (i >= codes.size()) return ' ';
+  const char c = codes[i];
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A real in scientific notation, as the observed-range line writes it.
+std::string Scientific(Real x) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.14LE", x);
+  return buf;
+}
+}  // namespace
+
+void UniformRV::ObservedRange(const Real values[], int32_t first, int32_t last, const std::string& fitControl,
+                              Real fraction) {
+  if (first <= last) {
+    ObsMin = values[first];
+    ObsMax = values[first];
+    for (int32_t i = first + 1; i <= last; ++i) {
+      if (values[i] < ObsMin) ObsMin = values[i];
+      if (values[i] > ObsMax) ObsMax = values[i];
+    }
+  } else {
+    // No data: the current parameters are the only range there is.
+    ObsMin = Min;
+    ObsMax = Max;
+  }
+  ObsMin -= 1e-6L;
+  ObsMax += 1e-6L;
+  ObsMin -= (ObsMax - ObsMin) * fraction;
+  ObsMax += (ObsMax - ObsMin) * fraction;
+  switch (UpperLetter(fitControl, 0)) {
+    case 'F': ObsMin = Min; break;
+    case 'I': ObsMin = std::round(ObsMin - 0.5L); break;
+    default: break;
+  }
+  switch (UpperLetter(fitControl, 1)) {
+    case 'F': ObsMax = Max; break;
+    case 'I': ObsMax = std::round(ObsMax + 0.5L); break;
+    default: break;
+  }
+  Con().WriteLn("Observed min and max = " + Scientific(ObsMin) + " " + Scientific(ObsMax));
+}
+
+void UniformRV::PctileFit(int32_t n, const Real x[], const Real p[], const std::string& fitControl) {
+  ObservedRange(x, 1, n, fitControl, SearchWidening);
+  Init(ObsMin, ObsMax);
+  GenericRV::PctileFit(n, x, p, fitControl);
+}
+
+void UniformRV::ChiSqFit(int32_t n, const Real tops[], const Real props[], const std::string& fitControl) {
+  // The bin edges, the lower edge of the first bin included.
+  ObservedRange(tops, 0, n, fitControl, SearchWidening);
+  Init(ObsMin, ObsMax);
+  GenericRV::ChiSqFit(n, tops, props, fitControl);
+}
+
+void UniformRV::MLFit(int32_t n, const Real x[], const std::string& fitControl) {
+  // The likelihood is largest for the narrowest range that holds the data.
+  ObservedRange(x, 1, n, fitControl, 0);
+  Init(ObsMin, ObsMax);
+  LastFitError = -LnLikelihood(n, x);
+  LastConvergenceMessage = "Matched sample min and max.";
+}
+
+void UniformRV::YNMLFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],
+                        const std::string& fitControl) {
+  ObservedRange(x, 1, n, fitControl, SearchWidening);
+  Init(ObsMin, ObsMax);
+  GenericRV::YNMLFit(n, x, trials, counts, fitControl);
+}
+
+void UniformRV::YNChiSqFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],
+                           const std::string& fitControl) {
+  ObservedRange(x, 1, n, fitControl, SearchWidening);
+  Init(ObsMin, ObsMax);
+  GenericRV::YNChiSqFit(n, x, trials, counts, fitControl);
 }
 
 void UniformUnitStart() {

@@ -1,5 +1,7 @@
 // The continuous uniform distribution on [Min, Max].
 #pragma once
+#include <string>
+
 #include "distributions/core/GenericRV.hpp"
 
 namespace kestrum {
@@ -25,6 +27,22 @@ class UniformRV : public GenericRV {
   void ParmsToVector(ParmVector& v) override;
   void ParmsFromVector(ParmVector& v) override;
   void ResetParm(int16_t i, Real x) override;
+  // The fits start from the observed range of the data; the likelihood fit
+  // takes that range as its estimate without a search.
+  void PctileFit(int32_t n, const Real x[], const Real p[], const std::string& fitControl) override;
+  void ChiSqFit(int32_t n, const Real tops[], const Real props[], const std::string& fitControl) override;
+  void MLFit(int32_t n, const Real x[], const std::string& fitControl) override;
+  void YNMLFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],
+               const std::string& fitControl) override;
+  void YNChiSqFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],
+                  const std::string& fitControl) override;
+
+  // ObsMin and ObsMax: the smallest and largest of values[first..last],
+  // widened by 1e-6 and then by the fraction of the range at each end, kept
+  // at Min or Max for a fixed parameter and rounded outwards for an integer
+  // one; the console shows them.
+  void ObservedRange(const Real values[], int32_t first, int32_t last, const std::string& fitControl,
+                     Real fraction);
 };
 
 // The shared standard uniform, Uniform(0,1), created when the unit starts.
