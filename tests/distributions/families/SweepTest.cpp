@@ -75,6 +75,7 @@ const std::map<std::string, Example>& Examples() {
 // pointer to an object).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
 template <class Member>
 const void* SlotAddress(GenericRV& rv, Member member) {
   return (const void*)(rv.*member);
@@ -242,8 +243,9 @@ TEST_F(Sweep, ClosedFormMomentsAgreeWithTheGenericIntegrals) {
       EXPECT_NEAR(D(cube * cube * cube), D(m3), D(e.moments * std::sqrt(variance) * variance) + 1e-12)
           << "SkewCubeRoot";
     }
-    if (rv.HasClosedForm(Fn::Skewness))
+    if (rv.HasClosedForm(Fn::Skewness)) {
       EXPECT_NEAR(D(rv.Skewness()), D(m3 / (variance * std::sqrt(variance))), D(e.moments) + 1e-12) << "Skewness";
+    }
     if (rv.HasClosedForm(Fn::Kurtosis))
       near(rv.Kurtosis(), rv.IntegralX_muToNxPDF(lo, hi, mean, 4) / (variance * variance), "Kurtosis");
     EXPECT_TRUE(QuietEnough(e)) << "warning code " << LastWarningCode;
