@@ -227,6 +227,14 @@ std::string FittingLines(int dataSets) {
   return s;
 }
 
+// The fitting line of one Uniform fit with both parameters fixed: Uniform's
+// fits first write the observed range, which a fixed parameter keeps at its
+// value; the likelihood fit takes that range without a search.
+std::string UniformFittingLines(const char* range, bool search) {
+  return "...Fitting data set " + F(1, 3, 0) + ", distribution   1...\n" + "Observed min and max = " + range + "\n" +
+         (search ? kNoFree : "");
+}
+
 // The fit kinds with fixed parameters ("FF"), so that every number of the
 // reports has a closed form.
 std::vector<EndToEndCase> FitCases() {
@@ -259,7 +267,8 @@ std::vector<EndToEndCase> FitCases() {
                    {}});
   // Uniform(0,8): CDF(2) = .25, CDF(6) = .75; (.25-.2)^2 + (.75-.8)^2 = .005.
   cases.push_back({"PercentilesTable", "fits", {"@pctiles"}, "", 0,
-                   kBanner + "Reading parameters from pctiles.rsp\n" + FittingLines(1) + kClosing,
+                   kBanner + "Reading parameters from pctiles.rsp\n" +
+                       UniformFittingLines("0.00000000000000E+00 8.00000000000000E+00", true) + kClosing,
                    {{"pctilespct.txt",
                      "Best fitting parameters for distribution 1: Uniform(0,8)\n"
                      "Sum of squared errors:     0.0050\n"
@@ -278,7 +287,8 @@ std::vector<EndToEndCase> FitCases() {
     // 3 - 0 - 1 = 2 df, p = exp(-1.4/2).
     const long double p = std::exp(-0.7L);
     cases.push_back({"ChiSquareFitTable", "fits", {"@chisq"}, "", 0,
-                     kBanner + "Reading parameters from chisq.rsp\n" + FittingLines(1) + kClosing,
+                     kBanner + "Reading parameters from chisq.rsp\n" +
+                         UniformFittingLines("0.00000000000000E+00 3.00000000000000E+01", true) + kClosing,
                      {{"chisqbins.txt",
                        "Best fitting parameters for distribution 1: Uniform(0,30)\n"
                        "               Range       Observed      Predicted\n"
@@ -292,7 +302,8 @@ std::vector<EndToEndCase> FitCases() {
   }
   // One bin leaves no degrees of freedom: no p value.
   cases.push_back({"NoDegreesOfFreedom", "fits", {"@onebin"}, "", 0,
-                   kBanner + "Reading parameters from onebin.rsp\n" + FittingLines(1) + kClosing,
+                   kBanner + "Reading parameters from onebin.rsp\n" +
+                       UniformFittingLines("0.00000000000000E+00 3.00000000000000E+01", true) + kClosing,
                    {{"onebin.txt",
                      "Best fitting parameters for distribution 1: Uniform(0,30)\n"
                      "               Range       Observed      Predicted\n"
@@ -312,7 +323,8 @@ std::vector<EndToEndCase> FitCases() {
              std::sqrt(2 * x / 3.14159265358979323846264338327950288L) * std::exp(-x / 2));
     const long double m2ll = 50 * std::log(2.0L);
     cases.push_back({"LikelihoodWithGoodnessOfFit", "fits", {"@gof"}, "", 0,
-                     kBanner + "Reading parameters from gof.rsp\n" + FittingLines(1) + kClosing,
+                     kBanner + "Reading parameters from gof.rsp\n" +
+                         UniformFittingLines("0.00000000000000E+00 2.00000000000000E+00", false) + kClosing,
                      {{"gofuniform25.txt",
                        "Best fitting parameters for distribution 1: Uniform(0,2)\n"
                        "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"

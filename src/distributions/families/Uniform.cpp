@@ -159,6 +159,8 @@ void UniformRV::ObservedRange(const Real values[], int32_t first, int32_t last, 
     case 'I': ObsMax = std::round(ObsMax + 0.5L); break;
     default: break;
   }
+  // On a line of its own, also after a line left open by the caller.
+  if (Con().CursorColumn() != 1) Con().WriteLn();
   Con().WriteLn("Observed min and max = " + Scientific(ObsMin) + " " + Scientific(ObsMax));
 }
 
