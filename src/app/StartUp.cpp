@@ -18,6 +18,21 @@
 #include "distributions/families/rPearson.hpp"
 #include "distributions/families/Lilliefors.hpp"
 #include "distributions/families/Geary.hpp"
+#include "distributions/families/Cauchy.hpp"
+#include "distributions/families/Logistic.hpp"
+#include "distributions/families/LaPlace.hpp"
+#include "distributions/families/ExtremeVal.hpp"
+#include "distributions/families/Pareto1.hpp"
+#include "distributions/families/Rayleigh.hpp"
+#include "distributions/families/Triangular.hpp"
+#include "distributions/families/TriangularG.hpp"
+#include "distributions/families/HyperTan.hpp"
+#include "distributions/families/NakaRushton.hpp"
+#include "distributions/families/GenErr.hpp"
+#include "distributions/families/Cosine.hpp"
+#include "distributions/families/Quick.hpp"
+#include "distributions/families/UniGap.hpp"
+#include "distributions/families/RNGamma.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
@@ -50,6 +65,21 @@ void StartUpUnits() {
   rPearsonUnitStart();
   LillieforsUnitStart();
   GearyUnitStart();
+  CauchyUnitStart();
+  LogisticUnitStart();
+  LaPlaceUnitStart();
+  ExtremeValUnitStart();
+  Pareto1UnitStart();
+  RayleighUnitStart();
+  TriangularUnitStart();
+  TriangularGUnitStart();
+  HyperTanUnitStart();
+  NakaRushtonUnitStart();
+  GenErrUnitStart();
+  CosineUnitStart();
+  QuickUnitStart();
+  UniGapUnitStart();
+  RNGammaUnitStart();
 }
 
 }  // namespace kestrum

@@ -1,0 +1,124 @@
+#include "distributions/families/Cauchy.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+constexpr Real Pi = std::numbers::pi_v<Real>;
+}  // namespace
+
+CauchyRV::CauchyRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment});
+  Description = "Cauchy";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-4L;
+  IntegralPrecision2 = 1e-4L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+  TailLow = 1e-4L;
+  TailHigh = 1 - 1e-4L;
+}
+
+void CauchyRV::Init(Real location, Real scale) {
+  ClearCaches();
+  Initialized = false;
+  if (scale <= 0) {
+    Warning(4, "Trying to initialize Cauchy distrib. with negative/zero scale.");
+    return;
+  }
+  Location = location;
+  Scale = scale;
+  InvPi = 1 / Pi;
+  Height = InvPi / scale;
+  invScale_ = 1 / scale;
+  LowerBound = InverseCDF(TailLow);
+  UpperBound = InverseCDF(TailHigh);
+  if (BuildDescriptions) Description = "Cauchy(" + RealToStr(location) + "," + RealToStr(scale) + ")";
+  Initialized = true;
+}
+
+Real CauchyRV::PDF(Real x) {
+  const Real z = (x - Location) * invScale_;
+  return Height / (1 + z * z);
+}
+
+Real CauchyRV::CDF(Real x) { return 0.5L + InvPi * std::atan((x - Location) * invScale_); }
+
+Real CauchyRV::InverseCDF(Real p) {
+  const Real w = (p - 0.5L) * Pi;
+  return Location + Scale * std::sin(w) / std::cos(w);
+}
+
+Real CauchyRV::MGF(Real) {
+  Warning(7, "MGF does not exist for Cauchy distribution.");
+  return 0;
+}
+
+Real CauchyRV::RawMoment(int16_t k) {
+  if (k == 0) return 1;
+  Warning(7, "Raw moments do not exist for Cauchy distribution.");
+  return 0;
+}
+
+Real CauchyRV::CenMoment(int16_t k) {
+  if (k == 0) return 1;
+  Warning(7, "Central moments do not exist for Cauchy distribution.");
+  return 0;
+}
+
+void CauchyRV::MomentFit(int32_t, const Real[], const std::string&) {
+  Warning(7, "Cannot estimate from moments with Cauchy distribution.");
+}
+
+Real CauchyRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Location;
+    case 2: return Scale;
+    default: Warning(11, "Tried to retrieve illegal parameter in Cauchy"); return 0;
+  }
+}
+
+void CauchyRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Scale); break;
+    case 2: Init(Location, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Cauchy"); break;
+  }
+}
+
+void CauchyRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Location);
+  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
+}
+
+void CauchyRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real location = Location;
+  Real scale = Scale;
+  if (v.NextIsFree()) location = v.GetPlain();
+  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
+  Init(location, scale);
+}
+
+void CauchyUnitStart() {
+  RegisterFamilyRow<CauchyRV>({.Name = "Cauchy",
+                               .NParms = 2,
+                               .ParmNames = "Location,Scale",
+                               .TypeCodes = "RRUUU",
+                               .CountMessage = "Cauchy distribution requires 2 parameters."},
+                              [](CauchyRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,39 @@
+// The Cauchy distribution with a location and a scale: density
+// 1 / (pi Scale (1 + z^2)), z = (x - Location) / Scale, on the whole line.
+// It has no moments and no moment-generating function; those requests and a
+// fit by moments are refused with a warning. The practical support runs from
+// the 1e-4 to the 1 - 1e-4 quantile.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class CauchyRV : public GenericRV {
+ public:
+  Real Location = 0;
+  Real Scale = 1;
+  Real InvPi = 0;   // 1 / pi
+  Real Height = 0;  // 1 / (pi Scale), the density at Location
+
+  CauchyRV();
+  void Init(Real location, Real scale);
+
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real MGF(Real t) override;
+  Real InverseCDF(Real p) override;
+  Real RawMoment(int16_t k) override;
+  Real CenMoment(int16_t k) override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+  void MomentFit(int32_t n, const Real targets[], const std::string& fitControl) override;
+
+ private:
+  Real invScale_ = 1;  // 1 / Scale
+};
+
+void CauchyUnitStart();
+
+}  // namespace kestrum

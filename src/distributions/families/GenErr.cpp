@@ -1,0 +1,144 @@
+#include "distributions/families/GenErr.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+GenErrRV::GenErrRV() {
+  Kind = RVKind::Continuous;
+  NParms = 3;
+  FitControl = "RRR";
+  Parms.Init(FitControl, true);
+  // Variance and Kurtosis are marked but not replaced: they come from the
+  // generic routes over the even central moments.
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::SkewCubeRoot,
+                  Fn::Kurtosis, Fn::Median});
+  Description = "GenErr";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+  TailLow = 1e-8L;
+}
+
+void GenErrRV::Init(Real mu, Real scale, Real shape) {
+  ClearCaches();
+  Initialized = false;
+  if (scale <= 0) {
+    Warning(4, "Tried to initialize GenErr distrib. with Scale <= 0");
+    return;
+  }
+  if (shape <= 0) {
+    Warning(4, "Tried to initialize GenErr distrib. with Shape <= 0");
+    return;
+  }
+  Mu = mu;
+  Scale = scale;
+  Shape = shape;
+  TwoScale = 2 * scale;
+  ShapeTwoScale = shape * TwoScale;
+  invTwoScale_ = 1 / TwoScale;
+  invShapeTwoScale_ = 1 / ShapeTwoScale;
+  invShape_ = 1 / shape;
+  GammaPart.Init(invShape_, shape);
+  Norm = 1 / (GammaFn(1 + invShape_) * PowerOf(2, 1 + invShape_) * PowerOf(scale, invShape_));
+  LowerBound = InverseCDF(TailLow);
+  UpperBound = 2 * mu - LowerBound;
+  if (BuildDescriptions)
+    Description = "GenErr(" + RealToStr(mu) + "," + RealToStr(scale) + "," + RealToStr(shape) + ")";
+  Initialized = true;
+}
+
+Real GenErrRV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  return Norm * std::exp(-PowerOf(std::fabs(x - Mu), Shape) * invTwoScale_);
+}
+
+Real GenErrRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  const Real y = x - Mu;
+  const Real g = GammaPart.CDF(PowerOf(std::fabs(y), Shape) * invShapeTwoScale_) / 2;
+  return y < 0 ? 0.5L - g : 0.5L + g;
+}
+
+Real GenErrRV::InverseCDF(Real p) {
+  const bool up = p >= 0.5L;
+  const Real q = 2 * std::fabs(p - 0.5L);
+  const Real d = PowerOf(ShapeTwoScale * GammaPart.InverseCDF(q), invShape_);
+  return up ? Mu + d : Mu - d;
+}
+
+Real GenErrRV::Mean() { return Mu; }
+Real GenErrRV::Median() { return Mu; }
+Real GenErrRV::SkewCubeRoot() { return 0; }
+
+Real GenErrRV::CenMoment(int16_t k) {
+  if (k % 2 != 0) return 0;
+  return GenericRV::CenMoment(k);
+}
+
+void GenErrRV::PlotRange(Real& lo, Real& hi) {
+  // Widen a symmetric range about Mu until the density at its ends has
+  // fallen to a hundredth of the peak.
+  const Real floor = PDF(Mu) / 100;
+  Real w = Scale;
+  while (PDF(Mu - w) > floor) w *= 1.1L;
+  lo = Mu - w;
+  hi = Mu + w;
+}
+
+Real GenErrRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Mu;
+    case 2: return Scale;
+    case 3: return Shape;
+    default: Warning(11, "Tried to retrieve illegal parameter in GenErr"); return 0;
+  }
+}
+
+void GenErrRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Scale, Shape); break;
+    case 2: Init(Mu, x, Shape); break;
+    case 3: Init(Mu, Scale, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of GenErr"); break;
+  }
+}
+
+void GenErrRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Mu);
+  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Shape, 0);
+}
+
+void GenErrRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real mu = Mu;
+  Real scale = Scale;
+  Real shape = Shape;
+  if (v.NextIsFree()) mu = v.GetPlain();
+  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
+  if (v.NextIsFree()) shape = v.GetLowerBounded(0);
+  Init(mu, scale, shape);
+}
+
+void GenErrUnitStart() {
+  RegisterFamilyRow<GenErrRV>(
+      {.Name = "GenErr",
+       .NParms = 3,
+       .ParmNames = "Mu,Scale,Shape",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "GenErr distribution requires 3 parameters."},
+      [](GenErrRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+}
+
+}  // namespace kestrum

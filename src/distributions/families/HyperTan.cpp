@@ -1,0 +1,105 @@
+#include "distributions/families/HyperTan.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+HyperTanRV::HyperTanRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
+  FitControl.assign(1, 'R');
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Median});
+  Description = "HyperTan";
+}
+
+void HyperTanRV::Init(Real scale) {
+  ClearCaches();
+  Initialized = false;
+  if (scale <= 0) {
+    Warning(4, "Trying to initialize HyperTan distrib. with nonpositive scale");
+    return;
+  }
+  Scale = scale;
+  LowerBound = InverseCDF(1e-6L);
+  UpperBound = InverseCDF(NearlyOne);
+  if (BuildDescriptions) Description = "HyperTan(" + RealToStr(scale) + ")";
+  Initialized = true;
+}
+
+Real HyperTanRV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  const Real e = std::exp(Scale * x);
+  const Real s = e + 1 / e;
+  return 4 * Scale / (s * s);
+}
+
+Real HyperTanRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x > UpperBound) return 1;
+  const Real e = std::exp(Scale * x);
+  const Real inv = 1 / e;
+  return (e - inv) / (e + inv);
+}
+
+Real HyperTanRV::InverseCDF(Real p) {
+  // The quantile runs off to infinity at 1 (and is undefined outside
+  // [0, 1]); there the practical support ends.
+  if (p <= 0) return LowerBound;
+  if (p >= 1) return UpperBound;
+  const Real q = 1 - p;
+  return std::log(std::sqrt((1 + p) * q) / q) / Scale;
+}
+
+Real HyperTanRV::Mean() { return std::numbers::ln2_v<Real> / Scale; }
+
+Real HyperTanRV::Variance() {
+  const Real m = Mean();
+  const Real piOverScale = std::numbers::pi_v<Real> / Scale;
+  return piOverScale * piOverScale / 12 - m * m;
+}
+
+Real HyperTanRV::Median() { return 0.5493L / Scale; }
+
+Real HyperTanRV::ithParm(int16_t i) {
+  if (i == 1) return Scale;
+  Warning(11, "Tried to retrieve illegal parameter in HyperTan");
+  return 0;
+}
+
+void HyperTanRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+  } else {
+    Warning(11, "Tried to reset illegal parameter of HyperTan");
+  }
+}
+
+void HyperTanRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
+}
+
+void HyperTanRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real scale = Scale;
+  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
+  Init(scale);
+}
+
+void HyperTanUnitStart() {
+  RegisterFamilyRow<HyperTanRV>({.Name = "HyperTan",
+                                 .NParms = 1,
+                                 .ParmNames = "Scale",
+                                 .TypeCodes = "RUUUU",
+                                 .CountMessage = "HyperTan distribution requires 1 parameter.",
+                                 .ClearsWarning = true},
+                                [](HyperTanRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

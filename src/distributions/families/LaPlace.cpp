@@ -1,0 +1,103 @@
+#include "distributions/families/LaPlace.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+LaPlaceRV::LaPlaceRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis});
+  Description = "LaPlace";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  TailLow = 1e-8L;
+  TailHigh = 1 - 1e-8L;
+}
+
+void LaPlaceRV::Init(Real location, Real scale) {
+  ClearCaches();
+  Initialized = false;
+  if (scale <= 0) {
+    Warning(4, "Trying to initialize Laplace distrib. with negative/zero scale.");
+    return;
+  }
+  Location = location;
+  Scale = scale;
+  HalfOverScale = 0.5L / scale;
+  invScale_ = 1 / scale;
+  LowerBound = InverseCDF(TailLow);
+  UpperBound = InverseCDF(TailHigh);
+  if (BuildDescriptions) Description = "LaPlace(" + RealToStr(location) + "," + RealToStr(scale) + ")";
+  Initialized = true;
+}
+
+Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Location) * invScale_); }
+
+Real LaPlaceRV::CDF(Real x) {
+  const Real z = (x - Location) * invScale_;
+  if (x <= Location) return std::exp(z) / 2;
+  return 1 - std::exp(-z) / 2;
+}
+
+Real LaPlaceRV::InverseCDF(Real p) {
+  // Requests beyond the tail probabilities are answered at them.
+  p = std::clamp(p, TailLow, TailHigh);
+  const Real s = p > 0.5L ? 1 : -1;
+  return Location - s * Scale * std::log(1 - s * (2 * p - 1));
+}
+
+Real LaPlaceRV::Mean() { return Location; }
+Real LaPlaceRV::Variance() { return 2 * Scale * Scale; }
+Real LaPlaceRV::SkewCubeRoot() { return 0; }
+Real LaPlaceRV::Kurtosis() { return 6; }
+
+Real LaPlaceRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Location;
+    case 2: return Scale;
+    default: Warning(11, "Tried to retrieve illegal parameter in LaPlace"); return 0;
+  }
+}
+
+void LaPlaceRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Scale); break;
+    case 2: Init(Location, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of LaPlace"); break;
+  }
+}
+
+void LaPlaceRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Location);
+  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
+}
+
+void LaPlaceRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real location = Location;
+  Real scale = Scale;
+  if (v.NextIsFree()) location = v.GetPlain();
+  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
+  Init(location, scale);
+}
+
+void LaPlaceUnitStart() {
+  RegisterFamilyRow<LaPlaceRV>({.Name = "LaPlace",
+                                .NParms = 2,
+                                .ParmNames = "Location,Scale",
+                                .TypeCodes = "RRUUU",
+                                .CountMessage = "LaPlace distribution requires 2 parameters."},
+                               [](LaPlaceRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,127 @@
+#include "distributions/families/Pareto1.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// Value resolution, relative to the provisional upper bound, of the search
+// for the upper bound. For a small A or a large K the bound lies where
+// neighbouring extended reals are farther apart than the family's value
+// tolerance, and bisection to that tolerance could never end.
+constexpr Real BoundSearchResolution = 1e-16L;
+}  // namespace
+
+Pareto1RV::Pareto1RV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  Description = "Pareto1";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+}
+
+void Pareto1RV::Init(Real k, Real a) {
+  ClearCaches();
+  Initialized = false;
+  if (k <= 0) {
+    Warning(4, "Tried to initialize Pareto1 distrib. with K <= 0");
+    return;
+  }
+  if (a <= 0) {
+    Warning(4, "Tried to initialize Pareto1 distrib. with A <= 0");
+    return;
+  }
+  K = k;
+  A = a;
+  KPowA = PowerOf(k, a);
+  NegAPlus1 = -(1 + a);
+  densityScale_ = KPowA * a;
+  LowerBound = k;
+  // Provisional upper bound K 10^(6/A), where the distribution function is
+  // 1 - 1e-6 (the largest real when that lies beyond the range); then the
+  // generic search for that probability inside the provisional bounds.
+  const Real lnUpper = std::log(k) - std::log(1e-6L) / a;
+  UpperBound = lnUpper < MaxLnArg ? std::exp(lnUpper) : BigReal;
+  const Real valueTolerance = InversePrecisionX;
+  InversePrecisionX = std::max(valueTolerance, UpperBound * BoundSearchResolution);
+  UpperBound = InverseCDFBySearch(NearlyOne);
+  InversePrecisionX = valueTolerance;
+  if (BuildDescriptions) Description = "Pareto1(" + RealToStr(k) + "," + RealToStr(a) + ")";
+  Initialized = true;
+}
+
+Real Pareto1RV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  return PowerOf(x, NegAPlus1) * densityScale_;
+}
+
+Real Pareto1RV::CDF(Real x) {
+  if (x < LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  return 1 - PowerOf(K / x, A);
+}
+
+Real Pareto1RV::Mean() {
+  if (A > 1) return K * A / (A - 1);
+  return GenericRV::Mean();
+}
+
+Real Pareto1RV::Variance() {
+  if (A > 2) {
+    const Real am1 = A - 1;
+    return K * K * A / (am1 * am1 * (A - 2));
+  }
+  return GenericRV::Variance();
+}
+
+Real Pareto1RV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return K;
+    case 2: return A;
+    default: Warning(11, "Tried to retrieve illegal parameter in Pareto1"); return 0;
+  }
+}
+
+void Pareto1RV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, A); break;
+    case 2: Init(K, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Pareto1"); break;
+  }
+}
+
+void Pareto1RV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(K, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(A, 0);
+}
+
+void Pareto1RV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real k = K;
+  Real a = A;
+  if (v.NextIsFree()) k = v.GetLowerBounded(0);
+  if (v.NextIsFree()) a = v.GetLowerBounded(0);
+  Init(k, a);
+}
+
+void Pareto1UnitStart() {
+  RegisterFamilyRow<Pareto1RV>({.Name = "Pareto1",
+                                .NParms = 2,
+                                .ParmNames = "K,A",
+                                .TypeCodes = "RRUUU",
+                                .CountMessage = "Pareto1 distribution requires 2 parameters."},
+                               [](Pareto1RV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

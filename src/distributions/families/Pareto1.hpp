@@ -1,0 +1,36 @@
+// The Pareto distribution of the first kind with minimum K and shape A:
+// distribution function 1 - (K / x)^A on [K, infinity), cut in practice at
+// its 1 - 1e-6 quantile, which the generic quantile search finds. The mean
+// exists for A > 1 and the variance for A > 2; for smaller A they are
+// computed over the cut support by the generic routes.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class Pareto1RV : public GenericRV {
+ public:
+  Real K = 1;
+  Real A = 1;
+  Real KPowA = 1;       // K^A
+  Real NegAPlus1 = -2;  // -(1 + A)
+
+  Pareto1RV();
+  void Init(Real k, Real a);
+
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+
+ private:
+  Real densityScale_ = 1;  // K^A A
+};
+
+void Pareto1UnitStart();
+
+}  // namespace kestrum

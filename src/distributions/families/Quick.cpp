@@ -1,0 +1,111 @@
+#include "distributions/families/Quick.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+QuickRV::QuickRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment});
+  Description = "Quick";
+}
+
+void QuickRV::Init(Real scale, Real shape) {
+  ClearCaches();
+  Initialized = false;
+  if (scale <= 0) {
+    Warning(4, "Trying to initialize Quick distrib. with nonpositive scale");
+    return;
+  }
+  if (shape <= 0) {
+    Warning(4, "Trying to initialize Quick distrib. with nonpositive Shape");
+    return;
+  }
+  Scale = scale;
+  Shape = shape;
+  invScale_ = 1 / scale;
+  LowerBound = 0;
+  // Double until the distribution function is 1 in extended precision; for
+  // a tiny Shape that point lies beyond the range of reals, and the
+  // doubling stops at the largest power of two.
+  UpperBound = 1;
+  while (CDF(UpperBound) < 1 - 1e-35L && UpperBound < BigReal / 2) UpperBound *= 2;
+  LowerBound = InverseCDF(1e-6L);
+  UpperBound = InverseCDF(1 - 1e-35L);
+  if (BuildDescriptions) Description = "Quick(" + RealToStr(scale) + "," + RealToStr(shape) + ")";
+  Initialized = true;
+}
+
+// No mass below 0. At 0 itself the density is taken as 0 (its limit for
+// Shape > 1; it is Ln2 / Scale for Shape 1 and infinite below), as the
+// other families whose support starts at 0 do.
+Real QuickRV::PDF(Real x) {
+  if (x <= 0) return 0;
+  const Real l = PowerOf(x * invScale_, Shape);
+  return PowerOf(2, -l) * l * Shape * Ln2 / x;
+}
+
+Real QuickRV::CDF(Real x) {
+  if (x <= 0) return 0;
+  return 1 - 1 / PowerOf(2, PowerOf(x * invScale_, Shape));
+}
+
+Real QuickRV::InverseCDF(Real p) {
+  if (p <= 1e-35L) return LowerBound;
+  if (p >= 1 - 1e-35L) return UpperBound;
+  return Scale * std::exp(std::log(-std::log(1 - p) / Ln2) / Shape);
+}
+
+Real QuickRV::RawMoment(int16_t k) {
+  return PowerOf(Scale, k) * PowerOf(Ln2, -k / Shape) * GammaFn((k + Shape) / Shape);
+}
+
+Real QuickRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Scale;
+    case 2: return Shape;
+    default: Warning(11, "Tried to retrieve illegal parameter in Quick"); return 0;
+  }
+}
+
+void QuickRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Shape); break;
+    case 2: Init(Scale, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Quick"); break;
+  }
+}
+
+void QuickRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Shape, 0);
+}
+
+void QuickRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real scale = Scale;
+  Real shape = Shape;
+  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
+  if (v.NextIsFree()) shape = v.GetLowerBounded(0);
+  Init(scale, shape);
+}
+
+void QuickUnitStart() {
+  RegisterFamilyRow<QuickRV>({.Name = "Quick",
+                              .NParms = 2,
+                              .ParmNames = "Scale,Shape",
+                              .TypeCodes = "RRUUU",
+                              .CountMessage = "Quick distribution requires 2 parameters.",
+                              .ClearsWarning = true},
+                             [](QuickRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,151 @@
+#include "distributions/families/RNGamma.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "numerics/SpecFun.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+RNGammaRV::RNGammaRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  Description = "RNGamma";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.1L;
+  SimplexTol2 = 1e-7L;
+  SimplexMaxIter = 10000;
+}
+
+void RNGammaRV::Init(Real n, Real rate) {
+  ClearCaches();
+  Initialized = false;
+  if (n < 0) {
+    Warning(4, "Tried to initialize RNGamma distrib. with N < 0");
+    return;
+  }
+  // No stages at all: ln Gamma(0) and both random methods are undefined.
+  if (n == 0) {
+    Warning(4, "Tried to initialize RNGamma distrib. with N = 0");
+    return;
+  }
+  if (rate <= 0) {
+    Warning(4, "Tried to initialize RNGamma distrib. with Rate <= 0");
+    return;
+  }
+  N = n;
+  Rate = rate;
+  LnGammaN = LnGamma(n);
+  lnDensityConst_ = n * std::log(rate) - LnGammaN;
+  // The support starts at 0 itself: a fixed positive start would cut off a
+  // large share of the mass when the rate is large or N is small.
+  LowerBound = 0;
+  // N times the standard exponential's cut (14), over the rate. Below one
+  // stage the tail beyond 14 N / Rate is no longer negligible (several per
+  // cent for N = 0.1), so the cut of one whole stage is kept.
+  UpperBound = std::max(n, Real{1}) * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
+  if (BuildDescriptions) Description = "RNGamma(" + RealToStr(n) + "," + RealToStr(rate) + ")";
+  Initialized = true;
+}
+
+Real RNGammaRV::PDF(Real x) {
+  // At the origin the density is taken as 0, as for the integer-stage gamma
+  // (below one stage it has a pole there).
+  if (x <= LowerBound || x > UpperBound) return 0;
+  return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
+}
+
+Real RNGammaRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  return GammaIntegral(Rate * x, N, LnGammaN);
+}
+
+Real RNGammaRV::Random() {
+  Real x;
+  if (N >= 1) {
+    // Best's rejection method.
+    const Real b = N - 1;
+    const Real g = 3 * N - 0.75L;
+    for (;;) {
+      const Real u = CurrentRNG->RealRNG();
+      const Real v = CurrentRNG->RealRNG();
+      const Real w = u * (1 - u);
+      if (!(w > 0)) continue;  // u at 0 or 1 gives no finite candidate
+      const Real y = std::sqrt(g / w) * (u - 0.5L);
+      x = b + y;
+      if (!(x >= 0)) continue;
+      const Real z = 64 * w * w * w * v * v;
+      if (z <= 1 - 2 * y * y / x) break;
+      // b ln(x / b) tends to 0 as b does (one stage).
+      const Real bTerm = b > 0 ? b * std::log(x / b) : 0;
+      if (2 * (bTerm - y) >= std::log(z)) break;
+    }
+  } else {
+    // Rejection from the Weibull proposal E1^(1/N); d is the largest value
+    // of the log ratio of target to proposal.
+    const Real d = (1 - N) * PowerOf(N, N / (1 - N));
+    for (;;) {
+      const Real e1 = StandardExponential->Random();
+      const Real e2 = StandardExponential->Random();
+      x = PowerOf(e1, 1 / N);
+      if (x + d <= e1 + e2) break;
+    }
+  }
+  return x / Rate;
+}
+
+Real RNGammaRV::Mean() { return N / Rate; }
+Real RNGammaRV::Variance() { return N / (Rate * Rate); }
+
+Real RNGammaRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return N;
+    case 2: return Rate;
+    default: Warning(11, "Tried to retrieve illegal parameter in RNGamma"); return 0;
+  }
+}
+
+void RNGammaRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Rate); break;
+    case 2: Init(N, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of RNGamma"); break;
+  }
+}
+
+void RNGammaRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(N, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Rate, 0);
+}
+
+void RNGammaRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real n = N;
+  Real rate = Rate;
+  if (v.NextIsFree()) n = v.GetLowerBounded(0);
+  if (v.NextIsFree()) rate = v.GetLowerBounded(0);
+  Init(n, rate);
+}
+
+void RNGammaUnitStart() {
+  RegisterFamilyRow<RNGammaRV>({.Name = "RNGamma",
+                                .NParms = 2,
+                                .ParmNames = "RealNExponentials,Rate",
+                                .TypeCodes = "RRUUU",
+                                .CountMessage = "RNGamma distribution requires 2 parameters."},
+                               [](RNGammaRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,98 @@
+#include "distributions/families/Rayleigh.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+RayleighRV::RayleighRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
+  FitControl.assign(1, 'R');
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
+  Description = "Rayleigh";
+}
+
+void RayleighRV::Init(Real sigma) {
+  ClearCaches();
+  Initialized = false;
+  if (sigma <= 0) {
+    Warning(4, "Trying to initialize Rayleigh distrib. with negative Sigma.");
+    return;
+  }
+  Sigma = sigma;
+  SigmaSq = sigma * sigma;
+  invSigmaSq_ = 1 / SigmaSq;
+  halfInvSigmaSq_ = invSigmaSq_ / 2;
+  LowerBound = InverseCDF(1e-35L);
+  UpperBound = InverseCDF(NearlyOne);
+  if (BuildDescriptions) Description = "Rayleigh(" + RealToStr(sigma) + ")";
+  Initialized = true;
+}
+
+Real RayleighRV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  return x * invSigmaSq_ * std::exp(-x * x * halfInvSigmaSq_);
+}
+
+Real RayleighRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  return 1 - std::exp(-x * x * halfInvSigmaSq_);
+}
+
+Real RayleighRV::InverseCDF(Real p) {
+  // The quantile runs off to infinity at 1 (and is undefined outside
+  // [0, 1]); there the practical support ends.
+  if (p <= 0) return LowerBound;
+  if (p >= 1) return UpperBound;
+  const Real q = 1 - p;
+  return Sigma * std::sqrt(std::log(1 / (q * q)));
+}
+
+Real RayleighRV::Mean() { return std::sqrt(std::numbers::pi_v<Real> / 2) * Sigma; }
+Real RayleighRV::Variance() { return (2 - std::numbers::pi_v<Real> / 2) * SigmaSq; }
+Real RayleighRV::Skewness() { return 0.631111L; }
+Real RayleighRV::Kurtosis() { return 3.24509L; }
+
+Real RayleighRV::ithParm(int16_t i) {
+  if (i == 1) return Sigma;
+  Warning(11, "Tried to retrieve illegal parameter in Rayleigh");
+  return 0;
+}
+
+void RayleighRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+  } else {
+    Warning(11, "Tried to reset illegal parameter of Rayleigh");
+  }
+}
+
+void RayleighRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
+}
+
+void RayleighRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real sigma = Sigma;
+  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
+  Init(sigma);
+}
+
+void RayleighUnitStart() {
+  RegisterFamilyRow<RayleighRV>({.Name = "Rayleigh",
+                                 .NParms = 1,
+                                 .ParmNames = "Sigma",
+                                 .TypeCodes = "RUUUU",
+                                 .CountMessage = "Rayleigh distribution requires 1 parameter."},
+                                [](RayleighRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

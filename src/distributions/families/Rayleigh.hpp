@@ -1,0 +1,37 @@
+// The Rayleigh distribution with scale Sigma: density
+// x / Sigma^2 exp(-x^2 / (2 Sigma^2)) on x >= 0, the length of a vector of two
+// independent normal components with standard deviation Sigma. The practical
+// support ends at the 1 - 1e-6 quantile.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+class RayleighRV : public GenericRV {
+ public:
+  Real Sigma = 1;
+  Real SigmaSq = 1;  // Sigma^2
+
+  RayleighRV();
+  void Init(Real sigma);
+
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real InverseCDF(Real p) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real Skewness() override;
+  Real Kurtosis() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+
+ private:
+  Real invSigmaSq_ = 1;      // 1 / Sigma^2
+  Real halfInvSigmaSq_ = 0.5L;  // 1 / (2 Sigma^2)
+};
+
+void RayleighUnitStart();
+
+}  // namespace kestrum

@@ -1,0 +1,121 @@
+#include "distributions/families/Triangular.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+TriangularRV::TriangularRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis,
+                  Fn::Random});
+  Description = "Triangular";
+}
+
+void TriangularRV::Init(Real min, Real max) {
+  ClearCaches();
+  Initialized = false;
+  if (min >= max) {
+    Warning(4, "Trying to initialize Triangular distrib. with Min >= Max.");
+    return;
+  }
+  Min = min;
+  Max = max;
+  Peak = (min + max) / 2;
+  const Real width = max - min;
+  Slope = 4 / (width * width);
+  LowerBound = min;
+  UpperBound = max;
+  if (BuildDescriptions) Description = "Triangular(" + RealToStr(min) + "," + RealToStr(max) + ")";
+  Initialized = true;
+}
+
+Real TriangularRV::PDF(Real x) {
+  if (x <= Min || x >= Max) return 0;
+  if (x <= Peak) return (x - Min) * Slope;
+  return (Max - x) * Slope;
+}
+
+Real TriangularRV::CDF(Real x) {
+  if (x <= Min) return 0;
+  if (x >= Max) return 1;
+  // The area of the triangle up to x (or beyond it), through the density.
+  const Real f = PDF(x);
+  if (x <= Peak) return (x - Min) * f / 2;
+  return 1 - (Max - x) * f / 2;
+}
+
+Real TriangularRV::InverseCDF(Real p) {
+  if (p < 0 || p > 1) {
+    Warning(5, "Requested TriangularRV.InverseCDF of P = " + RealToStr(p));
+    // The nearest end of the support.
+    return p < 0 ? Min : Max;
+  }
+  if (p <= 0.5L) return Min + std::sqrt(2 * p / Slope);
+  return Max - std::sqrt(2 * (1 - p) / Slope);
+}
+
+Real TriangularRV::Random() {
+  const Real u1 = CurrentRNG->RealRNG();
+  const Real u2 = CurrentRNG->RealRNG();
+  return Peak + (u1 - u2) * (Peak - Min);
+}
+
+Real TriangularRV::Mean() { return Peak; }
+
+Real TriangularRV::Variance() {
+  const Real width = Max - Min;
+  return width * width / 24;
+}
+
+Real TriangularRV::SkewCubeRoot() { return 0; }
+Real TriangularRV::Kurtosis() { return 2.4L; }
+
+Real TriangularRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Min;
+    case 2: return Max;
+    default: Warning(11, "Tried to retrieve illegal parameter in Triangular"); return 0;
+  }
+}
+
+void TriangularRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Max); break;
+    case 2: Init(Min, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Triangular"); break;
+  }
+}
+
+void TriangularRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Min);
+  if (v.NextIsFree()) v.PutLowerBounded(Max, Min);
+}
+
+void TriangularRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real min = Min;
+  Real max = Max;
+  if (v.NextIsFree()) min = v.GetPlain();
+  if (v.NextIsFree()) max = v.GetLowerBounded(min);
+  Init(min, max);
+}
+
+void TriangularUnitStart() {
+  RegisterFamilyRow<TriangularRV>(
+      {.Name = "Triangular",
+       .NParms = 2,
+       .ParmNames = "Min,Max",
+       .TypeCodes = "RRUUU",
+       .CountMessage = "Triangular distribution requires 2 parameters."},
+      [](TriangularRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

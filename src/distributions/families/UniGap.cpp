@@ -1,0 +1,114 @@
+#include "distributions/families/UniGap.hpp"
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Uniform.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+UniGapRV::UniGapRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
+  FitControl.assign(1, 'R');
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
+  Description = "UniGap";
+}
+
+void UniGapRV::Init(Real t) {
+  ClearCaches();
+  Initialized = false;
+  if (t <= 0) {
+    Warning(4, "Trying to initialize UniGap distrib. with T <= 0");
+    return;
+  }
+  T = t;
+  NegT = -t;
+  TwoT = 2 * t;
+  density_ = 1 / TwoT;
+  LowerBound = NegT;
+  UpperBound = TwoT;
+  if (BuildDescriptions) Description = "UniGap(" + RealToStr(t) + ")";
+  Initialized = true;
+}
+
+Real UniGapRV::PDF(Real x) {
+  if (x < NegT || x > TwoT || (x > 0 && x < T)) return 0;
+  return density_;
+}
+
+Real UniGapRV::CDF(Real x) {
+  if (x <= NegT) return 0;
+  if (x <= 0) return (x + T) * density_;
+  if (x <= T) return 0.5L;
+  if (x < TwoT) return 0.5L + (x - T) * density_;
+  return 1;
+}
+
+Real UniGapRV::InverseCDF(Real p) {
+  if (p < 0.5L) return T * (2 * p - 1);
+  if (p == 0.5L) return T / 2;  // the middle of the gap
+  return T + TwoT * (p - 0.5L);
+}
+
+Real UniGapRV::RawMoment(int16_t k) {
+  // The mean of the moments of the two uniform pieces.
+  UniformRV piece;
+  piece.Init(NegT, 0);
+  const Real lower = piece.RawMoment(k);
+  piece.Init(T, TwoT);
+  const Real upper = piece.RawMoment(k);
+  return (lower + upper) / 2;
+}
+
+Real UniGapRV::Random() {
+  if (StandardUniform->Random() <= 0.5L) return NegT + T * StandardUniform->Random();
+  return T + T * StandardUniform->Random();
+}
+
+Real UniGapRV::ithParm(int16_t i) {
+  if (i == 1) return T;
+  Warning(11, "Tried to retrieve illegal parameter in UniGap");
+  return 0;
+}
+
+void UniGapRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+  } else {
+    Warning(11, "Tried to reset illegal parameter of UniGap");
+  }
+}
+
+void UniGapRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(T, 0);
+}
+
+void UniGapRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real t = T;
+  if (v.NextIsFree()) t = v.GetLowerBounded(0);
+  Init(t);
+}
+
+void UniGapUnitStart() {
+  RegisterFamilyRow<UniGapRV>({.Name = "UniGap",
+                               .NParms = 1,
+                               .ParmNames = "T",
+                               .TypeCodes = "RUUUU",
+                               .CountMessage = "UniGap distribution requires 1 parameters.",
+                               .ClearsWarning = true},
+                              [](UniGapRV& rv, const ParsedCommand& p) {
+                                const Real t = ArgReal(p, 1);
+                                if (t <= 0) {
+                                  Warning(4, "UniGap distribution requires a positive parameter.");
+                                  return false;
+                                }
+                                rv.Init(t);
+                                return true;
+                              });
+}
+
+}  // namespace kestrum
