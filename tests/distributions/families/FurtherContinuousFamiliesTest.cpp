@@ -1,0 +1,693 @@
+// The further continuous families: reference values, the family pattern
+// (checks and their messages, counts, parameter access, parameter vectors,
+// descriptions, closed-form entries), the edge cases of each family, and a
+// fixed-seed sample of each.
+//
+// Expected values come from Boost.Math (cauchy, logistic, laplace,
+// extreme_value, pareto, rayleigh, triangular, gamma, weibull and normal
+// distributions, and the regularised incomplete gamma) or from closed forms
+// worked out by hand and written next to the row. Tolerances follow the
+// algorithm a row exercises: closed forms in extended precision, the
+// Lanczos gamma (about 1e-10 relative), the incomplete gamma AS 32 (about
+// 1e-7), and the generic quantile search (its value tolerance).
+#include <gtest/gtest.h>
+
+#include <boost/math/distributions/cauchy.hpp>
+#include <boost/math/distributions/extreme_value.hpp>
+#include <boost/math/distributions/gamma.hpp>
+#include <boost/math/distributions/laplace.hpp>
+#include <boost/math/distributions/logistic.hpp>
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/pareto.hpp>
+#include <boost/math/distributions/rayleigh.hpp>
+#include <boost/math/distributions/triangular.hpp>
+#include <boost/math/distributions/weibull.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "FamilyTestSupport.hpp"
+#include "TestSupport.hpp"
+#include "distributions/families/Cauchy.hpp"
+#include "distributions/families/Cosine.hpp"
+#include "distributions/families/GenErr.hpp"
+#include "distributions/families/Pareto1.hpp"
+#include "distributions/families/RNGamma.hpp"
+#include "distributions/families/Triangular.hpp"
+#include "distributions/families/TriangularG.hpp"
+#include "distributions/families/UniGap.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+
+using namespace kestrum;
+namespace bm = boost::math;
+using kestrum::test::CapturedConsole;
+using kestrum::test::Make;
+using kestrum::test::MakeAs;
+using kestrum::test::StopCode;
+using L = long double;
+
+namespace {
+
+constexpr Real Pi = std::numbers::pi_v<Real>;
+constexpr Real Ln2 = std::numbers::ln2_v<Real>;
+
+// Accuracies of what the rows exercise.
+constexpr Real Exact = 1e-15L;    // closed forms in extended precision
+constexpr Real Lanczos = 1e-10L;  // gamma function, relative
+constexpr Real AS32 = 1e-7L;      // incomplete gamma
+const char* const Boost = "Boost.Math";
+const char* const Closed = "closed form";
+
+Real Value(GenericRV& rv, Fn f, Real argument) {
+  const Real args[] = {argument};
+  return rv.ResultFromFuncType(static_cast<FuncType>(f), args);
+}
+
+// The text of one warning line.
+std::string WarningLine(const std::string& text) { return "   Warning:  " + text + "\n"; }
+
+// ---------------------------------------------------------------------------
+// Reference values
+
+struct Row {
+  std::string spec;
+  Fn function;
+  Real argument;
+  Real expected;
+  Real tolerance;  // absolute
+  const char* source;
+};
+
+std::vector<Row> Rows() {
+  const bm::cauchy_distribution<L> cauchy(2, 3);
+  const bm::logistic_distribution<L> logistic(1, 2);
+  const bm::laplace_distribution<L> laplace(-1, 0.5L);
+  const bm::extreme_value_distribution<L> gumbel(3, 2);
+  const bm::pareto_distribution<L> pareto(2, 3);  // scale K, shape A
+  const bm::rayleigh_distribution<L> rayleigh(2);
+  const bm::triangular_distribution<L> tri(1, 3, 5);
+  const bm::triangular_distribution<L> trig(0, 1, 4);
+  const bm::gamma_distribution<L> g25(2.5L, 0.5L);  // shape, scale 1/Rate
+  const bm::gamma_distribution<L> ghalf(0.5L, 0.5L);
+  const bm::normal_distribution<L> errNormal(5, 2);  // GenErr(5,4,2): variance Scale
+  const bm::laplace_distribution<L> errLaplace(0, 2);  // GenErr(0,1,1): scale 2 Scale
+  // Quick(Scale, Shape) is a Weibull of that shape with scale
+  // Scale ln(2)^(-1/Shape).
+  const bm::weibull_distribution<L> quick(1.5L, 2 * std::pow(Ln2, -1 / 1.5L));
+
+  // GenErr(0,1,3): 1/2 + P(1/3, |y|^3 / 2) / 2 above 0; density
+  // exp(-|y|^3/2) / (2^(4/3) Gamma(4/3)).
+  const L errNorm3 = 1 / (std::pow(2.0L, 4 / 3.0L) * std::tgamma(4 / 3.0L));
+  // HyperTan(2): CDF tanh(2x), density 2 sech^2(2x), quantile atanh(p)/2.
+  auto sech2 = [](L u) { return 1 / (std::cosh(u) * std::cosh(u)); };
+
+  return {
+      {"Cauchy(2,3)", Fn::PDF, 4, bm::pdf(cauchy, 4.0L), Exact, Boost},
+      {"Cauchy(2,3)", Fn::CDF, -7, bm::cdf(cauchy, -7.0L), Exact, Boost},
+      {"Cauchy(2,3)", Fn::CDF, 4, bm::cdf(cauchy, 4.0L), Exact, Boost},
+      {"Cauchy(2,3)", Fn::InverseCDF, 0.9L, bm::quantile(cauchy, 0.9L), 1e-14L, Boost},
+      {"Cauchy(2,3)", Fn::InverseCDF, 0.5L, 2, 1e-15L, Closed},
+      {"Cauchy(0,1)", Fn::CDF, 1, 0.75L, Exact, Closed},
+      {"Cauchy(0,1)", Fn::InverseCDF, 0.75L, 1, 1e-15L, Closed},
+      {"Cauchy(0,1)", Fn::RawMoment, 0, 1, 0, Closed},
+
+      {"Logistic(1,2)", Fn::PDF, 0.2L, bm::pdf(logistic, 0.2L), Exact, Boost},
+      {"Logistic(1,2)", Fn::CDF, 0.2L, bm::cdf(logistic, 0.2L), Exact, Boost},
+      {"Logistic(1,2)", Fn::CDF, 9, bm::cdf(logistic, 9.0L), Exact, Boost},
+      {"Logistic(1,2)", Fn::InverseCDF, 0.3L, bm::quantile(logistic, 0.3L), 1e-14L, Boost},
+      {"Logistic(1,2)", Fn::Mean, 0, bm::mean(logistic), Exact, Boost},
+      {"Logistic(1,2)", Fn::Variance, 0, bm::variance(logistic), 1e-14L, Boost},
+      {"Logistic(1,2)", Fn::Kurtosis, 0, bm::kurtosis(logistic), 1e-15L, Boost},
+
+      {"LaPlace(-1,0.5)", Fn::PDF, -0.2L, bm::pdf(laplace, -0.2L), Exact, Boost},
+      {"LaPlace(-1,0.5)", Fn::CDF, -1.7L, bm::cdf(laplace, -1.7L), Exact, Boost},
+      {"LaPlace(-1,0.5)", Fn::CDF, 0, bm::cdf(laplace, 0.0L), Exact, Boost},
+      {"LaPlace(-1,0.5)", Fn::InverseCDF, 0.1L, bm::quantile(laplace, 0.1L), 1e-15L, Boost},
+      {"LaPlace(-1,0.5)", Fn::InverseCDF, 0.95L, bm::quantile(laplace, 0.95L), 1e-15L, Boost},
+      {"LaPlace(-1,0.5)", Fn::Variance, 0, bm::variance(laplace), Exact, Boost},
+      {"LaPlace(-1,0.5)", Fn::Kurtosis, 0, bm::kurtosis(laplace), Exact, Boost},
+      // The quantile is clamped to the tail probabilities 1e-8 and 1 - 1e-8.
+      {"LaPlace(0,1)", Fn::InverseCDF, 0, std::log(2e-8L), 1e-12L, Closed},
+      {"LaPlace(0,1)", Fn::InverseCDF, 1, -std::log(2e-8L), 1e-10L, Closed},
+
+      {"ExtremeVal(3,2)", Fn::PDF, 4, bm::pdf(gumbel, 4.0L), Exact, Boost},
+      {"ExtremeVal(3,2)", Fn::CDF, 1, bm::cdf(gumbel, 1.0L), Exact, Boost},
+      {"ExtremeVal(3,2)", Fn::CDF, 10, bm::cdf(gumbel, 10.0L), Exact, Boost},
+      {"ExtremeVal(3,2)", Fn::InverseCDF, 0.8L, bm::quantile(gumbel, 0.8L), 1e-14L, Boost},
+      // The mean uses Euler's constant to six places.
+      {"ExtremeVal(3,2)", Fn::Mean, 0, bm::mean(gumbel), 2 * 5e-7L, Boost},
+      {"ExtremeVal(3,2)", Fn::Variance, 0, bm::variance(gumbel), 1e-14L, Boost},
+      {"ExtremeVal(3,2)", Fn::Kurtosis, 0, bm::kurtosis(gumbel), 1e-15L, Boost},
+      {"ExtremeVal(0,1)", Fn::CDF, 0, std::exp(-1.0L), Exact, Closed},
+
+      {"Pareto1(2,3)", Fn::PDF, 2.5L, bm::pdf(pareto, 2.5L), Exact, Boost},
+      {"Pareto1(2,3)", Fn::CDF, 2.5L, bm::cdf(pareto, 2.5L), Exact, Boost},
+      {"Pareto1(2,3)", Fn::CDF, 40, bm::cdf(pareto, 40.0L), Exact, Boost},
+      {"Pareto1(2,3)", Fn::InverseCDF, 0.6L, bm::quantile(pareto, 0.6L), 1e-8L, Boost},  // generic search
+      {"Pareto1(2,3)", Fn::Mean, 0, bm::mean(pareto), Exact, Boost},
+      {"Pareto1(2,3)", Fn::Variance, 0, bm::variance(pareto), 1e-14L, Boost},
+      {"Pareto1(1,3)", Fn::Mean, 0, 1.5L, Exact, Closed},
+      {"Pareto1(1,3)", Fn::Variance, 0, 0.75L, Exact, Closed},
+
+      {"Rayleigh(2)", Fn::PDF, 1.5L, bm::pdf(rayleigh, 1.5L), Exact, Boost},
+      {"Rayleigh(2)", Fn::CDF, 3, bm::cdf(rayleigh, 3.0L), Exact, Boost},
+      {"Rayleigh(2)", Fn::InverseCDF, 0.9L, bm::quantile(rayleigh, 0.9L), 1e-14L, Boost},
+      {"Rayleigh(2)", Fn::Mean, 0, bm::mean(rayleigh), 1e-15L, Boost},
+      {"Rayleigh(2)", Fn::Variance, 0, bm::variance(rayleigh), 1e-15L, Boost},
+      // The shape constants are given to six places.
+      {"Rayleigh(2)", Fn::Skewness, 0, bm::skewness(rayleigh), 1e-6L, Boost},
+      {"Rayleigh(2)", Fn::Kurtosis, 0, bm::kurtosis(rayleigh), 1e-5L, Boost},
+
+      {"Triangular(1,5)", Fn::PDF, 2, bm::pdf(tri, 2.0L), Exact, Boost},
+      {"Triangular(1,5)", Fn::PDF, 4.5L, bm::pdf(tri, 4.5L), Exact, Boost},
+      {"Triangular(1,5)", Fn::CDF, 2, bm::cdf(tri, 2.0L), Exact, Boost},
+      {"Triangular(1,5)", Fn::CDF, 4.5L, bm::cdf(tri, 4.5L), Exact, Boost},
+      {"Triangular(1,5)", Fn::InverseCDF, 0.2L, bm::quantile(tri, 0.2L), 1e-15L, Boost},
+      {"Triangular(1,5)", Fn::InverseCDF, 0.7L, bm::quantile(tri, 0.7L), 1e-15L, Boost},
+      {"Triangular(1,5)", Fn::Variance, 0, bm::variance(tri), Exact, Boost},
+      {"Triangular(1,5)", Fn::Kurtosis, 0, bm::kurtosis(tri), 1e-15L, Boost},
+      {"Triangular(0,2)", Fn::CDF, 1, 0.5L, Exact, Closed},
+      {"Triangular(0,2)", Fn::InverseCDF, 0.125L, 0.5L, Exact, Closed},
+
+      {"TriangularG(0,1,4)", Fn::PDF, 0.5L, bm::pdf(trig, 0.5L), Exact, Boost},
+      {"TriangularG(0,1,4)", Fn::PDF, 1, bm::pdf(trig, 1.0L), Exact, Boost},
+      {"TriangularG(0,1,4)", Fn::PDF, 3, bm::pdf(trig, 3.0L), Exact, Boost},
+      {"TriangularG(0,1,4)", Fn::CDF, 0.5L, bm::cdf(trig, 0.5L), Exact, Boost},
+      {"TriangularG(0,1,4)", Fn::CDF, 1, bm::cdf(trig, 1.0L), Exact, Boost},
+      {"TriangularG(0,1,4)", Fn::CDF, 3, bm::cdf(trig, 3.0L), Exact, Boost},
+      // Generic routes: the quantile search to the default value tolerance
+      // (0.001), the moments by integration.
+      {"TriangularG(0,1,4)", Fn::InverseCDF, 0.6L, bm::quantile(trig, 0.6L), 1e-3L, Boost},
+      {"TriangularG(0,1,4)", Fn::Mean, 0, bm::mean(trig), 1e-6L, Boost},
+      {"TriangularG(0,1,4)", Fn::Variance, 0, bm::variance(trig), 1e-6L, Boost},
+      {"TriangularG(0,0,1)", Fn::PDF, 0.5L, 1, Exact, Closed},
+
+      {"HyperTan(2)", Fn::PDF, 0.3L, 2 * sech2(0.6L), Exact, Closed},
+      {"HyperTan(2)", Fn::CDF, 0.3L, std::tanh(0.6L), Exact, Closed},
+      {"HyperTan(2)", Fn::InverseCDF, 0.4L, std::atanh(0.4L) / 2, 1e-15L, Closed},
+      // Mean ln2 / Scale; variance pi^2 / (12 Scale^2) - Mean^2 (the second
+      // moment is 2 int x (1 - tanh(Scale x)) dx).
+      {"HyperTan(2)", Fn::Mean, 0, Ln2 / 2, Exact, Closed},
+      {"HyperTan(2)", Fn::Variance, 0, Pi * Pi / 48 - Ln2 * Ln2 / 4, Exact, Closed},
+      // The median is atanh(1/2) / Scale to four places.
+      {"HyperTan(1)", Fn::Median, 0, std::atanh(0.5L), 1e-5L, Closed},
+      {"HyperTan(1)", Fn::Mean, 0, Ln2, Exact, Closed},
+
+      // NakaRushton(2): CDF y / (1 + y) with y = 4x^2, density 8x / (1 + y)^2,
+      // quantile sqrt(p / (4 (1 - p))), mean pi / 4.
+      {"NakaRushton(2)", Fn::PDF, 0.7L, 8 * 0.7L / (2.96L * 2.96L), Exact, Closed},
+      {"NakaRushton(2)", Fn::CDF, 0.7L, 1.96L / 2.96L, Exact, Closed},
+      {"NakaRushton(2)", Fn::InverseCDF, 0.8L, 1, 1e-15L, Closed},
+      {"NakaRushton(2)", Fn::Mean, 0, Pi / 4, Exact, Closed},
+      {"NakaRushton(1)", Fn::CDF, 1, 0.5L, Exact, Closed},
+      {"NakaRushton(1)", Fn::InverseCDF, 0.5L, 1, Exact, Closed},
+
+      // GenErr with Shape 2 is a normal with variance Scale; with Shape 1 a
+      // Laplace with scale 2 Scale. Its distribution function goes through
+      // the incomplete gamma, its quantile through the generic search of the
+      // embedded gamma (value tolerance 1e-8, on a scale of about 1).
+      {"GenErr(5,4,2)", Fn::PDF, 6.5L, bm::pdf(errNormal, 6.5L), 1e-10L, Boost},
+      {"GenErr(5,4,2)", Fn::CDF, 6.5L, bm::cdf(errNormal, 6.5L), AS32, Boost},
+      {"GenErr(5,4,2)", Fn::CDF, 2, bm::cdf(errNormal, 2.0L), AS32, Boost},
+      {"GenErr(5,4,2)", Fn::InverseCDF, 0.9L, bm::quantile(errNormal, 0.9L), 1e-6L, Boost},
+      {"GenErr(5,4,2)", Fn::InverseCDF, 0.5L, 5, 1e-7L, Closed},
+      {"GenErr(5,4,2)", Fn::Median, 0, 5, 0, Closed},
+      // The variance integrates over the cut support, which holds all but
+      // about 2e-7 of the mass.
+      {"GenErr(5,4,2)", Fn::Variance, 0, 4, 1e-4L, Boost},
+      {"GenErr(0,1,1)", Fn::PDF, -1.5L, bm::pdf(errLaplace, -1.5L), 1e-10L, Boost},
+      {"GenErr(0,1,1)", Fn::CDF, -1.5L, bm::cdf(errLaplace, -1.5L), AS32, Boost},
+      {"GenErr(0,1,1)", Fn::InverseCDF, 0.3L, bm::quantile(errLaplace, 0.3L), 1e-6L, Boost},
+      {"GenErr(0,1,3)", Fn::PDF, 0.8L, errNorm3 * std::exp(-0.256L), 1e-10L, Closed},
+      {"GenErr(0,1,3)", Fn::CDF, 0.8L, 0.5L + bm::gamma_p(1 / 3.0L, 0.256L) / 2, AS32, Boost},
+      {"GenErr(0,1,3)", Fn::CDF, -1.2L, 0.5L - bm::gamma_p(1 / 3.0L, 0.864L) / 2, AS32, Boost},
+      {"GenErr(5,1,2)", Fn::CDF, 5, 0.5L, 0, Closed},
+
+      {"Cosine", Fn::PDF, 0.5L, std::cos(0.5L), Exact, Closed},
+      {"Cosine", Fn::CDF, Pi / 4, std::sqrt(0.5L), Exact, Closed},
+      {"Cosine", Fn::CDF, 2, 1, 0, Closed},
+      // Mean pi/2 - 1 (int x cos x over [0, pi/2]), second moment pi^2/4 - 2.
+      {"Cosine", Fn::Mean, 0, Pi / 2 - 1, 1e-7L, Closed},
+      {"Cosine", Fn::Variance, 0, Pi * Pi / 4 - 2 - (Pi / 2 - 1) * (Pi / 2 - 1), 1e-7L, Closed},
+
+      {"Quick(2,1.5)", Fn::PDF, 1.3L, bm::pdf(quick, 1.3L), Exact, Boost},
+      {"Quick(2,1.5)", Fn::CDF, 1.3L, bm::cdf(quick, 1.3L), Exact, Boost},
+      {"Quick(2,1.5)", Fn::CDF, 2, 0.5L, Exact, Closed},
+      {"Quick(2,1.5)", Fn::InverseCDF, 0.9L, bm::quantile(quick, 0.9L), 1e-15L, Boost},
+      {"Quick(2,1.5)", Fn::Mean, 0, bm::mean(quick), 2 * Lanczos, Boost},
+      {"Quick(2,1.5)", Fn::Variance, 0, bm::variance(quick), 8 * Lanczos, Boost},
+      // E X^3 = Scale^3 ln(2)^(-3/Shape) Gamma(1 + 3/Shape) = 8 ln(2)^-2 Gamma(3).
+      {"Quick(2,1.5)", Fn::RawMoment, 3, 8 / (Ln2 * Ln2) * 2, 40 * Lanczos, Closed},
+      {"Quick(1,1)", Fn::CDF, 1, 0.5L, Exact, Closed},
+
+      // UniGap(2): density 1/4 on [-2, 0] and [2, 4]; raw moments the mean of
+      // those of the two pieces, (b^(k+1) - a^(k+1)) / ((b - a)(k + 1)).
+      {"UniGap(2)", Fn::PDF, -1, 0.25L, Exact, Closed},
+      {"UniGap(2)", Fn::PDF, 1, 0, 0, Closed},
+      {"UniGap(2)", Fn::CDF, -1, 0.25L, Exact, Closed},
+      {"UniGap(2)", Fn::CDF, 3, 0.75L, Exact, Closed},
+      {"UniGap(2)", Fn::InverseCDF, 0.125L, -1.5L, Exact, Closed},
+      {"UniGap(2)", Fn::InverseCDF, 0.875L, 3.5L, Exact, Closed},
+      {"UniGap(2)", Fn::Mean, 0, 1, Exact, Closed},
+      {"UniGap(2)", Fn::RawMoment, 2, (8 / 6.0L + 56 / 6.0L) / 2, 1e-14L, Closed},
+      {"UniGap(1)", Fn::CDF, 0.5L, 0.5L, 0, Closed},
+      {"UniGap(1)", Fn::CDF, 1.5L, 0.75L, Exact, Closed},
+      {"UniGap(1)", Fn::CDF, 3, 1, 0, Closed},
+      {"UniGap(1)", Fn::InverseCDF, 0.5L, 0.5L, 0, Closed},
+
+      {"RNGamma(2.5,2)", Fn::PDF, 1.1L, bm::pdf(g25, 1.1L), bm::pdf(g25, 1.1L) * Lanczos, Boost},
+      {"RNGamma(2.5,2)", Fn::CDF, 1.1L, bm::cdf(g25, 1.1L), AS32, Boost},
+      {"RNGamma(2.5,2)", Fn::CDF, 4, bm::cdf(g25, 4.0L), AS32, Boost},
+      {"RNGamma(2.5,2)", Fn::InverseCDF, 0.5L, bm::quantile(g25, 0.5L), 1e-6L, Boost},  // generic search
+      {"RNGamma(2.5,2)", Fn::Mean, 0, 1.25L, Exact, Closed},
+      {"RNGamma(2.5,2)", Fn::Variance, 0, 0.625L, Exact, Closed},
+      {"RNGamma(0.5,2)", Fn::PDF, 0.1L, bm::pdf(ghalf, 0.1L), bm::pdf(ghalf, 0.1L) * Lanczos, Boost},
+      {"RNGamma(0.5,2)", Fn::CDF, 0.1L, bm::cdf(ghalf, 0.1L), AS32, Boost},
+      {"RNGamma(2.5,1)", Fn::Mean, 0, 2.5L, Exact, Closed},
+      // The support starts at 0, whatever the rate: with rate 1e6 (mean
+      // 1e-6) the distribution function at 5e-7 is 1 - e^-0.5.
+      {"RNGamma(1,1000000)", Fn::CDF, 5e-7L, 1 - std::exp(-0.5L), AS32, Closed},
+      // Below one stage the support reaches 14 / Rate: at 1.3 the true
+      // distribution function of 0.1 stages is still some 2% short of 1.
+      {"RNGamma(0.1,1)", Fn::CDF, 1.3L, bm::gamma_p(0.1L, 1.3L), AS32, Boost},
+  };
+}
+
+TEST(FurtherContinuousReference, EveryRowMatchesItsSource) {
+  CapturedConsole console;
+  for (const Row& row : Rows()) {
+    std::unique_ptr<GenericRV> rv = Make(row.spec);
+    ASSERT_NE(rv, nullptr) << row.spec;
+    LastWarningCode = 0;
+    const Real got = Value(*rv, row.function, row.argument);
+    EXPECT_NEAR(static_cast<double>(got), static_cast<double>(row.expected), static_cast<double>(row.tolerance))
+        << row.spec << " function " << static_cast<int>(row.function) << " at " << static_cast<double>(row.argument)
+        << " (expected from " << row.source << ")";
+    EXPECT_EQ(LastWarningCode, 0) << row.spec << " function " << static_cast<int>(row.function) << " warned";
+  }
+  EXPECT_EQ(console.Output(), "");
+}
+
+// ---------------------------------------------------------------------------
+// The family pattern
+
+// The registry entry of a family, and a default-constructed object of it.
+const FamilyEntry& EntryOf(const std::string& name) {
+  const int i = FindFamily(FamilyRegistry, name);
+  EXPECT_GE(i, 1) << name << " is not registered";
+  return FamilyRegistry.Entry(i);
+}
+
+std::unique_ptr<GenericRV> MakeDefault(const std::string& name) {
+  std::unique_ptr<GenericRV> rv;
+  EntryOf(name).CreateDefault(rv);
+  return rv;
+}
+
+TEST(FurtherContinuousPattern, RegisteredWithTheirParameterNamesAndCodes) {
+  struct Case {
+    const char* name;
+    int16_t count;
+    const char* parmNames;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"Cauchy", 2, "Location,Scale", "RRUUUUUUUU"},   {"Logistic", 2, "Mu,Beta", "RRUUUUUUUU"},
+      {"LaPlace", 2, "Location,Scale", "RRUUUUUUUU"},  {"ExtremeVal", 2, "Alpha,Beta", "RRUUUUUUUU"},
+      {"Pareto1", 2, "K,A", "RRUUUUUUUU"},             {"Rayleigh", 1, "Sigma", "RUUUUUUUUU"},
+      {"Triangular", 2, "Min,Max", "RRUUUUUUUU"},      {"TriangularG", 3, "Min,Peak,Max", "RRRUUUUUUU"},
+      {"HyperTan", 1, "Scale", "RUUUUUUUUU"},          {"NakaRushton", 1, "Scale", "RUUUUUUUUU"},
+      {"GenErr", 3, "Mu,Scale,Shape", "RRRUUUUUUU"},   {"Cosine", 0, "", "UUUUUUUUUU"},
+      {"Quick", 2, "Scale,Shape", "RRUUUUUUUU"},       {"UniGap", 1, "T", "RUUUUUUUUU"},
+      {"RNGamma", 2, "RealNExponentials,Rate", "RRUUUUUUUU"},
+  };
+  // Registered in this order, one after another.
+  const int first = FindFamily(FamilyRegistry, "Cauchy");
+  ASSERT_GE(first, 1);
+  for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
+    const Case& c = cases[k];
+    const int i = FindFamily(FamilyRegistry, c.name);
+    EXPECT_EQ(i, first + k) << c.name;
+    if (i < 1) continue;
+    const FamilyEntry& e = FamilyRegistry.Entry(i);
+    EXPECT_EQ(e.Name, c.name);
+    EXPECT_EQ(e.NParms, c.count) << c.name;
+    EXPECT_EQ(e.ParmNames, c.parmNames) << c.name;
+    EXPECT_EQ(e.TypeCodes, c.codes) << c.name;
+  }
+}
+
+TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettings) {
+  struct Case {
+    const char* name;
+    const char* fitControl;
+    std::vector<Fn> closed;
+    Real inverseP, inverseX, integral;  // 0: the base default
+    Real tol1, tol2;
+    int32_t maxIter;  // 0: the base default
+    Real tailLow, tailHigh;
+  };
+  const std::vector<Case> cases = {
+      {"Cauchy", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment},
+       1e-8L, 1e-8L, 1e-4L, 0.1L, 1e-7L, 10000, 1e-4L, 1 - 1e-4L},
+      {"Logistic", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis},
+       1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"LaPlace", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis},
+       1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 1e-8L, 1 - 1e-8L},
+      {"ExtremeVal", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis},
+       1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 0, 0},
+      {"Pareto1", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"Rayleigh", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis},
+       0, 0, 0, 0, 0, 0, 0, 0},
+      {"Triangular", "RR",
+       {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random},
+       0, 0, 0, 0, 0, 0, 0, 0},
+      {"TriangularG", "RRR", {Fn::PDF, Fn::CDF}, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"HyperTan", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Median},
+       0, 0, 0, 0, 0, 0, 0, 0},
+      {"NakaRushton", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"GenErr", "RRR",
+       {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis,
+        Fn::Median},
+       1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 1e-8L, 0},
+      {"Cosine", "", {Fn::PDF, Fn::CDF}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"Quick", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment}, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"UniGap", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random}, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"RNGamma", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random},
+       1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 0, 0},
+  };
+  // The base defaults, from an object of a family that keeps them all.
+  const std::unique_ptr<GenericRV> base = MakeDefault("TriangularG");
+  ASSERT_NE(base, nullptr);
+  for (const Case& c : cases) {
+    const std::unique_ptr<GenericRV> rv = MakeDefault(c.name);
+    ASSERT_NE(rv, nullptr) << c.name;
+    EXPECT_EQ(rv->Kind, RVKind::Continuous) << c.name;
+    EXPECT_EQ(rv->NParms, static_cast<int16_t>(std::string(c.fitControl).size())) << c.name;
+    EXPECT_EQ(rv->FitControl, c.fitControl) << c.name;
+    EXPECT_EQ(rv->Parms.Codes, c.fitControl) << c.name;
+    EXPECT_TRUE(rv->Parms.Transform) << c.name;
+    EXPECT_EQ(rv->Description, c.name);
+    EXPECT_FALSE(rv->Initialized) << c.name;
+    for (int f = 0; f < 32; ++f) {
+      bool expected = f == 17 || f == 18;
+      for (Fn g : c.closed) expected = expected || static_cast<int>(g) == f;
+      EXPECT_EQ(rv->ClosedForm[f], expected) << c.name << " ClosedForm[" << f << "]";
+    }
+    EXPECT_EQ(rv->InversePrecisionP, c.inverseP != 0 ? c.inverseP : base->InversePrecisionP) << c.name;
+    EXPECT_EQ(rv->InversePrecisionX, c.inverseX != 0 ? c.inverseX : base->InversePrecisionX) << c.name;
+    EXPECT_EQ(rv->IntegralPrecision1, c.integral != 0 ? c.integral : base->IntegralPrecision1) << c.name;
+    EXPECT_EQ(rv->IntegralPrecision2, c.integral != 0 ? c.integral : base->IntegralPrecision2) << c.name;
+    EXPECT_EQ(rv->SimplexTol1, c.tol1 != 0 ? c.tol1 : base->SimplexTol1) << c.name;
+    EXPECT_EQ(rv->SimplexTol2, c.tol2 != 0 ? c.tol2 : base->SimplexTol2) << c.name;
+    EXPECT_EQ(rv->SimplexMaxIter, c.maxIter != 0 ? c.maxIter : base->SimplexMaxIter) << c.name;
+    EXPECT_EQ(rv->TailLow, c.tailLow) << c.name;
+    EXPECT_EQ(rv->TailHigh, c.tailHigh) << c.name;
+  }
+}
+
+// Each failed check is a code-4 warning with the family's message, in the
+// order of the checks; the object is left uninitialised.
+TEST(FurtherContinuousPattern, InitChecksWarnWithTheirMessagesInOrder) {
+  struct Case {
+    const char* spec;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Cauchy(0,0)", "Trying to initialize Cauchy distrib. with negative/zero scale."},
+      {"Logistic(0,-1)", "Trying to initialize Logistic distrib. with negative/zero beta."},
+      {"LaPlace(0,0)", "Trying to initialize Laplace distrib. with negative/zero scale."},
+      {"ExtremeVal(0,0)", "Trying to initialize ExtremeVal distrib. with negative/zero beta."},
+      {"ExtremeVal(1,-2)", "Trying to initialize ExtremeVal distrib. with negative/zero beta."},
+      {"Pareto1(0,1)", "Tried to initialize Pareto1 distrib. with K <= 0"},
+      {"Pareto1(1,0)", "Tried to initialize Pareto1 distrib. with A <= 0"},
+      {"Pareto1(-1,-1)", "Tried to initialize Pareto1 distrib. with K <= 0"},
+      {"Rayleigh(0)", "Trying to initialize Rayleigh distrib. with negative Sigma."},
+      {"Triangular(2,2)", "Trying to initialize Triangular distrib. with Min >= Max."},
+      {"Triangular(3,1)", "Trying to initialize Triangular distrib. with Min >= Max."},
+      {"TriangularG(1,1,1)", "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
+      {"TriangularG(0,-1,1)", "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
+      {"TriangularG(0,2,1)", "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
+      {"HyperTan(0)", "Trying to initialize HyperTan distrib. with nonpositive scale"},
+      {"NakaRushton(-1)", "Trying to initialize Naka-Rushton distrib. with Scale <= 0."},
+      {"GenErr(0,0,2)", "Tried to initialize GenErr distrib. with Scale <= 0"},
+      {"GenErr(0,1,0)", "Tried to initialize GenErr distrib. with Shape <= 0"},
+      {"GenErr(0,-1,-1)", "Tried to initialize GenErr distrib. with Scale <= 0"},
+      {"Quick(0,1)", "Trying to initialize Quick distrib. with nonpositive scale"},
+      {"Quick(1,-1)", "Trying to initialize Quick distrib. with nonpositive Shape"},
+      {"Quick(0,0)", "Trying to initialize Quick distrib. with nonpositive scale"},
+      {"RNGamma(-1,1)", "Tried to initialize RNGamma distrib. with N < 0"},
+      {"RNGamma(0,1)", "Tried to initialize RNGamma distrib. with N = 0"},
+      {"RNGamma(1,0)", "Tried to initialize RNGamma distrib. with Rate <= 0"},
+      {"RNGamma(-1,-1)", "Tried to initialize RNGamma distrib. with N < 0"},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole console;
+    std::unique_ptr<GenericRV> rv;
+    MakeDistribution(rv, c.spec);
+    const std::string spec = c.spec;
+    const std::string name = spec.substr(0, spec.find('('));
+    EXPECT_EQ(console.Output(), WarningLine(c.message) +
+                                    WarningLine("Unrecognized or improperly specified distribution family: " + name))
+        << spec;
+    ASSERT_NE(rv, nullptr) << spec;
+    EXPECT_FALSE(rv->Initialized) << spec;
+    EXPECT_EQ(rv->Description, name) << spec;
+  }
+  // UniGap's factory refuses a non-positive argument before Init sees it;
+  // Init's own check answers a direct call.
+  CapturedConsole console;
+  UniGapRV gap;
+  gap.Init(0);
+  EXPECT_EQ(LastWarningCode, 4);
+  EXPECT_EQ(console.Output(), WarningLine("Trying to initialize UniGap distrib. with T <= 0"));
+  EXPECT_FALSE(gap.Initialized);
+}
+
+TEST(FurtherContinuousPattern, FailedInitKeepsTheEarlierParameters) {
+  CapturedConsole console;
+  const auto tri = MakeAs<TriangularRV>("Triangular(0,2)");
+  ASSERT_NE(tri, nullptr);
+  tri->Init(3, 1);
+  EXPECT_EQ(LastWarningCode, 4);
+  EXPECT_FALSE(tri->Initialized);
+  EXPECT_EQ(tri->Min, 0);
+  EXPECT_EQ(tri->Max, 2);
+  EXPECT_EQ(tri->Description, "Triangular(0,2)");
+  // The next good Init is accepted again.
+  tri->Init(1, 5);
+  EXPECT_TRUE(tri->Initialized);
+  EXPECT_EQ(tri->Peak, 3);
+}
+
+TEST(FurtherContinuousPattern, WrongArgumentCountsAreRefusedWithTheirMessages) {
+  struct Case {
+    const char* spec;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Cauchy(1)", "Cauchy distribution requires 2 parameters."},
+      {"Logistic(1,2,3)", "Logistic distribution requires 2 parameters."},
+      {"LaPlace", "LaPlace distribution requires 2 parameters."},
+      {"ExtremeVal(1)", "ExtremeVal distribution requires 2 parameters."},
+      {"Pareto1(1)", "Pareto1 distribution requires 2 parameters."},
+      {"Rayleigh(1,2)", "Rayleigh distribution requires 1 parameter."},
+      {"Triangular(1)", "Triangular distribution requires 2 parameters."},
+      {"TriangularG(0,1)", "TriangularG distribution requires 3 parameters."},
+      {"HyperTan(1,1)", "HyperTan distribution requires 1 parameter."},
+      {"NakaRushton", "NakaRushton distribution requires 1 parameter."},
+      {"GenErr(0,1)", "GenErr distribution requires 3 parameters."},
+      {"Cosine(1)", "Cosine distribution requires 0 parameters."},
+      {"Quick(1)", "Quick distribution requires 2 parameters."},
+      {"UniGap(1,2)", "UniGap distribution requires 1 parameters."},
+      {"RNGamma(2)", "RNGamma distribution requires 2 parameters."},
+      // UniGap's factory also wants a positive argument.
+      {"UniGap(0)", "UniGap distribution requires a positive parameter."},
+      {"UniGap(-2)", "UniGap distribution requires a positive parameter."},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole console;
+    std::unique_ptr<GenericRV> rv;
+    MakeDistribution(rv, c.spec);
+    const std::string spec = c.spec;
+    const std::string name = spec.substr(0, spec.find('('));
+    EXPECT_EQ(console.Output(), WarningLine(c.message) +
+                                    WarningLine("Unrecognized or improperly specified distribution family: " + name))
+        << spec;
+    EXPECT_EQ(rv, nullptr) << spec;
+  }
+}
+
+// HyperTan, Quick and UniGap clear LastWarningCode before their Init; the
+// others leave an earlier code standing.
+TEST(FurtherContinuousPattern, SomeFactoriesClearTheWarningCodeFirst) {
+  struct Case {
+    const char* spec;
+    bool clears;
+  };
+  const Case cases[] = {{"HyperTan(1)", true}, {"Quick(1,2)", true}, {"UniGap(1)", true},
+                        {"Cauchy(0,1)", false}, {"RNGamma(2,1)", false}, {"Cosine", false}};
+  for (const Case& c : cases) {
+    std::string text = c.spec;
+    ParsedCommand parsed;
+    ASSERT_TRUE(ParseCommand(text, parsed));
+    std::unique_ptr<GenericRV> rv;
+    LastWarningCode = 9;
+    EntryOf(parsed.Name).CreateFromParsed(rv, parsed);
+    ASSERT_NE(rv, nullptr) << c.spec;
+    EXPECT_TRUE(rv->Initialized) << c.spec;
+    EXPECT_EQ(LastWarningCode, c.clears ? 0 : 9) << c.spec;
+  }
+  LastWarningCode = 0;
+}
+
+struct ParmCase {
+  const char* spec;
+  std::vector<Real> parms;      // in registration order
+  std::vector<Real> changed;    // valid replacements, one per parameter
+  std::vector<Real> vector;     // ParmsToVector with every parameter free
+  const char* description;
+};
+
+// The vector entries come from the kinds of each family: plain stores the
+// value, lower bound b stores sqrt(value - b).
+const std::vector<ParmCase>& ParmCases() {
+  static const std::vector<ParmCase> cases = {
+      {"Cauchy(2,9)", {2, 9}, {-1, 4}, {2, 3}, "Cauchy(2,9)"},
+      {"Logistic(-1,4)", {-1, 4}, {3, 1}, {-1, 2}, "Logistic(-1,4)"},
+      {"LaPlace(3,0.25)", {3, 0.25L}, {0, 2}, {3, 0.5L}, "LaPlace(3,0.25)"},
+      {"ExtremeVal(0.5,2)", {0.5L, 2}, {-3, 1}, {0.5L, 2}, "ExtremeVal(0.5,2)"},
+      {"Pareto1(4,9)", {4, 9}, {1, 3}, {2, 3}, "Pareto1(4,9)"},
+      {"Rayleigh(16)", {16}, {2}, {4}, "Rayleigh(16)"},
+      {"Triangular(1,5)", {1, 5}, {0, 7}, {1, 2}, "Triangular(1,5)"},
+      {"TriangularG(1,2,6)", {1, 2, 6}, {0, 3, 8}, {1, 1, 2}, "TriangularG(1,2,6)"},
+      {"HyperTan(9)", {9}, {1}, {3}, "HyperTan(9)"},
+      {"NakaRushton(0.25)", {0.25L}, {2}, {0.5L}, "NakaRushton(0.25)"},
+      {"GenErr(-2,4,9)", {-2, 4, 9}, {1, 2, 3}, {-2, 2, 3}, "GenErr(-2,4,9)"},
+      {"Quick(4,0.25)", {4, 0.25L}, {1, 2}, {2, 0.5L}, "Quick(4,0.25)"},
+      {"UniGap(4)", {4}, {1.5L}, {2}, "UniGap(4)"},
+      {"RNGamma(2.25,4)", {2.25L, 4}, {0.5L, 1}, {1.5L, 2}, "RNGamma(2.25,4)"},
+  };
+  return cases;
+}
+
+TEST(FurtherContinuousPattern, ParametersAreReadAndResetInRegistrationOrder) {
+  for (const ParmCase& c : ParmCases()) {
+    CapturedConsole console;
+    std::unique_ptr<GenericRV> rv = Make(c.spec);
+    ASSERT_NE(rv, nullptr) << c.spec;
+    EXPECT_EQ(rv->Description, c.description);
+    const std::string name = EntryOf(std::string(c.spec).substr(0, std::string(c.spec).find('('))).Name;
+    const auto n = static_cast<int16_t>(c.parms.size());
+    for (int16_t i = 1; i <= n; ++i) EXPECT_EQ(rv->ithParm(i), c.parms[i - 1]) << c.spec << " parameter " << i;
+
+    LastWarningCode = 0;
+    rv->ithParm(static_cast<int16_t>(n + 1));
+    EXPECT_EQ(LastWarningCode, 11) << c.spec;
+    rv->ResetParm(0, 1);
+    EXPECT_EQ(LastWarningCode, 11) << c.spec;
+    EXPECT_EQ(console.Output(), WarningLine("Tried to retrieve illegal parameter in " + name) +
+                                    WarningLine("Tried to reset illegal parameter of " + name));
+    EXPECT_EQ(rv->Description, c.description) << "an illegal reset changed " << c.spec;
+
+    // Each reset re-initialises with that parameter replaced and the others
+    // as they stand.
+    std::vector<Real> now = c.parms;
+    for (int16_t i = 1; i <= n; ++i) {
+      LastWarningCode = 0;
+      rv->ResetParm(i, c.changed[i - 1]);
+      now[i - 1] = c.changed[i - 1];
+      EXPECT_EQ(LastWarningCode, 0) << c.spec << " reset " << i;
+      EXPECT_TRUE(rv->Initialized) << c.spec << " reset " << i;
+      for (int16_t j = 1; j <= n; ++j) EXPECT_EQ(rv->ithParm(j), now[j - 1]) << c.spec << " after reset " << i;
+    }
+  }
+}
+
+TEST(FurtherContinuousPattern, ParameterVectorsHoldTheFamiliesEntries) {
+  for (const ParmCase& c : ParmCases()) {
+    std::unique_ptr<GenericRV> rv = Make(c.spec);
+    ASSERT_NE(rv, nullptr) << c.spec;
+    ParmVector v;
+    v.Init(rv->FitControl, true);
+    rv->ParmsToVector(v);
+    ASSERT_EQ(v.ValuePos, static_cast<int16_t>(c.vector.size() + 1)) << c.spec;
+    for (std::size_t i = 0; i < c.vector.size(); ++i)
+      EXPECT_NEAR(static_cast<double>(v.ParmValues[i + 1]), static_cast<double>(c.vector[i]), 1e-18)
+          << c.spec << " entry " << i + 1;
+
+    // Read back into a fresh object of the family: the same parameters.
+    std::unique_ptr<GenericRV> back = MakeDefault(rv->Description.substr(0, rv->Description.find('(')));
+    ASSERT_NE(back, nullptr);
+    v.Rewind();
+    LastWarningCode = 7;
+    back->ParmsFromVector(v);
+    EXPECT_EQ(LastWarningCode, 0) << c.spec;
+    EXPECT_TRUE(back->Initialized) << c.spec;
+    for (int16_t i = 1; i <= static_cast<int16_t>(c.parms.size()); ++i)
+      EXPECT_NEAR(static_cast<double>(back->ithParm(i)), static_cast<double>(c.parms[i - 1]),
+                  1e-15 * std::fabs(static_cast<double>(c.parms[i - 1])))
+          << c.spec << " parameter " << i;
+  }
+}
+
+TEST(FurtherContinuousPattern, FixedParametersStayOutOfTheVector) {
+  // TriangularG with Peak fixed: Min plain, then Max above the kept Peak.
+  const auto tri = MakeAs<TriangularGRV>("TriangularG(1,2,6)");
+  ASSERT_NE(tri, nullptr);
+  ParmVector v;
+  v.Init("RFR", true);
+  tri->ParmsToVector(v);
+  ASSERT_EQ(v.ValuePos, 3);
+  EXPECT_EQ(v.ParmValues[1], 1);
+  EXPECT_EQ(v.ParmValues[2], 2);  // sqrt(6 - 2)
+  v.ParmValues[1] = 0;
+  v.ParmValues[2] = 3;
+  v.Rewind();
+  tri->ParmsFromVector(v);
+  EXPECT_EQ(tri->Min, 0);
+  EXPECT_EQ(tri->Peak, 2);
+  EXPECT_EQ(tri->Max, 11);  // 2 + 3^2
+
+  // Triangular's Max is read above the Min just read.
+  const auto sym = MakeAs<TriangularRV>("Triangular(1,5)");
+  ASSERT_NE(sym, nullptr);
+  ParmVector w;
+  w.Init("RR", true);
+  w.PutPlain(-4);
+  w.PutLowerBounded(0, -100);  // stores 10
+  w.Rewind();
+  sym->ParmsFromVector(w);
+  EXPECT_EQ(sym->Min, -4);
+  EXPECT_EQ(sym->Max, 96);  // -4 + 10^2
+}
+
+TEST(FurtherContinuousPattern, CosineHasNoParametersToExchange) {
+  CapturedConsole console;
+  const auto cosine = MakeAs<CosineRV>("Cosine");
+  ASSERT_NE(cosine, nullptr);
+  EXPECT_EQ(cosine->Description, "Cosine");
+  EXPECT_EQ(cosine->NParms, 0);
+  ParmVector v;
+  v.Init("", true);
+  cosine->ParmsToVector(v);
+  EXPECT_EQ(v.ValuePos, 1);
+  // Reading does not even re-initialise.
+  CosineRV fresh;
+  fresh.ParmsFromVector(v);
+  EXPECT_FALSE(fresh.Initialized);
+  // Its parameter access is the base object's.
+  LastWarningCode = 0;
+  cosine->ResetParm(1, 2);
+  EXPECT_EQ(LastWarningCode, 15);
+  EXPECT_EQ(console.Output(), WarningLine("Cannot set parameters for requested distrib."));
+  console.Clear();
+  EXPECT_EQ(StopCode([&] { cosine->ithParm(1); }), 0);
+  EXPECT_EQ(console.Output(), WarningLine("ithParm function not implemented for Cosine distributions."));
+}
+
+}  // namespace
