@@ -12,9 +12,9 @@ namespace kestrum {
 
 namespace {
 // Value resolution, relative to the provisional upper bound, of the search
-// for the upper bound. For a small A or a large K the bound lies where
-// neighbouring extended reals are farther apart than the family's value
-// tolerance, and bisection to that tolerance could never end.
+// for the upper bound. For a very small A the bound lies so far out (up to
+// the largest real) that bisection down to the family's absolute value
+// tolerance would need more steps than the search allows.
 constexpr Real BoundSearchResolution = 1e-16L;
 }  // namespace
 

@@ -24,6 +24,8 @@
 #include <boost/math/distributions/weibull.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -688,6 +690,374 @@ TEST(FurtherContinuousPattern, CosineHasNoParametersToExchange) {
   console.Clear();
   EXPECT_EQ(StopCode([&] { cosine->ithParm(1); }), 0);
   EXPECT_EQ(console.Output(), WarningLine("ithParm function not implemented for Cosine distributions."));
+}
+
+// ---------------------------------------------------------------------------
+// Edge cases of the families
+
+TEST(FurtherContinuousEdges, CauchyRefusesMomentsMGFAndMomentFits) {
+  CapturedConsole console;
+  std::unique_ptr<GenericRV> rv = Make("Cauchy(0,1)");
+  ASSERT_NE(rv, nullptr);
+  // Bounds at tan(-+(0.5 - 1e-4) pi) = -+1 / tan(1e-4 pi).
+  EXPECT_NEAR(static_cast<double>(rv->UpperBound), static_cast<double>(1 / std::tan(1e-4L * Pi)), 1e-9);
+  EXPECT_NEAR(static_cast<double>(rv->LowerBound), static_cast<double>(-1 / std::tan(1e-4L * Pi)), 1e-9);
+  EXPECT_NEAR(static_cast<double>(rv->UpperBound), 3183.1, 0.05);
+
+  LastWarningCode = 0;
+  EXPECT_EQ(rv->RawMoment(0), 1);
+  EXPECT_EQ(rv->CenMoment(0), 1);
+  EXPECT_EQ(LastWarningCode, 0);
+  EXPECT_EQ(console.Output(), "");
+
+  struct Case {
+    std::function<Real()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[&] { return rv->RawMoment(1); }, "Raw moments do not exist for Cauchy distribution."},
+      {[&] { return rv->RawMoment(2); }, "Raw moments do not exist for Cauchy distribution."},
+      {[&] { return rv->CenMoment(2); }, "Central moments do not exist for Cauchy distribution."},
+      {[&] { return rv->MGF(0.5L); }, "MGF does not exist for Cauchy distribution."},
+      // The generic mean and variance go through the refused moments.
+      {[&] { return rv->Mean(); }, "Raw moments do not exist for Cauchy distribution."},
+      {[&] { return rv->Variance(); }, "Central moments do not exist for Cauchy distribution."},
+      {[&] {
+         const Real targets[] = {0, 1, 2};
+         rv->MomentFit(2, targets, "RR");
+         return Real{0};
+       },
+       "Cannot estimate from moments with Cauchy distribution."},
+  };
+  for (const Case& c : cases) {
+    console.Clear();
+    LastWarningCode = 0;
+    EXPECT_EQ(c.call(), 0) << c.message;
+    EXPECT_EQ(LastWarningCode, 7) << c.message;
+    EXPECT_EQ(console.Output(), WarningLine(c.message));
+  }
+  // The moment fit changed nothing.
+  EXPECT_EQ(rv->Description, "Cauchy(0,1)");
+  EXPECT_TRUE(rv->Initialized);
+}
+
+// Where a closed-form quantile runs off to infinity (or is undefined) at
+// p = 0 or 1, it answers with the end of the practical support, so that a
+// uniform draw of exactly 0 or 1 still gives a finite random value.
+TEST(FurtherContinuousEdges, QuantilesAtTheEndsGiveTheBounds) {
+  const char* const specs[] = {"Logistic(1,2)", "ExtremeVal(3,2)", "Rayleigh(2)", "HyperTan(2)",
+                               "NakaRushton(1)", "Quick(2,1.5)", "LaPlace(0,1)"};
+  for (const char* spec : specs) {
+    std::unique_ptr<GenericRV> rv = Make(spec);
+    ASSERT_NE(rv, nullptr) << spec;
+    LastWarningCode = 0;
+    const Real lo = rv->InverseCDF(0);
+    const Real hi = rv->InverseCDF(1);
+    EXPECT_EQ(LastWarningCode, 0) << spec;
+    EXPECT_NEAR(static_cast<double>(lo), static_cast<double>(rv->LowerBound), 1e-12) << spec;
+    EXPECT_NEAR(static_cast<double>(hi), static_cast<double>(rv->UpperBound), 1e-9) << spec;
+    EXPECT_TRUE(std::isfinite(static_cast<double>(lo)) && std::isfinite(static_cast<double>(hi))) << spec;
+  }
+  // The bounds themselves: ExtremeVal(0,1) at the 1e-35 and 1 - 1e-6
+  // quantiles, -ln ln 1e35 and -ln(-ln(1 - 1e-6)); Rayleigh(2) from 0 to
+  // 2 sqrt(ln 1e12); HyperTan(1) from atanh(1e-6) to atanh(1 - 1e-6).
+  std::unique_ptr<GenericRV> ev = Make("ExtremeVal(0,1)");
+  ASSERT_NE(ev, nullptr);
+  EXPECT_NEAR(static_cast<double>(ev->LowerBound), static_cast<double>(-std::log(35 * std::log(10.0L))), 1e-12);
+  EXPECT_NEAR(static_cast<double>(ev->UpperBound), static_cast<double>(-std::log(-std::log1p(-1e-6L))), 1e-9);
+  std::unique_ptr<GenericRV> ray = Make("Rayleigh(2)");
+  ASSERT_NE(ray, nullptr);
+  EXPECT_EQ(ray->LowerBound, 0);
+  EXPECT_NEAR(static_cast<double>(ray->UpperBound), static_cast<double>(2 * std::sqrt(12 * std::log(10.0L))), 1e-8);
+  std::unique_ptr<GenericRV> ht = Make("HyperTan(1)");
+  ASSERT_NE(ht, nullptr);
+  EXPECT_NEAR(static_cast<double>(ht->LowerBound), 1e-6, 1e-15);
+  EXPECT_NEAR(static_cast<double>(ht->UpperBound), static_cast<double>(std::atanh(1 - 1e-6L)), 1e-8);
+}
+
+TEST(FurtherContinuousEdges, ParetoBoundsAndMomentsForSmallShapes) {
+  CapturedConsole console;
+  // The upper bound is where the distribution function is 1 - 1e-6,
+  // K 10^(6/A); for A = 0.5 that is 1e12, where extended reals are spaced
+  // more widely than the value tolerance of the search.
+  struct Case {
+    const char* spec;
+    Real upper;
+  };
+  const Case cases[] = {{"Pareto1(1,1)", 1e6L}, {"Pareto1(1,3)", 100}, {"Pareto1(1,0.5)", 1e12L},
+                        {"Pareto1(1e10,3)", 1e12L}, {"Pareto1(2,0.25)", 2e24L}};
+  for (const Case& c : cases) {
+    std::unique_ptr<GenericRV> rv = Make(c.spec);
+    ASSERT_NE(rv, nullptr) << c.spec;
+    EXPECT_NEAR(static_cast<double>(rv->UpperBound / c.upper), 1, 1e-9) << c.spec;
+    EXPECT_EQ(rv->LowerBound, rv->ithParm(1)) << c.spec;
+  }
+  // A = 0.001 puts the quantile beyond the largest real: the search from
+  // there still settles on a finite bound without a warning.
+  std::unique_ptr<GenericRV> tiny = Make("Pareto1(1,0.001)");
+  ASSERT_NE(tiny, nullptr);
+  EXPECT_GT(tiny->UpperBound, 1e4900L);
+  EXPECT_LE(tiny->UpperBound, BigReal);
+  EXPECT_EQ(console.Output(), "");
+
+  // Without a finite mean (A <= 1) it is integrated over the cut support:
+  // for A = 1 that is int_1^U x x^-2 dx = ln U, about 13.8. The trapezoid
+  // rule may fall short of its tolerance over six decades; the value stands.
+  std::unique_ptr<GenericRV> a1 = Make("Pareto1(1,1)");
+  ASSERT_NE(a1, nullptr);
+  const Real mean = a1->Mean();
+  EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(std::log(a1->UpperBound)), 0.05);
+  EXPECT_TRUE(LastWarningCode == 0 || LastWarningCode == 8) << LastWarningCode;
+  // A = 2: the mean is closed, the variance integrated: int_1^U 2 x^-1 dx
+  // minus the squared mean, 2 ln 1000 - 4.
+  std::unique_ptr<GenericRV> a2 = Make("Pareto1(1,2)");
+  ASSERT_NE(a2, nullptr);
+  EXPECT_NEAR(static_cast<double>(a2->Mean()), 2, 1e-15);
+  EXPECT_NEAR(static_cast<double>(a2->Variance()), static_cast<double>(2 * std::log(a2->UpperBound) - 4), 0.02);
+}
+
+TEST(FurtherContinuousEdges, TriangularQuantileOutsideTheUnitInterval) {
+  CapturedConsole console;
+  const auto tri = MakeAs<TriangularRV>("Triangular(0,2)");
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->InverseCDF(-0.5L), 0);
+  EXPECT_EQ(LastWarningCode, 5);
+  EXPECT_EQ(tri->InverseCDF(1.25L), 2);
+  EXPECT_EQ(LastWarningCode, 5);
+  EXPECT_EQ(console.Output(), WarningLine("Requested TriangularRV.InverseCDF of P = -0.5") +
+                                  WarningLine("Requested TriangularRV.InverseCDF of P = 1.25"));
+  // The ends themselves are legal.
+  console.Clear();
+  EXPECT_EQ(tri->InverseCDF(0), 0);
+  EXPECT_EQ(tri->InverseCDF(1), 2);
+  EXPECT_EQ(console.Output(), "");
+}
+
+TEST(FurtherContinuousEdges, TriangularGWithThePeakAtAnEnd) {
+  struct Case {
+    const char* spec;
+    Real x, pdf, cdf;  // from the triangle with height 2 / (Max - Min)
+  };
+  const Case cases[] = {
+      {"TriangularG(0,0,1)", 0, 0, 0},        {"TriangularG(0,0,1)", 0.5L, 1, 0.75L},
+      {"TriangularG(0,0,1)", 1e-9L, 2 * (1 - 1e-9L), 1 - (1 - 1e-9L) * (1 - 1e-9L)},
+      {"TriangularG(0,1,1)", 0.5L, 1, 0.25L}, {"TriangularG(0,1,1)", 1, 0, 1},
+      {"TriangularG(2,3,6)", 3, 0.5L, 0.25L},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<GenericRV> rv = Make(c.spec);
+    ASSERT_NE(rv, nullptr) << c.spec;
+    EXPECT_NEAR(static_cast<double>(rv->PDF(c.x)), static_cast<double>(c.pdf), 1e-15) << c.spec << " at " << c.x;
+    EXPECT_NEAR(static_cast<double>(rv->CDF(c.x)), static_cast<double>(c.cdf), 1e-15) << c.spec << " at " << c.x;
+  }
+}
+
+// Below 0 the Naka-Rushton and Quick formulas would give a negative density
+// (and a distribution function that falls again) or stop the run in the
+// power function; there is no mass there.
+TEST(FurtherContinuousEdges, NoMassBelowZeroForTheFamiliesOnThePositiveLine) {
+  CapturedConsole console;
+  const char* const specs[] = {"NakaRushton(1)", "Quick(1,1)", "Quick(2,0.5)", "Quick(1,3)", "RNGamma(0.5,1)",
+                               "RNGamma(1,2)", "HyperTan(1)", "Rayleigh(1)"};
+  for (const char* spec : specs) {
+    std::unique_ptr<GenericRV> rv = Make(spec);
+    ASSERT_NE(rv, nullptr) << spec;
+    for (Real x : {Real{-2}, Real{-1e-9L}}) {
+      int code = StopCode([&] {
+        EXPECT_EQ(rv->PDF(x), 0) << spec << " at " << x;
+        EXPECT_EQ(rv->CDF(x), 0) << spec << " at " << x;
+      });
+      EXPECT_EQ(code, -1) << spec << " stopped the run at " << x;
+    }
+    // At the origin itself the density is taken as 0.
+    if (std::string(spec).starts_with("Quick") || std::string(spec).starts_with("RNGamma"))
+      EXPECT_EQ(rv->PDF(0), 0) << spec;
+    EXPECT_EQ(rv->CDF(0), 0) << spec;
+  }
+  EXPECT_EQ(console.Output(), "");
+  // A likelihood with a negative observation is penalised, not stopped.
+  std::unique_ptr<GenericRV> nr = Make("NakaRushton(1)");
+  ASSERT_NE(nr, nullptr);
+  const Real data[] = {0, 0.5L, -1, 2};  // 1-based
+  EXPECT_EQ(StopCode([&] { EXPECT_TRUE(std::isfinite(static_cast<double>(nr->LnLikelihood(3, data)))); }), -1);
+}
+
+TEST(FurtherContinuousEdges, NakaRushtonAndQuickBounds) {
+  std::unique_ptr<GenericRV> nr = Make("NakaRushton(1)");
+  ASSERT_NE(nr, nullptr);
+  EXPECT_EQ(nr->LowerBound, 0);
+  EXPECT_NEAR(static_cast<double>(nr->UpperBound), static_cast<double>(std::sqrt(999999.0L)), 1e-9);
+  EXPECT_EQ(nr->InverseCDF(0.9999995L), nr->UpperBound);
+  // Quick(1,1): 1 - 2^-64 is still below 1 in extended precision, 1 - 2^-128
+  // is not, so the doubling stops at 128; the lower bound is the 1e-6
+  // quantile -log2(1 - 1e-6).
+  std::unique_ptr<GenericRV> q = Make("Quick(1,1)");
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->UpperBound, 128);
+  EXPECT_NEAR(static_cast<double>(q->LowerBound), static_cast<double>(-std::log1p(-1e-6L) / Ln2), 1e-18);
+  // A vanishing shape puts that point beyond the range of reals; the
+  // doubling then stops at the largest power of two.
+  CapturedConsole console;
+  std::unique_ptr<GenericRV> flat = Make("Quick(1,0.0001)");
+  ASSERT_NE(flat, nullptr);
+  EXPECT_TRUE(std::isfinite(static_cast<double>(std::log(flat->UpperBound))));
+  EXPECT_GT(flat->UpperBound, 1e4000L);
+}
+
+TEST(FurtherContinuousEdges, GenErrIsSymmetricAndItsGammaPartFollowsInit) {
+  const auto err = MakeAs<GenErrRV>("GenErr(5,1,2)");
+  ASSERT_NE(err, nullptr);
+  EXPECT_LT(err->LowerBound, 5);
+  EXPECT_EQ(err->UpperBound, 10 - err->LowerBound);
+  EXPECT_EQ(err->CDF(5), 0.5L);
+  EXPECT_NEAR(static_cast<double>(err->CDF(3.5L) + err->CDF(6.5L)), 1, 1e-15);
+  EXPECT_EQ(err->PDF(3.5L), err->PDF(6.5L));
+  EXPECT_EQ(err->GammaPart.N, 0.5L);
+  EXPECT_EQ(err->GammaPart.Rate, 2);
+  // The lower bound is the 1e-8 quantile as far as the embedded gamma
+  // reaches: its support ends at 14 / Rate = 7, so |x - 5| <= sqrt(4 * 7).
+  EXPECT_NEAR(static_cast<double>(err->LowerBound), static_cast<double>(5 - std::sqrt(28.0L)), 1e-6);
+
+  // A new Init re-initialises the embedded gamma: the object then agrees
+  // with a fresh one of the new parameters.
+  err->Init(0, 1, 4);
+  EXPECT_TRUE(err->Initialized);
+  EXPECT_EQ(err->GammaPart.N, 0.25L);
+  EXPECT_EQ(err->GammaPart.Rate, 4);
+  const auto fresh = MakeAs<GenErrRV>("GenErr(0,1,4)");
+  ASSERT_NE(fresh, nullptr);
+  for (Real x : {Real{-0.9L}, Real{0.3L}, Real{1.1L}}) {
+    EXPECT_EQ(err->CDF(x), fresh->CDF(x)) << x;
+    EXPECT_EQ(err->PDF(x), fresh->PDF(x)) << x;
+  }
+  EXPECT_EQ(err->LowerBound, fresh->LowerBound);
+  EXPECT_EQ(err->Description, "GenErr(0,1,4)");
+}
+
+TEST(FurtherContinuousEdges, GenErrPlotRangeWidensByTenths) {
+  // GenErr(5,1,2) is the standard normal about 5: the density falls to a
+  // hundredth of its peak at sqrt(2 ln 100) = 3.035, first passed by
+  // 1.1^12 = 3.138 (1.1^11 = 2.853 is short of it).
+  std::unique_ptr<GenericRV> rv = Make("GenErr(5,1,2)");
+  ASSERT_NE(rv, nullptr);
+  Real lo = 0;
+  Real hi = 0;
+  rv->PlotRange(lo, hi);
+  const Real w = std::pow(1.1L, 12);
+  EXPECT_NEAR(static_cast<double>(lo), static_cast<double>(5 - w), 1e-14);
+  EXPECT_NEAR(static_cast<double>(hi), static_cast<double>(5 + w), 1e-14);
+}
+
+TEST(FurtherContinuousEdges, UniGapGapAndRandomPieces) {
+  std::unique_ptr<GenericRV> rv = Make("UniGap(1)");
+  ASSERT_NE(rv, nullptr);
+  EXPECT_EQ(rv->LowerBound, -1);
+  EXPECT_EQ(rv->UpperBound, 2);
+  for (Real x : {Real{0.25L}, Real{0.5L}, Real{0.99L}}) {
+    EXPECT_EQ(rv->PDF(x), 0) << x;
+    EXPECT_EQ(rv->CDF(x), 0.5L) << x;
+  }
+  EXPECT_EQ(rv->PDF(0), 0.5L);
+  EXPECT_EQ(rv->PDF(1), 0.5L);
+  EXPECT_EQ(rv->PDF(2.01L), 0);
+  TheMersenne().SeedMT(20240607);
+  for (int i = 0; i < 2000; ++i) {
+    const Real x = rv->Random();
+    EXPECT_TRUE((x >= -1 && x <= 0) || (x >= 1 && x <= 2)) << x;
+  }
+}
+
+TEST(FurtherContinuousEdges, RNGammaDrawsByBothMethods) {
+  // N < 1 rejects from E^(1/N); N >= 1 is Best's method, with one stage
+  // (b = 0) as its edge. Every value is finite and positive.
+  const char* const specs[] = {"RNGamma(0.5,2)", "RNGamma(0.05,1)", "RNGamma(1,1)", "RNGamma(30,3)"};
+  for (const char* spec : specs) {
+    std::unique_ptr<GenericRV> rv = Make(spec);
+    ASSERT_NE(rv, nullptr) << spec;
+    TheMersenne().SeedMT(77);
+    for (int i = 0; i < 2000; ++i) {
+      const Real x = rv->Random();
+      ASSERT_TRUE(x >= 0 && std::isfinite(static_cast<double>(x))) << spec << " drew " << x;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A fixed-seed sample of each family
+
+TEST(FurtherContinuousDraws, SamplesHaveTheFamiliesMeanVarianceAndQuantiles) {
+  struct Case {
+    const char* spec;
+    Real mean;      // NaN: none
+    Real variance;  // NaN: none
+    Real kurtosis;  // for the spread of the sample variance
+    Real x;         // a point with a known distribution function
+    Real cdf;
+  };
+  const L nan = std::numeric_limits<L>::quiet_NaN();
+  const bm::extreme_value_distribution<L> gumbel(3, 2);
+  const bm::gamma_distribution<L> g25(2.5L, 0.5L);
+  const bm::gamma_distribution<L> ghalf(0.5L, 0.5L);
+  const bm::weibull_distribution<L> quick(1.5L, 2 * std::pow(Ln2, -1 / 1.5L));
+  const bm::normal_distribution<L> z01(0, 1);
+  const std::vector<Case> cases = {
+      {"Cauchy(2,3)", nan, nan, nan, 5, 0.75L},  // arctan(1) / pi + 1/2
+      {"Cauchy(2,3)", nan, nan, nan, -1, 0.25L},
+      {"Logistic(1,2)", 1, 4 * Pi * Pi / 3, 4.2L, 3, 1 / (1 + std::exp(-1.0L))},
+      {"LaPlace(-1,0.5)", -1, 0.5L, 6, -1.5L, std::exp(-1.0L) / 2},
+      {"ExtremeVal(3,2)", bm::mean(gumbel), bm::variance(gumbel), 5.4L, 3, std::exp(-1.0L)},
+      // Pareto A = 5: mean 5/4 K, variance K^2 5 / (16 3), kurtosis 3 + 70.8.
+      {"Pareto1(2,5)", 2.5L, 4 * 5 / 48.0L, 73.8L, 2.5L, 1 - std::pow(0.8L, 5)},
+      {"Rayleigh(2)", 2 * std::sqrt(Pi / 2), (4 - Pi) * 2, 3.245089L, 2, 1 - std::exp(-0.5L)},
+      {"Triangular(1,5)", 3, 16 / 24.0L, 2.4L, 2, 0.125L},
+      // TriangularG(0,1,4): mean (a + b + c)/3, variance
+      // (a^2 + b^2 + c^2 - ab - ac - bc)/18, kurtosis 2.4.
+      {"TriangularG(0,1,4)", 5 / 3.0L, 13 / 18.0L, 2.4L, 1, 0.25L},
+      // HyperTan(2): E X^4 = 7 pi^4 / 240 / 16 bounds the spread; 12 is ample.
+      {"HyperTan(2)", Ln2 / 2, Pi * Pi / 48 - Ln2 * Ln2 / 4, 12, 0.5L, std::tanh(1.0L)},
+      // NakaRushton has no variance; its cut support gives a spread of about
+      // 10 around the mean pi / 2 (int_0^1000 2x^3/(1+x^2)^2 = ln(1e6 + 1) - 1 + 1/(1e6 + 1)).
+      {"NakaRushton(1)", Pi / 2, nan, nan, 1, 0.5L},
+      {"GenErr(5,4,2)", 5, 4, 3, 6, bm::cdf(z01, 0.5L)},
+      {"Cosine", Pi / 2 - 1, Pi * Pi / 4 - 2 - (Pi / 2 - 1) * (Pi / 2 - 1), 3, Pi / 6, 0.5L},
+      {"Quick(2,1.5)", bm::mean(quick), bm::variance(quick), 3 + bm::kurtosis_excess(quick), 2, 0.5L},
+      // UniGap(2): E X^2 = (4/3 + 28/3) / 2.
+      {"UniGap(2)", 1, 16 / 3.0L - 1, 2, -1, 0.25L},
+      {"RNGamma(2.5,2)", 1.25L, 0.625L, 3 + 6 / 2.5L, 1, bm::cdf(g25, 1.0L)},
+      {"RNGamma(0.5,2)", 0.25L, 0.125L, 3 + 6 / 0.5L, 0.1L, bm::cdf(ghalf, 0.1L)},
+      {"RNGamma(1,1)", 1, 1, 9, 1, 1 - std::exp(-1.0L)},
+  };
+  constexpr int n = 20000;
+  std::vector<Real> sample(n);
+  for (const Case& c : cases) {
+    std::unique_ptr<GenericRV> rv = Make(c.spec);
+    ASSERT_NE(rv, nullptr) << c.spec;
+    TheMersenne().SeedMT(4357);
+    LastWarningCode = 0;
+    Real sum = 0;
+    int below = 0;
+    for (Real& x : sample) {
+      x = rv->Random();
+      sum += x;
+      if (x <= c.x) ++below;
+    }
+    EXPECT_EQ(LastWarningCode, 0) << c.spec;
+    const Real mean = sum / n;
+    Real ss = 0;
+    for (Real x : sample) ss += (x - mean) * (x - mean);
+    const Real variance = ss / (n - 1);
+    // Six standard errors either way.
+    const double p = static_cast<double>(c.cdf);
+    EXPECT_NEAR(static_cast<double>(below) / n, p, 6 * std::sqrt(p * (1 - p) / n)) << c.spec << " at " << c.x;
+    if (!std::isnan(static_cast<double>(c.mean))) {
+      const double spread = std::isnan(static_cast<double>(c.variance)) ? 10.35 : static_cast<double>(c.variance);
+      EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(c.mean), 6 * std::sqrt(spread / n)) << c.spec;
+    }
+    if (!std::isnan(static_cast<double>(c.variance))) {
+      const double se = static_cast<double>(c.variance) * std::sqrt(static_cast<double>(c.kurtosis - 1) / n);
+      EXPECT_NEAR(static_cast<double>(variance), static_cast<double>(c.variance), 6 * se) << c.spec;
+    }
+  }
 }
 
 }  // namespace
