@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -45,7 +46,7 @@ void CauchyRV::Init(Real location, Real scale) {
   invScale_ = 1 / scale;
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) Description = "Cauchy(" + RealToStr(location) + "," + RealToStr(scale) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Cauchy", {RealToStr(location), RealToStr(scale)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -39,7 +40,7 @@ void ExtremeValRV::Init(Real alpha, Real beta) {
   invBeta_ = 1 / beta;
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = "ExtremeVal(" + RealToStr(alpha) + "," + RealToStr(beta) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("ExtremeVal", {RealToStr(alpha), RealToStr(beta)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -53,7 +54,7 @@ void GenErrRV::Init(Real mu, Real scale, Real shape) {
   LowerBound = InverseCDF(TailLow);
   UpperBound = 2 * mu - LowerBound;
   if (BuildDescriptions)
-    Description = "GenErr(" + RealToStr(mu) + "," + RealToStr(scale) + "," + RealToStr(shape) + ")";
+    Description = DescribeFamily("GenErr", {RealToStr(mu), RealToStr(scale), RealToStr(shape)});
   Initialized = true;
 }
 

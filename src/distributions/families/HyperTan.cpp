@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -12,8 +13,7 @@ namespace kestrum {
 HyperTanRV::HyperTanRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
-  FitControl.assign(1, 'R');
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Median});
   Description = "HyperTan";
@@ -29,7 +29,7 @@ void HyperTanRV::Init(Real scale) {
   Scale = scale;
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = "HyperTan(" + RealToStr(scale) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("HyperTan", {RealToStr(scale)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -37,7 +38,7 @@ void LaPlaceRV::Init(Real location, Real scale) {
   invScale_ = 1 / scale;
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) Description = "LaPlace(" + RealToStr(location) + "," + RealToStr(scale) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("LaPlace", {RealToStr(location), RealToStr(scale)});
   Initialized = true;
 }
 

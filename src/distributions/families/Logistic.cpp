@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -34,7 +35,7 @@ void LogisticRV::Init(Real mu, Real beta) {
   invBeta_ = 1 / beta;
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = "Logistic(" + RealToStr(mu) + "," + RealToStr(beta) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Logistic", {RealToStr(mu), RealToStr(beta)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -12,8 +13,7 @@ namespace kestrum {
 NakaRushtonRV::NakaRushtonRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
-  FitControl.assign(1, 'R');
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
   Description = "NakaRushton";
@@ -34,7 +34,7 @@ void NakaRushtonRV::Init(Real scale) {
   ScaleSq = scale * scale;
   LowerBound = 0;
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = "NakaRushton(" + RealToStr(scale) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("NakaRushton", {RealToStr(scale)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -57,7 +58,7 @@ void Pareto1RV::Init(Real k, Real a) {
   InversePrecisionX = std::max(valueTolerance, UpperBound * BoundSearchResolution);
   UpperBound = InverseCDFBySearch(NearlyOne);
   InversePrecisionX = valueTolerance;
-  if (BuildDescriptions) Description = "Pareto1(" + RealToStr(k) + "," + RealToStr(a) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Pareto1", {RealToStr(k), RealToStr(a)});
   Initialized = true;
 }
 

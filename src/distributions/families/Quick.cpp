@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -40,7 +41,7 @@ void QuickRV::Init(Real scale, Real shape) {
   while (CDF(UpperBound) < 1 - 1e-35L && UpperBound < BigReal / 2) UpperBound *= 2;
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) Description = "Quick(" + RealToStr(scale) + "," + RealToStr(shape) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Quick", {RealToStr(scale), RealToStr(shape)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
@@ -55,7 +56,7 @@ void RNGammaRV::Init(Real n, Real rate) {
   // stage the tail beyond 14 N / Rate is no longer negligible (several per
   // cent for N = 0.1), so the cut of one whole stage is kept.
   UpperBound = std::max(n, Real{1}) * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
-  if (BuildDescriptions) Description = "RNGamma(" + RealToStr(n) + "," + RealToStr(rate) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("RNGamma", {RealToStr(n), RealToStr(rate)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -12,8 +13,7 @@ namespace kestrum {
 RayleighRV::RayleighRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
-  FitControl.assign(1, 'R');
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
   Description = "Rayleigh";
@@ -32,7 +32,7 @@ void RayleighRV::Init(Real sigma) {
   halfInvSigmaSq_ = invSigmaSq_ / 2;
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = "Rayleigh(" + RealToStr(sigma) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Rayleigh", {RealToStr(sigma)});
   Initialized = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -33,7 +34,7 @@ void TriangularRV::Init(Real min, Real max) {
   Slope = 4 / (width * width);
   LowerBound = min;
   UpperBound = max;
-  if (BuildDescriptions) Description = "Triangular(" + RealToStr(min) + "," + RealToStr(max) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Triangular", {RealToStr(min), RealToStr(max)});
   Initialized = true;
 }
 

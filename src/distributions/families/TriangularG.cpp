@@ -1,6 +1,7 @@
 #include "distributions/families/TriangularG.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -32,7 +33,7 @@ void TriangularGRV::Init(Real min, Real peak, Real max) {
   LowerBound = min;
   UpperBound = max;
   if (BuildDescriptions)
-    Description = "TriangularG(" + RealToStr(min) + "," + RealToStr(peak) + "," + RealToStr(max) + ")";
+    Description = DescribeFamily("TriangularG", {RealToStr(min), RealToStr(peak), RealToStr(max)});
   Initialized = true;
 }
 

@@ -1,6 +1,7 @@
 #include "distributions/families/UniGap.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Uniform.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -10,8 +11,7 @@ namespace kestrum {
 UniGapRV::UniGapRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  // assign(1, 'R'): GCC 12 wrongly reports -Wrestrict for a one-letter literal.
-  FitControl.assign(1, 'R');
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
   Description = "UniGap";
@@ -30,7 +30,7 @@ void UniGapRV::Init(Real t) {
   density_ = 1 / TwoT;
   LowerBound = NegT;
   UpperBound = TwoT;
-  if (BuildDescriptions) Description = "UniGap(" + RealToStr(t) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("UniGap", {RealToStr(t)});
   Initialized = true;
 }
 

@@ -870,8 +870,9 @@ TEST(FurtherContinuousEdges, NoMassBelowZeroForTheFamiliesOnThePositiveLine) {
       EXPECT_EQ(code, -1) << spec << " stopped the run at " << x;
     }
     // At the origin itself the density is taken as 0.
-    if (std::string(spec).starts_with("Quick") || std::string(spec).starts_with("RNGamma"))
+    if (std::string(spec).starts_with("Quick") || std::string(spec).starts_with("RNGamma")) {
       EXPECT_EQ(rv->PDF(0), 0) << spec;
+    }
     EXPECT_EQ(rv->CDF(0), 0) << spec;
   }
   EXPECT_EQ(console.Output(), "");
