@@ -36,6 +36,9 @@ struct Example {
   // distribution function whose series stops on a relative test): they warn
   // with code 8, and their values are still compared.
   bool roughIntegrals = false;
+  // The family has no moments (it refuses them with code 7): the moment and
+  // sample checks do not apply.
+  bool noMoments = false;
 };
 
 // Tolerances follow the algorithms: the normal quantile's 4.5e-4 in z; the
@@ -65,6 +68,32 @@ const std::map<std::string, Example>& Examples() {
       // leaves 0.
       {"Lilliefors", {"Lilliefors(20)", 1e-6L, 1e-3L, 1e-3L, 2000, true}},
       {"Geary", {"Geary(25)", 2e-4L, 1e-3L, 1e-3L, 4000}},
+      {"Cauchy", {"Cauchy(1,2)", 1e-15L, 1e-5L, 0, 0, false, true}},
+      // Cut at the 1e-6 quantiles, which the closed-form kurtosis ignores.
+      {"Logistic", {"Logistic(1,2)", 1e-15L, 1e-5L, 5e-3L, 4000}},
+      // The density has a cusp at Location.
+      {"LaPlace", {"LaPlace(-1,0.5)", 1e-15L, 1e-3L, 1e-3L, 4000}},
+      {"ExtremeVal", {"ExtremeVal(3,2)", 1e-15L, 1e-5L, 5e-3L, 4000}},
+      // The cut at the 1 - 1e-6 quantile takes (1e-6)^(3/5) of the second
+      // moment's tail away from the variance.
+      {"Pareto1", {"Pareto1(2,5)", 1e-7L, 1e-5L, 5e-3L, 4000}},
+      // Skewness and kurtosis are given to six places.
+      {"Rayleigh", {"Rayleigh(2)", 1e-15L, 1e-5L, 1e-3L, 4000}},
+      // The density has a kink at the peak.
+      {"Triangular", {"Triangular(1,5)", 1e-15L, 1e-3L, 1e-6L, 4000}},
+      {"TriangularG", {"TriangularG(0,0.3,1)", 2e-3L, 1e-3L, 1e-6L, 4000}},
+      {"HyperTan", {"HyperTan(2)", 1e-15L, 1e-5L, 5e-4L, 4000}},
+      // The mean pi / (2 Scale) is that of the uncut distribution; the cut at
+      // the 1 - 1e-6 quantile takes about 2 / UpperBound from it. Over the
+      // thousand scale units of its support the trapezoid rule falls short of
+      // the integration precision.
+      {"NakaRushton", {"NakaRushton(1)", 1e-15L, 1e-5L, 2e-3L, 4000, true}},
+      {"GenErr", {"GenErr(1,2,1.5)", 1e-6L, 5e-3L, 1e-6L, 4000}},
+      {"Cosine", {"Cosine", 1e-3L, 1e-5L, 1e-6L, 4000}},
+      {"Quick", {"Quick(2,3)", 1e-15L, 1e-5L, 1e-6L, 4000}},
+      // The density jumps at the ends of the two pieces.
+      {"UniGap", {"UniGap(2)", 1e-15L, 1e-5L, 1e-4L, 4000, true}},
+      {"RNGamma", {"RNGamma(2.5,2)", 1e-7L, 5e-3L, 1e-6L, 4000}},
   };
   return examples;
 }
@@ -120,7 +149,9 @@ const std::vector<std::pair<Fn, SlotOf>>& Slots() {
 // computes the function itself but lets the generic routes choose theirs
 // without it.
 bool DeliberateMismatch(const std::string& family, Fn f) {
-  return (family == "LogNormal" && f == Fn::Kurtosis) || (family == "ChiSquare" && f == Fn::MGF);
+  return (family == "LogNormal" && f == Fn::Kurtosis) || (family == "ChiSquare" && f == Fn::MGF) ||
+         (family == "Cauchy" && f == Fn::MGF) || (family == "ExtremeVal" && f == Fn::Mean) ||
+         (family == "GenErr" && (f == Fn::Variance || f == Fn::Kurtosis));
 }
 
 // Console text without its expected lines: NoncentralF's note on its upper
@@ -218,6 +249,7 @@ TEST_F(Sweep, DensityIsTheDerivativeOfTheDistributionFunction) {
 
 TEST_F(Sweep, ClosedFormMomentsAgreeWithTheGenericIntegrals) {
   ForEachFamily([](const std::string&, const Example& e, GenericRV& rv) {
+    if (e.noMoments) return;
     const Real lo = rv.LowerBound;
     const Real hi = rv.UpperBound;
     auto near = [&](Real closed, Real generic, const char* what) {
@@ -254,6 +286,7 @@ TEST_F(Sweep, ClosedFormMomentsAgreeWithTheGenericIntegrals) {
 
 TEST_F(Sweep, FixedSeedSampleHasTheFamilysMeanAndVariance) {
   ForEachFamily([](const std::string&, const Example& e, GenericRV& rv) {
+    if (e.noMoments) return;
     const Real mean = rv.Mean();
     const Real variance = rv.Variance();
     ASSERT_TRUE(QuietEnough(e)) << "warning code " << LastWarningCode;
