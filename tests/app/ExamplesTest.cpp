@@ -1,0 +1,97 @@
+// The bundled examples: their data are what the committed generator writes,
+// and the demo runs, twice in a row without a question, and finds the
+// lognormal's closed-form maximum-likelihood estimates.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.hpp"
+
+namespace kestrum {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::ScopedTempDir;
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> TabFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream s(line);
+  std::string f;
+  while (std::getline(s, f, '\t')) fields.push_back(f);
+  return fields;
+}
+
+TEST(Examples, BundledDataAreWhatTheGeneratorWrites) {
+  ScopedTempDir dir;
+  ASSERT_EQ(Shell(std::string("'") + KESTRUM_EXAMPLES_GENERATOR + "' ."), 0);
+  for (const char* name : {"rt.dat", "participants.dat"})
+    EXPECT_EQ(ReadFile(name), ReadFile(std::string(KESTRUM_EXAMPLES_DIR) + "/" + name)) << name;
+}
+
+TEST(Examples, DemoRunsAndFindsTheLogNormalEstimates) {
+  ScopedTempDir dir;
+  for (const char* name : {"demo.rsp", "rt.dat"})
+    fs::copy_file(fs::path(KESTRUM_EXAMPLES_DIR) / name, name);
+  const std::string command =
+      std::string("'") + KESTRUM_BINARY + "' @demo < /dev/null > console.out 2>&1";
+  ASSERT_EQ(Shell(command), 0) << ReadFile("console.out");
+  ASSERT_EQ(Shell(command), 0) << ReadFile("console.out");  // replaces its reports unasked
+  const std::string console = ReadFile("console.out");
+  EXPECT_NE(console.find("Kestrum terminated normally."), std::string::npos) << console;
+
+  // Closed form: the estimates are the mean and the standard deviation
+  // (divisor n) of ln x.
+  std::stringstream data(ReadFile("rt.dat"));
+  std::vector<long double> lx;
+  long double v;
+  while (data >> v) lx.push_back(std::log(v));
+  ASSERT_EQ(lx.size(), 300u);
+  long double mu = 0, ss = 0;
+  for (long double y : lx) mu += y;
+  mu /= lx.size();
+  for (long double y : lx) ss += (y - mu) * (y - mu);
+  const long double sigma = std::sqrt(ss / lx.size());
+
+  // Tab line: 1, then per distribution its parameters, -ln L, chi2, df, p.
+  const std::vector<std::string> f = TabFields(ReadFile("demo.tab"));
+  ASSERT_EQ(f.size(), 1u + 6 + 6 + 6 + 7) << ReadFile("demo.tab");
+  EXPECT_NEAR(std::stold(f[7]), mu, 1e-3L);
+  EXPECT_NEAR(std::stold(f[8]), sigma, 1e-3L);
+  // The lognormal, which made the data, has the largest likelihood.
+  const long double normal = std::stold(f[3]), lognormal = std::stold(f[9]),
+                    gamma = std::stold(f[15]), weibull = std::stold(f[22]);
+  EXPECT_LT(lognormal, normal);
+  EXPECT_LT(lognormal, gamma);
+  EXPECT_LT(lognormal, weibull);
+  EXPECT_NE(ReadFile("demo.txt").find("Title:\n  Four candidate families"), std::string::npos);
+}
+
+TEST(Examples, ParticipantsGiveOneTabLinePerDataSet) {
+  ScopedTempDir dir;
+  for (const char* name : {"participants.rsp", "participants.dat"})
+    fs::copy_file(fs::path(KESTRUM_EXAMPLES_DIR) / name, name);
+  ASSERT_EQ(Shell(std::string("'") + KESTRUM_BINARY + "' @participants < /dev/null > out 2>&1"),
+            0)
+      << ReadFile("out");
+  std::stringstream tab(ReadFile("participants.tab"));
+  std::string line;
+  int d = 0;
+  while (std::getline(tab, line)) EXPECT_EQ(TabFields(line).at(0), std::to_string(++d));
+  EXPECT_EQ(d, 5);
+  EXPECT_NE(ReadFile("participants.txt").find("** Data set 5:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestrum
