@@ -231,8 +231,8 @@ std::string FittingLines(int dataSets) {
 // fits first write the observed range, which a fixed parameter keeps at its
 // value; the likelihood fit takes that range without a search.
 std::string UniformFittingLines(const char* range, bool search) {
-  return "...Fitting data set " + F(1, 3, 0) + ", distribution   1...\n" + "Observed min and max = " + range + "\n" +
-         (search ? kNoFree : "");
+  return "...Fitting data set " + F(1, 3, 0) + ", distribution   1...\n" +
+         "Observed min and max = " + range + "\n" + (search ? kNoFree : "");
 }
 
 // The fit kinds with fixed parameters ("FF"), so that every number of the
@@ -265,52 +265,59 @@ std::vector<EndToEndCase> FitCases() {
                     {"moments.tab",
                      "1\t100.000\t15.000\t   29.0000\t 98.0000\t100.0000\t230.0000\t225.0000\n"}},
                    {}});
-  // Uniform(0,8): CDF(2) = .25, CDF(6) = .75; (.25-.2)^2 + (.75-.8)^2 = .005.
-  cases.push_back({"PercentilesTable", "fits", {"@pctiles"}, "", 0,
-                   kBanner + "Reading parameters from pctiles.rsp\n" +
-                       UniformFittingLines("0.00000000000000E+00 8.00000000000000E+00", true) + kClosing,
-                   {{"pctilespct.txt",
-                     "Best fitting parameters for distribution 1: Uniform(0,8)\n"
-                     "Sum of squared errors:     0.0050\n"
-                     "             Percentiles\n"
-                     "   Value   Observed  Predicted\n"
-                     "  2.0000   0.200000   0.250000\n"
-                     "  6.0000   0.800000   0.750000\n"
-                     "Search mode for Distribution 1: Simplex\n\n"},
-                    {"pctilespct.tab",
-                     "1\t0.000\t8.000\t0.0050\t2.0000\t0.200000\t0.250000\t6.0000\t0.800000\t"
-                     "0.750000\n"}},
-                   {}});
   {
-    // Bins of Uniform(0,30), 1/3 each, observed 3, 5, 2 of 10:
-    // chi2 = (3-10/3)^2/(10/3) + (5-10/3)^2/(10/3) + (2-10/3)^2/(10/3) = 1.4 with
-    // 3 - 0 - 1 = 2 df, p = exp(-1.4/2).
-    const long double p = std::exp(-0.7L);
-    cases.push_back({"ChiSquareFitTable", "fits", {"@chisq"}, "", 0,
-                     kBanner + "Reading parameters from chisq.rsp\n" +
-                         UniformFittingLines("0.00000000000000E+00 3.00000000000000E+01", true) + kClosing,
-                     {{"chisqbins.txt",
-                       "Best fitting parameters for distribution 1: Uniform(0,30)\n"
-                       "               Range       Observed      Predicted\n"
-                       "  0.0000 to  10.0000:             3          3.333\n"
-                       " 10.0000 to  20.0000:             5          3.333\n"
-                       " 20.0000 to  30.0000:             2          3.333\n"
-                       "ChiSquare =     1.4000 with 2 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
+    // Exponential(1): CDF(x) = 1 - exp(-x) at 0.5 and 2, against .2 and .8.
+    const long double c1 = 1 - std::exp(-0.5L), c2 = 1 - std::exp(-2.0L);
+    const long double sse = (c1 - 0.2L) * (c1 - 0.2L) + (c2 - 0.8L) * (c2 - 0.8L);
+    cases.push_back({"PercentilesTable", "fits", {"@pctiles"}, "", 0,
+                     kBanner + "Reading parameters from pctiles.rsp\n" + FittingLines(1) + kClosing,
+                     {{"pctilespct.txt",
+                       "Best fitting parameters for distribution 1: Exponential(1)\n"
+                       "Sum of squared errors: " + F(sse, 10, 4) + "\n"
+                       "             Percentiles\n"
+                       "   Value   Observed  Predicted\n"
+                       "  0.5000   0.200000 " + F(c1, 10, 6) + "\n"
+                       "  2.0000   0.800000 " + F(c2, 10, 6) + "\n"
                        "Search mode for Distribution 1: Simplex\n\n"},
-                      {"chisqbins.tab", "1\t0.000\t30.000\t1.4000\t2\t" + F(p, 0, 6) + "\n"}},
+                      {"pctilespct.tab", "1\t1.000\t" + F(sse, 0, 4) + "\t0.5000\t0.200000\t" +
+                                             F(c1, 0, 6) + "\t2.0000\t0.800000\t" + F(c2, 0, 6) +
+                                             "\n"}},
+                     {}});
+  }
+  {
+    // Bins (0,1], (1,2], (2,4] of Exponential(1) with 5, 3, 2 of 10 observed:
+    // P = 1 - e^-1, e^-1 - e^-2, e^-2 - e^-4; chi2 = 10 sum (o - P)^2 / P with
+    // 3 - 0 - 1 = 2 df, p = exp(-chi2/2).
+    const long double e1 = std::exp(-1.0L), e2 = std::exp(-2.0L), e4 = std::exp(-4.0L);
+    const long double P[] = {1 - e1, e1 - e2, e2 - e4};
+    const long double o[] = {0.5L, 0.3L, 0.2L};
+    long double chi = 0;
+    for (int i = 0; i < 3; ++i) chi += 10 * (o[i] - P[i]) * (o[i] - P[i]) / P[i];
+    const long double p = std::exp(-chi / 2);
+    cases.push_back({"ChiSquareFitTable", "fits", {"@chisq"}, "", 0,
+                     kBanner + "Reading parameters from chisq.rsp\n" + FittingLines(1) + kClosing,
+                     {{"chisqbins.txt",
+                       "Best fitting parameters for distribution 1: Exponential(1)\n"
+                       "               Range       Observed      Predicted\n"
+                       "  0.0000 to   1.0000:             5 " + F(10 * P[0], 14, 3) + "\n"
+                       "  1.0000 to   2.0000:             3 " + F(10 * P[1], 14, 3) + "\n"
+                       "  2.0000 to   4.0000:             2 " + F(10 * P[2], 14, 3) + "\n"
+                       "ChiSquare = " + F(chi, 10, 4) + " with 2 degrees of freedom (p=" +
+                           F(p, 5, 3) + ")\n"
+                       "Search mode for Distribution 1: Simplex\n\n"},
+                      {"chisqbins.tab", "1\t1.000\t" + F(chi, 0, 4) + "\t2\t" + F(p, 0, 6) + "\n"}},
                      {}});
   }
   // One bin leaves no degrees of freedom: no p value.
   cases.push_back({"NoDegreesOfFreedom", "fits", {"@onebin"}, "", 0,
-                   kBanner + "Reading parameters from onebin.rsp\n" +
-                       UniformFittingLines("0.00000000000000E+00 3.00000000000000E+01", true) + kClosing,
+                   kBanner + "Reading parameters from onebin.rsp\n" + FittingLines(1) + kClosing,
                    {{"onebin.txt",
-                     "Best fitting parameters for distribution 1: Uniform(0,30)\n"
+                     "Best fitting parameters for distribution 1: Exponential(1)\n"
                      "               Range       Observed      Predicted\n"
                      "  0.0000 to  30.0000:            10         10.000\n"
                      "ChiSquare =     0.0000 with 0 degrees of freedom (p undefined)\n"
                      "Search mode for Distribution 1: Simplex\n\n"},
-                    {"onebin.tab", "1\t0.000\t30.000\t0.0000\t0\tNA\n"}},
+                    {"onebin.tab", "1\t1.000\t0.0000\t0\tNA\n"}},
                    {}});
   {
     // 25 scores 2(j - 1/2)/25 under Uniform(0,2): -2 ln L = 50 ln 2; 4 bins of
@@ -324,7 +331,8 @@ std::vector<EndToEndCase> FitCases() {
     const long double m2ll = 50 * std::log(2.0L);
     cases.push_back({"LikelihoodWithGoodnessOfFit", "fits", {"@gof"}, "", 0,
                      kBanner + "Reading parameters from gof.rsp\n" +
-                         UniformFittingLines("0.00000000000000E+00 2.00000000000000E+00", false) + kClosing,
+                         UniformFittingLines("0.00000000000000E+00 2.00000000000000E+00", false) +
+                         kClosing,
                      {{"gofuniform25.txt",
                        "Best fitting parameters for distribution 1: Uniform(0,2)\n"
                        "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
