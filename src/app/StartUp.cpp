@@ -33,6 +33,13 @@
 #include "distributions/families/Quick.hpp"
 #include "distributions/families/UniGap.hpp"
 #include "distributions/families/RNGamma.hpp"
+#include "distributions/families/UniformInt.hpp"
+#include "distributions/families/List.hpp"
+#include "distributions/families/Geometric.hpp"
+#include "distributions/families/Constant.hpp"
+#include "distributions/families/Poisson.hpp"
+#include "distributions/families/Binomial.hpp"
+#include "distributions/families/Quantal.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
@@ -80,6 +87,13 @@ void StartUpUnits() {
   QuickUnitStart();
   UniGapUnitStart();
   RNGammaUnitStart();
+  UniformIntUnitStart();
+  ListUnitStart();
+  GeometricUnitStart();
+  ConstantUnitStart();
+  PoissonUnitStart();
+  BinomialUnitStart();
+  QuantalUnitStart();
 }
 
 }  // namespace kestrum

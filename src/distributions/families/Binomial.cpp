@@ -1,0 +1,255 @@
+#include "distributions/families/Binomial.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/Normal.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/Format.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// The trimmed support holds all but this much of the probability...
+constexpr Real UncoveredProbability = 1e-6L;
+// ...and a support that holds less than this is a failure.
+constexpr Real RequiredProbability = 0.9999L;
+// Each of N P and N Q above this: the normal approximation.
+constexpr Real NormalApproxAbove = 20;
+// P (or Q) below this: the Poisson approximation.
+constexpr Real PoissonApproxBelow = 0.01L;
+// A term this small against the sum so far, past the mode, ends a sum.
+constexpr Real NegligibleTerm = 1e-22L;
+}  // namespace
+
+BinomialRV::BinomialRV() {
+  Kind = RVKind::Discrete;
+  NParms = 2;
+  FitControl = "IR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
+  Description = "Binomial";
+}
+
+void BinomialRV::Init(int32_t n, Real p) {
+  ClearCaches();
+  Initialized = false;
+  if (n < 1) {
+    Warning(4, "Tried to initialize Binomial with N<1.");
+    return;
+  }
+  if (!(p >= 0 && p <= 1)) {
+    Warning(4, "Tried to initialize Binomial with P<0 or P>1.");
+    return;
+  }
+  N = n;
+  P = p;
+  if (BuildDescriptions) Description = "Binomial(" + IntToStr(n) + "," + RealToStr(p) + ")";
+  Initialized = true;
+  NP = N * P;
+  Q = 1 - P;
+  NQ = N * Q;
+  NPQ = Q * NP;
+  lnP_ = P > 0 ? std::log(P) : 0;
+  lnQ_ = Q > 0 ? std::log1p(-P) : 0;
+  lnFactN_ = LnFactorial(N);
+
+  if (NP > NormalApproxAbove && NQ > NormalApproxAbove) {
+    Approximation = NormalApprox;
+    invSqrtNPQ_ = 1 / std::sqrt(NPQ);
+  } else if (P < PoissonApproxBelow) {
+    Approximation = PoissonOfNP;
+    PoissonPart.Init(NP);
+  } else if (Q < PoissonApproxBelow) {
+    Approximation = PoissonOfNQ;
+    PoissonPart.Init(NQ);
+  } else {
+    Approximation = Exact;
+  }
+
+  // Trim the support: widen [lo, hi] around N P, one count on each side at
+  // a time, until it holds all but 1e-6 of the probability or all counts.
+  const Real h = std::round(NP);
+  Real lo = h;
+  Real hi = h + 1;
+  if (h == N) {
+    lo = N - 1;
+    hi = N;
+  }
+  Real sum = PDF(lo) + PDF(hi);
+  while (sum < 1 - UncoveredProbability && !(lo < 1 && hi >= N)) {
+    if (lo >= 1) {
+      lo -= 1;
+      sum += PDF(lo);
+    }
+    if (hi < N) {
+      hi += 1;
+      sum += PDF(hi);
+    }
+  }
+  if (sum < RequiredProbability) {
+    Con().WriteLn("Failed to catch all probability in BinomialRV.Init.");
+    Con().WriteLn("N = " + IntToStr(N) + ", P = " + FmtReal(P, 10, 5));
+    Con().WriteLn("SumPr = " + RealToStr(sum) + ", StartLow, StartUp = " +
+                  IntToStr(static_cast<int64_t>(lo)) + " " + IntToStr(static_cast<int64_t>(hi)));
+    EndRun(0);
+  }
+  LowerBound = lo;
+  UpperBound = hi;
+  NValues = RoundToInt32(hi - lo) + 1;
+}
+
+// Integrality is not tested.
+bool BinomialRV::LegalValue(Real x) { return 0 <= x && x <= N; }
+
+Real BinomialRV::NearestLegal(Real x) {
+  if (x < 0.5L) return 0;
+  if (x > N - 0.5L) return N;
+  return std::round(x);
+}
+
+Real BinomialRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1 + LowerBound; }
+
+Real BinomialRV::PDF(Real x) {
+  if (!LegalValue(x)) return 0;
+  switch (Approximation) {
+    case Exact: {
+      if (P == 0) return x == 0 ? 1 : 0;
+      if (P == 1) return x == N ? 1 : 0;
+      // C(N, k) P^k Q^(N-k) as one exponential of tabled log-factorials.
+      const Real k = std::round(x);
+      return std::exp(lnFactN_ - LnFactorial(k) - LnFactorial(N - k) + k * lnP_ + (N - k) * lnQ_);
+    }
+    case NormalApprox: {
+      const Real k = std::trunc(x);
+      return NormalCDF(k) - NormalCDF(k - 1);
+    }
+    case PoissonOfNP: {
+      // The jump of the distribution function at k: the Poisson probability
+      // of k, and at N the Poisson mass from N up.
+      const Real k = std::trunc(x);
+      if (k >= N) return 1 - PoissonPart.CDF(N - 1);
+      return PoissonPart.PDF(k);
+    }
+    default: {
+      // Mirrored: the Poisson probability of N - k failures, and at 0 the
+      // Poisson mass from N failures up.
+      const Real k = std::trunc(x);
+      if (k < 1) return 1 - PoissonPart.CDF(N - 1);
+      return PoissonPart.PDF(N - k);
+    }
+  }
+}
+
+Real BinomialRV::CDF(Real x) {
+  if (!(x >= 0)) return 0;
+  const Real k = std::floor(x);
+  // No count exceeds N, whatever the approximation.
+  if (k >= N) return 1;
+  switch (Approximation) {
+    case Exact: return ExactCDF(k);
+    case NormalApprox: return NormalCDF(k);
+    case PoissonOfNP: return PoissonPart.CDF(k);
+    default: return 1 - PoissonPart.CDF(N - k - 1);
+  }
+}
+
+// P(X <= k) for an integral 0 <= k < N, summing the shorter side by the
+// ratio of neighbouring probabilities.
+Real BinomialRV::ExactCDF(Real k) const {
+  if (P == 0) return 1;
+  if (P == 1) return 0;
+  const Real odds = P / Q;
+  const auto last = static_cast<int32_t>(k);
+  if (k + 1 <= N - k) {
+    Real t = std::exp(N * lnQ_);
+    Real s = t;
+    for (int32_t i = 0; i < last; ++i) {
+      t *= (N - i) * odds / (i + 1);
+      s += t;
+      if (i + 1 > NP && t <= s * NegligibleTerm) break;
+    }
+    return s;
+  }
+  Real t = std::exp(N * lnP_);
+  Real u = t;
+  for (int32_t i = N; i > last + 1; --i) {
+    t *= static_cast<Real>(i) / ((N - i + 1) * odds);
+    u += t;
+    if (i - 1 < NP && t <= u * NegligibleTerm) break;
+  }
+  return 1 - u;
+}
+
+// The normal approximation with continuity correction at the count k;
+// counts below 0 have none, counts from N on have all.
+Real BinomialRV::NormalCDF(Real k) const {
+  if (k < 0) return 0;
+  if (k >= N) return 1;
+  return NormalTailAS66((k + 0.5L - NP) * invSqrtNPQ_, false);
+}
+
+Real BinomialRV::MGF(Real t) { return PowerOf(P * std::exp(t) + Q, N); }
+Real BinomialRV::Mean() { return NP; }
+Real BinomialRV::Variance() { return NPQ; }
+
+Real BinomialRV::Skewness() {
+  // A one-point distribution (P = 0 or 1) has no spread to scale by.
+  if (NPQ == 0) return 0;
+  return (Q - P) / std::sqrt(NPQ);
+}
+
+Real BinomialRV::Kurtosis() {
+  if (NPQ == 0) {
+    Warning(8, "Cannot compute Kurtosis because variance is zero.");
+    return 0;
+  }
+  return 3 - 6.0L / N + 1 / NPQ;
+}
+
+Real BinomialRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return N;
+    case 2: return P;
+    default: Warning(11, "Tried to retrieve illegal parameter in Binomial"); return 0;
+  }
+}
+
+void BinomialRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(RoundToInt32(x), P); break;
+    case 2: Init(N, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Binomial"); break;
+  }
+}
+
+void BinomialRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(N, 1);
+  if (v.NextIsFree()) v.PutBounded(P, 0, 1);
+}
+
+void BinomialRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  int32_t n = N;
+  Real p = P;
+  if (v.NextIsFree()) n = RoundToInt32(v.GetLowerBounded(1));
+  if (v.NextIsFree()) p = v.GetBounded(0, 1);
+  Init(n, p);
+}
+
+void BinomialUnitStart() {
+  RegisterFamilyRow<BinomialRV>({.Name = "Binomial",
+                                 .NParms = 2,
+                                 .ParmNames = "N,P",
+                                 .TypeCodes = "IRUUU",
+                                 .CountMessage = "Binomial distribution requires 2 parameters."},
+                                [](BinomialRV& rv, const ParsedCommand& p) {
+                                  rv.Init(RoundToInt32(ArgReal(p, 1)), ArgReal(p, 2));
+                                });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,95 @@
+#include "distributions/families/Constant.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "numerics/SpecFun.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+ConstantRV::ConstantRV() {
+  Kind = RVKind::Discrete;
+  NParms = 1;
+  FitControl = std::string("R");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::Random, Fn::MGF,
+                  Fn::ConditionalRawMoment});
+  Description = "Constant";
+  NValues = 1;
+}
+
+void ConstantRV::Init(Real value) {
+  ClearCaches();
+  Initialized = false;
+  Value = static_cast<double>(value);
+  LowerBound = Value;
+  UpperBound = Value;
+  if (BuildDescriptions) Description = "Constant(" + RealToStr(Value) + ")";
+  Initialized = true;
+}
+
+// The one value is the only legal one and the nearest to everything; the
+// mixtures and bounds that hold a Constant ask for both.
+bool ConstantRV::LegalValue(Real x) { return x == Value; }
+Real ConstantRV::NearestLegal(Real) { return Value; }
+Real ConstantRV::IthValue(int32_t) { return Value; }
+Real ConstantRV::Random() { return Value; }
+
+Real ConstantRV::PDF(Real x) { return x == Value ? 1 : 0; }
+Real ConstantRV::CDF(Real x) { return x >= Value ? 1 : 0; }
+Real ConstantRV::MGF(Real t) { return std::exp(t * Value); }
+Real ConstantRV::InverseCDF(Real) { return Value; }
+
+Real ConstantRV::RawMoment(int16_t k) {
+  // The zeroth moment is the total probability.
+  if (k == 0) return 1;
+  if (k < 0) return PowerOf(Value, k);
+  Real r = Value;
+  for (int16_t i = 2; i <= k; ++i) r *= Value;
+  return r;
+}
+
+Real ConstantRV::CenMoment(int16_t k) { return k == 0 ? 1 : 0; }
+
+Real ConstantRV::ConditionalRawMoment(Real from, Real to, int16_t k) {
+  if (from <= Value && Value <= to) return RawMoment(k);
+  return 0;
+}
+
+Real ConstantRV::ithParm(int16_t i) {
+  if (i == 1) return Value;
+  Warning(11, "Tried to retrieve illegal parameter in Constant");
+  return 0;
+}
+
+void ConstantRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+    return;
+  }
+  Warning(11, "Tried to reset illegal parameter of Constant");
+}
+
+void ConstantRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutPlain(Value);
+}
+
+void ConstantRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real value = Value;
+  if (v.NextIsFree()) value = v.GetPlain();
+  Init(value);
+}
+
+void ConstantUnitStart() {
+  RegisterFamilyRow<ConstantRV>({.Name = "Constant",
+                                 .NParms = 1,
+                                 .ParmNames = "Value",
+                                 .TypeCodes = "RUUUU",
+                                 .CountMessage = "Constant distribution requires 1 parameter."},
+                                [](ConstantRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

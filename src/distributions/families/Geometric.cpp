@@ -1,0 +1,118 @@
+#include "distributions/families/Geometric.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// The enumeration ends at the first trial less probable than this.
+constexpr Real NegligibleProbability = 1e-35L;
+}  // namespace
+
+GeometricRV::GeometricRV() {
+  Kind = RVKind::Discrete;
+  NParms = 1;
+  FitControl = std::string("R");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::Mean});
+  Description = "Geometric";
+}
+
+void GeometricRV::Init(Real p) {
+  ClearCaches();
+  Initialized = false;
+  if (!(p >= 0 && p <= 1)) {
+    Warning(4, "Tried to initialize Geometric with P<0 or P>1.");
+    return;
+  }
+  // Without successes there is no first one: no distribution, an infinite
+  // mean and no end to the enumeration.
+  if (p == 0) {
+    Warning(4, "Tried to initialize Geometric with P=0.");
+    return;
+  }
+  P = p;
+  Q = 1 - p;
+  lnQ_ = Q > 0 ? std::log1p(-p) : 0;
+  if (BuildDescriptions) Description = "Geometric(" + RealToStr(p) + ")";
+  LowerBound = 1;
+
+  // The upper bound k is the first trial with P Q^(k-1) < 1e-35. It is
+  // found from the logarithms and then checked against the probabilities
+  // themselves, so that a small P costs no more than a large one.
+  Real k;
+  if (Q == 0) {
+    k = 2;  // trial 1 has probability 1, trial 2 none
+  } else if (P < NegligibleProbability) {
+    k = 1;
+  } else {
+    k = 1 + std::ceil(std::log(NegligibleProbability / P) / lnQ_);
+    if (!(k >= 1)) k = 1;
+    while (k > 1 && Term(k - 1) < NegligibleProbability) k -= 1;
+    while (!(Term(k) < NegligibleProbability)) k += 1;
+  }
+  UpperBound = k;
+  // Counts beyond the 32-bit range are held at its end.
+  NValues = RoundToInt32(k - LowerBound + 1);
+  Initialized = true;
+}
+
+Real GeometricRV::Term(Real x) const {
+  if (Q == 0) return x == 1 ? P : 0;
+  return P * std::exp((x - 1) * lnQ_);
+}
+
+// Integrality is not tested.
+bool GeometricRV::LegalValue(Real x) { return 1 <= x && x <= UpperBound; }
+
+Real GeometricRV::NearestLegal(Real x) {
+  if (x < 1.5L) return 1;
+  return std::round(x);
+}
+
+Real GeometricRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1 + LowerBound; }
+
+Real GeometricRV::PDF(Real x) { return LegalValue(x) ? Term(x) : 0; }
+
+Real GeometricRV::Mean() { return 1 / P; }
+
+Real GeometricRV::ithParm(int16_t i) {
+  if (i == 1) return P;
+  Warning(11, "Tried to retrieve illegal parameter in Geometric");
+  return 0;
+}
+
+void GeometricRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+    return;
+  }
+  Warning(11, "Tried to reset illegal parameter of Geometric");
+}
+
+void GeometricRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutBounded(P, 0, 1);
+}
+
+void GeometricRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real p = P;
+  if (v.NextIsFree()) p = v.GetBounded(0, 1);
+  Init(p);
+}
+
+void GeometricUnitStart() {
+  RegisterFamilyRow<GeometricRV>({.Name = "Geometric",
+                                  .NParms = 1,
+                                  .ParmNames = "P",
+                                  .TypeCodes = "RUUUU",
+                                  .CountMessage = "Geometric distribution requires 1 parameter."},
+                                 [](GeometricRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,221 @@
+#include "distributions/families/Poisson.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+
+constexpr std::size_t LnFactorialTableSize = 2048;
+constexpr Real LnSqrtTwoPi = 0.918938533204672741780329736405617639861L;
+
+// ln k! for k = 0..2047, each the compensated sum of ln 1 .. ln k, so that
+// every entry is within about one rounding of the true value.
+const std::array<Real, LnFactorialTableSize>& LnFactorialTable() {
+  static const std::array<Real, LnFactorialTableSize> table = [] {
+    std::array<Real, LnFactorialTableSize> t{};
+    Real sum = 0;
+    Real carry = 0;
+    for (std::size_t i = 1; i < LnFactorialTableSize; ++i) {
+      const Real y = std::log(static_cast<Real>(i)) - carry;
+      const Real next = sum + y;
+      carry = (next - sum) - y;
+      sum = next;
+      t[i] = sum;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// A term of a Poisson sum that is this small against the sum so far, on the
+// side where the terms keep falling, leaves the sum unchanged.
+constexpr Real NegligibleTerm = 1e-22L;
+// Below this mean the sums run upward from e^-mu, which is then a normal
+// extended real and needs no exponential per sum.
+constexpr Real ForwardSumLimit = 1000;
+// The probability that the upper bound of the enumeration covers.
+constexpr Real CoveredProbability = 0.999L;
+
+// P(Y <= k); expMinusMu is used for mu < ForwardSumLimit, lnMu otherwise.
+Real SumUpTo(Real mu, Real k, Real expMinusMu, Real lnMu) {
+  if (!(k >= 0)) return 0;
+  if (mu == 0) return 1;
+  // Beyond 40 standard deviations (and 50 counts) above the mean the rest of
+  // the mass is far below the resolution of an extended real.
+  if (k > mu + 40 * std::sqrt(mu) + 50) return 1;
+  if (mu < ForwardSumLimit) {
+    const auto last = static_cast<int32_t>(k);
+    Real t = expMinusMu;
+    Real s = t;
+    for (int32_t i = 1; i <= last; ++i) {
+      t *= mu / i;
+      s += t;
+      if (i > mu && t <= s * NegligibleTerm) break;
+    }
+    return s > 1 ? 1 : s;
+  }
+  if (k < mu) {
+    // Below the mean the terms fall as the count falls: sum from k down.
+    Real t = std::exp(k * lnMu - mu - LnFactorial(k));
+    Real s = 0;
+    for (Real i = k; i >= 0; i -= 1) {
+      s += t;
+      if (t <= s * NegligibleTerm) break;
+      t *= i / mu;
+    }
+    return s;
+  }
+  // At or above the mean: one minus the upper tail, summed from k + 1 up.
+  Real t = std::exp((k + 1) * lnMu - mu - LnFactorial(k + 1));
+  Real u = 0;
+  for (Real i = k + 1;; i += 1) {
+    u += t;
+    if (t <= u * NegligibleTerm) break;
+    t *= mu / (i + 1);
+  }
+  return 1 - u;
+}
+
+}  // namespace
+
+Real LnFactorial(Real k) {
+  if (k < static_cast<Real>(LnFactorialTableSize)) return LnFactorialTable()[static_cast<std::size_t>(k)];
+  // Stirling's series; beyond 2047 its next term is below 1e-30.
+  const Real inv = 1 / k;
+  const Real inv2 = inv * inv;
+  return (k + 0.5L) * std::log(k) - k + LnSqrtTwoPi +
+         inv * (1 / 12.0L - inv2 * (1 / 360.0L - inv2 * (1 / 1260.0L - inv2 / 1680.0L)));
+}
+
+Real PoissonSumUpTo(Real mu, Real k) {
+  if (mu < ForwardSumLimit) return SumUpTo(mu, k, std::exp(-mu), 0);
+  return SumUpTo(mu, k, 0, std::log(mu));
+}
+
+PoissonRV::PoissonRV() {
+  Kind = RVKind::Discrete;
+  NParms = 1;
+  FitControl = std::string("R");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  Description = "Poisson";
+}
+
+void PoissonRV::Init(Real mu) {
+  ClearCaches();
+  Initialized = false;
+  // A negative mean would give negative probabilities and an infinite one no
+  // distribution at all.
+  if (!(mu >= 0) || std::isinf(mu)) {
+    Warning(4, "Tried to initialize Poisson with Mu<0 or infinite Mu.");
+    return;
+  }
+  Mu = mu;
+  ExpMinusMu = std::exp(-mu);
+  lnMu_ = mu > 0 ? std::log(mu) : 0;
+  LowerBound = 0;
+  if (BuildDescriptions) Description = "Poisson(" + RealToStr(mu) + ")";
+  Initialized = true;
+
+  // m: the first count at which the cumulated probability exceeds 0.999.
+  Real m = 0;
+  if (mu < ForwardSumLimit) {
+    Real s = 0;
+    Real t = ExpMinusMu;
+    for (;;) {
+      s += t;
+      if (s > CoveredProbability || (m > mu && t == 0)) break;
+      m += 1;
+      t *= mu / m;
+    }
+  } else {
+    // Start near the 0.999 quantile of the normal approximation and step to
+    // the exact count.
+    m = std::floor(mu + 3.09L * std::sqrt(mu));
+    Real c = SumUpTo(mu, m, ExpMinusMu, lnMu_);
+    if (c > CoveredProbability) {
+      while (m > 0) {
+        const Real below = c - PDF(m);
+        if (!(below > CoveredProbability)) break;
+        c = below;
+        m -= 1;
+      }
+    } else {
+      while (!(c > CoveredProbability)) {
+        m += 1;
+        c += PDF(m);
+      }
+    }
+  }
+  UpperBound = m + 1;
+  NValues = RoundToInt32(m + 2);
+}
+
+bool PoissonRV::LegalValue(Real x) { return std::isfinite(x) && x == std::round(x) && x >= 0; }
+
+Real PoissonRV::NearestLegal(Real x) {
+  if (x < 0.5L) return 0;
+  return std::round(x);
+}
+
+Real PoissonRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1; }
+
+Real PoissonRV::PDF(Real x) {
+  if (!LegalValue(x)) return 0;
+  if (Mu == 0) return x == 0 ? 1 : 0;
+  // Mu^x e^-Mu / x! as one exponential, which neither overflows in Mu^x nor
+  // in x! however large the count.
+  return std::exp(x * lnMu_ - Mu - LnFactorial(x));
+}
+
+Real PoissonRV::CDF(Real x) {
+  if (!(x >= 0)) return 0;
+  return SumUpTo(Mu, std::floor(x), ExpMinusMu, lnMu_);
+}
+
+Real PoissonRV::Mean() { return Mu; }
+Real PoissonRV::Variance() { return Mu; }
+
+Real PoissonRV::ithParm(int16_t i) {
+  if (i == 1) return Mu;
+  Warning(11, "Tried to retrieve illegal parameter in Poisson");
+  return 0;
+}
+
+void PoissonRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(x);
+    return;
+  }
+  Warning(11, "Tried to reset illegal parameter of Poisson");
+}
+
+void PoissonRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Mu, 0);
+}
+
+void PoissonRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real mu = Mu;
+  if (v.NextIsFree()) mu = v.GetLowerBounded(0);
+  Init(mu);
+}
+
+void PoissonUnitStart() {
+  RegisterFamilyRow<PoissonRV>({.Name = "Poisson",
+                                .NParms = 1,
+                                .ParmNames = "Mu",
+                                .TypeCodes = "RUUUU",
+                                .CountMessage = "Poisson distribution requires 1 parameter."},
+                               [](PoissonRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,51 @@
+// The Poisson distribution of counts 0, 1, 2, ... with mean Mu. The
+// probabilities are exact for every count; the upper bound (one past the
+// count at which the cumulated probability first exceeds 0.999) only limits
+// what the generic enumeration visits.
+//
+// The unit also keeps the shared tools of the counting families: ln k! (a
+// table computed once with compensated summation, Stirling's series beyond
+// it) and the sum of Poisson probabilities of the counts 0..k, which the
+// Binomial's Poisson approximations and the Quantal distribution function
+// rest on.
+#pragma once
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+// ln k! for an integral k >= 0.
+Real LnFactorial(Real k);
+
+// P(Y <= k) for Y Poisson with mean mu >= 0 and an integral k (0 for k < 0).
+// The terms are summed from where they are largest, so that neither e^-mu
+// nor mu^k / k! has to be representable on its own.
+Real PoissonSumUpTo(Real mu, Real k);
+
+class PoissonRV : public GenericRV {
+ public:
+  Real Mu = 0;
+  Real ExpMinusMu = 1;  // e^-Mu
+
+  PoissonRV();
+  void Init(Real mu);
+
+  bool LegalValue(Real x) override;
+  Real NearestLegal(Real x) override;
+  Real IthValue(int32_t i) override;
+  Real PDF(Real x) override;
+  Real CDF(Real x) override;
+  Real Mean() override;
+  Real Variance() override;
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+
+ private:
+  Real lnMu_ = 0;  // ln Mu, for Mu > 0
+};
+
+// Registers Poisson.
+void PoissonUnitStart();
+
+}  // namespace kestrum

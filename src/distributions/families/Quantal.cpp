@@ -1,0 +1,97 @@
+#include "distributions/families/Quantal.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/Poisson.hpp"
+#include "support/Console.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+QuantalRV::QuantalRV() {
+  Kind = RVKind::Continuous;
+  NParms = 1;
+  FitControl = std::string("I");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::CDF});
+  Description = "Quantal";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 2.1L;
+  SimplexTol2 = 1.0L;
+  SimplexMaxIter = 200;
+}
+
+void QuantalRV::Init(int16_t threshold) {
+  ClearCaches();
+  Initialized = false;
+  if (threshold < 1) {
+    Warning(4, "Tried to initialize Quantal distrib. with Threshold < 1");
+    Con().WriteLn("Requested threshold was " + IntToStr(threshold));
+    return;
+  }
+  Threshold = threshold;
+  ThresholdMinusOne = static_cast<int16_t>(threshold - 1);
+  LowerBound = 0;
+  if (BuildDescriptions) Description = "Quantal(" + IntToStr(threshold) + ")";
+  Initialized = true;
+  // Step out until the distribution function reaches 1 (1 - 1e-35 is 1 in
+  // extended precision), then let the generic search find where it does.
+  UpperBound = 10 * static_cast<Real>(threshold);
+  while (CDF(UpperBound) < AlmostOne) UpperBound += 5;
+  UpperBound = InverseCDFBySearch(AlmostOne);
+}
+
+Real QuantalRV::CDF(Real x) {
+  if (!(x > 0)) return 0;
+  if (std::isinf(x)) return 1;
+  return 1 - PoissonSumUpTo(x, ThresholdMinusOne);
+}
+
+Real QuantalRV::ithParm(int16_t i) {
+  if (i == 1) return Threshold;
+  Warning(11, "Tried to retrieve illegal parameter in Quantal");
+  return 0;
+}
+
+void QuantalRV::ResetParm(int16_t i, Real x) {
+  if (i == 1) {
+    Init(RoundToInt16(x));
+    return;
+  }
+  Warning(11, "Tried to reset illegal parameter of Quantal");
+}
+
+void QuantalRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Threshold, 1);
+}
+
+void QuantalRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  int16_t threshold = Threshold;
+  if (v.NextIsFree()) threshold = RoundToInt16(v.GetLowerBounded(1));
+  Init(threshold);
+}
+
+void QuantalUnitStart() {
+  RegisterFamilyRow<QuantalRV>({.Name = "Quantal",
+                                .NParms = 1,
+                                .ParmNames = "Threshold",
+                                .TypeCodes = "IUUUU",
+                                .CountMessage = "Quantal distribution requires 1 parameter."},
+                               [](QuantalRV& rv, const ParsedCommand& p) {
+                                 if (!(ArgReal(p, 1) >= 1)) {
+                                   Warning(4, "Quantal distribution requires a positive integer parameter.");
+                                   return false;
+                                 }
+                                 rv.Init(ArgRounded(p, 1));
+                                 return true;
+                               });
+}
+
+}  // namespace kestrum
