@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ExtendedNear.hpp"
 #include "FamilyTestSupport.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/Binomial.hpp"
@@ -198,7 +199,7 @@ TEST(DiscreteReferenceValues, EveryRowMatchesItsSource) {
     const Real args[] = {row.argument};
     LastWarningCode = 0;
     const Real got = rv->ResultFromFuncType(static_cast<FuncType>(row.function), args);
-    EXPECT_NEAR(got, row.expected, row.tolerance)
+    EXPECT_NEAR_X(got, row.expected, row.tolerance)
         << row.spec << " function " << static_cast<int>(row.function) << " at " << row.argument << " ("
         << row.source << ")";
     EXPECT_EQ(LastWarningCode, 0) << row.spec << " warned";
@@ -211,7 +212,7 @@ TEST(DiscreteReferenceValues, LogFactorialsMatchTheLogGammaAcrossTheTableEnd) {
   // takes over beyond.
   for (Real k : {0.0L, 1.0L, 2.0L, 20.0L, 170.0L, 2046.0L, 2047.0L, 2048.0L, 2049.0L, 5000.0L, 1e6L}) {
     const L expected = bm::lgamma(k + 1);
-    EXPECT_NEAR(LnFactorial(k), expected, 4e-19L * std::max<L>(1, expected)) << k;
+    EXPECT_NEAR_X(LnFactorial(k), expected, 4e-19L * std::max<L>(1, expected)) << k;
   }
 }
 
@@ -338,7 +339,7 @@ TEST(BinomialSupport, ApproximationsAreChosenInOrder) {
     EXPECT_EQ(rv->Approximation, c.approximation) << c.spec;
     if (c.poissonMean > 0) {
       EXPECT_TRUE(rv->PoissonPart.Initialized) << c.spec;
-      EXPECT_NEAR(rv->PoissonPart.Mu, c.poissonMean, 1e-15L) << c.spec;
+      EXPECT_NEAR_X(rv->PoissonPart.Mu, c.poissonMean, 1e-15L) << c.spec;
     }
   }
 }
@@ -353,11 +354,11 @@ TEST(BinomialSupport, ProbabilitiesOfEveryApproximationSumToOneOverTheCounts) {
     ASSERT_NE(rv, nullptr);
     L sum = 0;
     for (int32_t k = 0; k <= rv->N; ++k) sum += rv->PDF(k);
-    EXPECT_NEAR(sum, 1, 1e-15L) << spec;
+    EXPECT_NEAR_X(sum, 1, 1e-15L) << spec;
     EXPECT_EQ(rv->CDF(rv->N), 1) << spec;
     // Each jump is the difference of the distribution function.
     for (int32_t k : {0, 1, rv->N / 2, rv->N - 1, rv->N})
-      EXPECT_NEAR(rv->PDF(k), rv->CDF(k) - rv->CDF(k - 1), 1e-15L) << spec << " at " << k;
+      EXPECT_NEAR_X(rv->PDF(k), rv->CDF(k) - rv->CDF(k - 1), 1e-15L) << spec << " at " << k;
   }
 }
 
@@ -458,8 +459,8 @@ TEST(DiscreteEdgeCases, PoissonIsExactBeyondItsUpperBound) {
   ASSERT_NE(rv, nullptr);
   ASSERT_LT(rv->UpperBound, 20);
   const bm::poisson_distribution<L> p2(2);
-  EXPECT_NEAR(rv->PDF(20), bm::pdf(p2, 20), 1e-30L);
-  EXPECT_NEAR(rv->CDF(20), bm::cdf(p2, 20), 1e-18L);
+  EXPECT_NEAR_X(rv->PDF(20), bm::pdf(p2, 20), 1e-30L);
+  EXPECT_NEAR_X(rv->CDF(20), bm::cdf(p2, 20), 1e-18L);
   EXPECT_TRUE(rv->LegalValue(1000));
   EXPECT_FALSE(rv->LegalValue(2.5L));
   EXPECT_EQ(rv->NearestLegal(0.49L), 0);
@@ -485,7 +486,7 @@ TEST(DiscreteEdgeCases, GeometricEnumerationIgnoresIntegrality) {
 TEST(DiscreteEdgeCases, QuantalOfOneIsTheUnitExponential) {
   auto rv = MakeAs<QuantalRV>("Quantal(1)");
   ASSERT_NE(rv, nullptr);
-  for (Real x : {0.001L, 0.3L, 1.0L, 4.0L, 20.0L}) EXPECT_NEAR(rv->CDF(x), 1 - std::exp(-x), 1e-19L) << x;
+  for (Real x : {0.001L, 0.3L, 1.0L, 4.0L, 20.0L}) EXPECT_NEAR_X(rv->CDF(x), 1 - std::exp(-x), 1e-19L) << x;
   EXPECT_EQ(rv->ThresholdMinusOne, 0);
   // The upper bound is a point where the distribution function has reached
   // 1, within the provisional bound 10 stepped up by 5 until it is reached
@@ -508,7 +509,7 @@ TEST(DiscreteEdgeCases, QuantalUpperBoundReachesOneForLargeThresholds) {
   // Mean 20000: half the mass below about 19999.67 (Boost's gamma median).
   auto big = Make("Quantal(20000)");
   const bm::gamma_distribution<L> g(20000, 1);
-  EXPECT_NEAR(big->CDF(20000), bm::cdf(g, 20000.0L), 1e-14L);
+  EXPECT_NEAR_X(big->CDF(20000), bm::cdf(g, 20000.0L), 1e-14L);
 }
 
 // ---------------------------------------------------------------------------
@@ -540,7 +541,7 @@ TEST(GenericDiscreteRoutes, InverseCDFWalksToTheFirstValueReachingP) {
 TEST(GenericDiscreteRoutes, GeometricDistributionFunctionIsTheSumOfItsProbabilities) {
   // The generic sum over the trials up to x: 1 - Q^floor(x).
   auto geo = Make("Geometric(0.3)");
-  for (Real x : {1.0L, 3.0L, 3.7L, 10.0L}) EXPECT_NEAR(geo->CDF(x), 1 - std::pow(0.7L, std::floor(x)), 1e-17L) << x;
+  for (Real x : {1.0L, 3.0L, 3.7L, 10.0L}) EXPECT_NEAR_X(geo->CDF(x), 1 - std::pow(0.7L, std::floor(x)), 1e-17L) << x;
   EXPECT_EQ(geo->CDF(0.5L), 0);
 }
 
@@ -548,12 +549,12 @@ TEST(GenericDiscreteRoutes, MomentsByEnumerationOverTheSupport) {
   // The generic moments sum over IthValue(1..NValues): exact where the
   // support holds all the mass, the truncated sums where it does not.
   auto geo = Make("Geometric(0.5)");
-  EXPECT_NEAR(geo->Variance(), 0.5L / (0.5L * 0.5L), 1e-15L);  // Q / P^2; the rest beyond 117 is 1e-33
+  EXPECT_NEAR_X(geo->Variance(), 0.5L / (0.5L * 0.5L), 1e-15L);  // Q / P^2; the rest beyond 117 is 1e-33
   auto bin = Make("Binomial(10,0.5)");
-  EXPECT_NEAR(bin->CenMoment(3), 0, 1e-15L);
+  EXPECT_NEAR_X(bin->CenMoment(3), 0, 1e-15L);
   // N P Q (1 + 3 (N - 2) P Q) for the fourth central moment.
-  EXPECT_NEAR(bin->CenMoment(4), 2.5L * (1 + 3 * 8 * 0.25L), 1e-14L);
-  EXPECT_NEAR(bin->RawMoment(2), 25 + 2.5L, 1e-14L);
+  EXPECT_NEAR_X(bin->CenMoment(4), 2.5L * (1 + 3 * 8 * 0.25L), 1e-14L);
+  EXPECT_NEAR_X(bin->RawMoment(2), 25 + 2.5L, 1e-14L);
 
   // Poisson(5) is enumerated over 0..14 (the upper bound): the moment is the
   // sum of k^2 P(k) over those counts (Boost), not the full 30.
@@ -562,7 +563,7 @@ TEST(GenericDiscreteRoutes, MomentsByEnumerationOverTheSupport) {
   const bm::poisson_distribution<L> p5(5);
   L truncated = 0;
   for (int k = 0; k <= 14; ++k) truncated += k * k * bm::pdf(p5, k);
-  EXPECT_NEAR(pois->RawMoment(2), truncated, 1e-15L);
+  EXPECT_NEAR_X(pois->RawMoment(2), truncated, 1e-15L);
 }
 
 TEST(GenericDiscreteRoutes, RandomValuesHaveTheFamiliesMeansAndVariances) {
@@ -594,8 +595,8 @@ TEST(GenericDiscreteRoutes, RandomValuesHaveTheFamiliesMeansAndVariances) {
     const L mean = sum / Draws;
     const L variance = sumSq / Draws - mean * mean;
     // Five standard errors of the mean; the variance within 5%.
-    EXPECT_NEAR(mean, c.mean, 5 * std::sqrt(c.variance / Draws)) << c.spec;
-    EXPECT_NEAR(variance, c.variance, 0.05L * c.variance) << c.spec;
+    EXPECT_NEAR_X(mean, c.mean, 5 * std::sqrt(c.variance / Draws)) << c.spec;
+    EXPECT_NEAR_X(variance, c.variance, 0.05L * c.variance) << c.spec;
   }
 }
 
@@ -607,7 +608,7 @@ TEST(GenericDiscreteRoutes, QuantalRandomValuesComeFromTheGenericQuantile) {
   constexpr int Draws = 4000;
   L sum = 0;
   for (int i = 0; i < Draws; ++i) sum += rv->Random();
-  EXPECT_NEAR(sum / Draws, 3, 5 * std::sqrt(3.0L / Draws));
+  EXPECT_NEAR_X(sum / Draws, 3, 5 * std::sqrt(3.0L / Draws));
 }
 
 }  // namespace
