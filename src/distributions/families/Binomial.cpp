@@ -48,7 +48,7 @@ void BinomialRV::Init(int32_t n, Real p) {
   }
   N = n;
   P = p;
-  if (BuildDescriptions) Description = "Binomial(" + IntToStr(n) + "," + RealToStr(p) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Binomial", {IntToStr(n), RealToStr(p)});
   Initialized = true;
   NP = N * P;
   Q = 1 - P;

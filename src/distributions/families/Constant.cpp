@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -12,7 +13,7 @@ namespace kestrum {
 ConstantRV::ConstantRV() {
   Kind = RVKind::Discrete;
   NParms = 1;
-  FitControl = std::string("R");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::Random, Fn::MGF,
                   Fn::ConditionalRawMoment});
@@ -26,7 +27,7 @@ void ConstantRV::Init(Real value) {
   Value = static_cast<double>(value);
   LowerBound = Value;
   UpperBound = Value;
-  if (BuildDescriptions) Description = "Constant(" + RealToStr(Value) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Constant", {RealToStr(Value)});
   Initialized = true;
 }
 

@@ -17,7 +17,7 @@ constexpr Real NegligibleProbability = 1e-35L;
 GeometricRV::GeometricRV() {
   Kind = RVKind::Discrete;
   NParms = 1;
-  FitControl = std::string("R");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::Mean});
   Description = "Geometric";
@@ -39,7 +39,7 @@ void GeometricRV::Init(Real p) {
   P = p;
   Q = 1 - p;
   lnQ_ = Q > 0 ? std::log1p(-p) : 0;
-  if (BuildDescriptions) Description = "Geometric(" + RealToStr(p) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Geometric", {RealToStr(p)});
   LowerBound = 1;
 
   // The upper bound k is the first trial with P Q^(k-1) < 1e-35. It is

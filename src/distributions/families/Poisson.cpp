@@ -103,7 +103,7 @@ Real PoissonSumUpTo(Real mu, Real k) {
 PoissonRV::PoissonRV() {
   Kind = RVKind::Discrete;
   NParms = 1;
-  FitControl = std::string("R");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  FitControl = std::string("R");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
   Description = "Poisson";
@@ -122,7 +122,7 @@ void PoissonRV::Init(Real mu) {
   ExpMinusMu = std::exp(-mu);
   lnMu_ = mu > 0 ? std::log(mu) : 0;
   LowerBound = 0;
-  if (BuildDescriptions) Description = "Poisson(" + RealToStr(mu) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Poisson", {RealToStr(mu)});
   Initialized = true;
 
   // m: the first count at which the cumulated probability exceeds 0.999.

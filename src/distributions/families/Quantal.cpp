@@ -14,7 +14,7 @@ namespace kestrum {
 QuantalRV::QuantalRV() {
   Kind = RVKind::Continuous;
   NParms = 1;
-  FitControl = std::string("I");  // not a bare literal: GCC 12 misreports that under -Wrestrict
+  FitControl = std::string("I");
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::CDF});
   Description = "Quantal";
@@ -38,7 +38,7 @@ void QuantalRV::Init(int16_t threshold) {
   Threshold = threshold;
   ThresholdMinusOne = static_cast<int16_t>(threshold - 1);
   LowerBound = 0;
-  if (BuildDescriptions) Description = "Quantal(" + IntToStr(threshold) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Quantal", {IntToStr(threshold)});
   Initialized = true;
   // Step out until the distribution function reaches 1 (1 - 1e-35 is 1 in
   // extended precision), then let the generic search find where it does.

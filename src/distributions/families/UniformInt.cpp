@@ -33,7 +33,7 @@ void UniformIntRV::Init(int16_t low, int16_t high) {
   Low = low;
   High = high;
   LowerBound = low;
-  if (BuildDescriptions) Description = "UniformInt(" + IntToStr(low) + "," + IntToStr(high) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("UniformInt", {IntToStr(low), IntToStr(high)});
   UpperBound = high;
   NValues = int32_t{high} - int32_t{low} + 1;
   Prob = 1 / static_cast<Real>(NValues);
