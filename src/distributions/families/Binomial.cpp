@@ -69,6 +69,9 @@ void BinomialRV::Init(int32_t n, Real p) {
     PoissonPart.Init(NQ);
   } else {
     Approximation = Exact;
+    qToN_ = std::exp(N * lnQ_);
+    pToN_ = std::exp(N * lnP_);
+    odds_ = P / Q;
   }
 
   // Trim the support: widen [lo, hi] around N P, one count on each side at
@@ -120,8 +123,18 @@ Real BinomialRV::PDF(Real x) {
     case Exact: {
       if (P == 0) return x == 0 ? 1 : 0;
       if (P == 1) return x == N ? 1 : 0;
-      // C(N, k) P^k Q^(N-k) as one exponential of tabled log-factorials.
       const Real k = std::round(x);
+      // Near either end, C(N, k) P^k Q^(N-k) is Q^N times the product of
+      // (N - i) P / Q over i < k divided by k! (or the same from the other
+      // end); elsewhere it is one exponential of tabled log-factorials.
+      if (k <= MaxSmallCount || N - k <= MaxSmallCount) {
+        const bool fromZero = k <= N - k;
+        const int j = static_cast<int>(fromZero ? k : N - k);
+        const Real ratio = fromZero ? odds_ : 1 / odds_;
+        Real r = (fromZero ? qToN_ : pToN_) * InverseFactorial(j);
+        for (int i = 0; i < j; ++i) r *= (N - i) * ratio;
+        return r;
+      }
       return std::exp(lnFactN_ - LnFactorial(k) - LnFactorial(N - k) + k * lnP_ + (N - k) * lnQ_);
     }
     case NormalApprox: {
@@ -163,10 +176,10 @@ Real BinomialRV::CDF(Real x) {
 Real BinomialRV::ExactCDF(Real k) const {
   if (P == 0) return 1;
   if (P == 1) return 0;
-  const Real odds = P / Q;
+  const Real odds = odds_;
   const auto last = static_cast<int32_t>(k);
   if (k + 1 <= N - k) {
-    Real t = std::exp(N * lnQ_);
+    Real t = qToN_;
     Real s = t;
     for (int32_t i = 0; i < last; ++i) {
       t *= (N - i) * odds / (i + 1);
@@ -175,7 +188,7 @@ Real BinomialRV::ExactCDF(Real k) const {
     }
     return s;
   }
-  Real t = std::exp(N * lnP_);
+  Real t = pToN_;
   Real u = t;
   for (int32_t i = N; i > last + 1; --i) {
     t *= static_cast<Real>(i) / ((N - i + 1) * odds);

@@ -48,6 +48,9 @@ class BinomialRV : public GenericRV {
   Real lnP_ = 0;        // ln P and ln Q, for 0 < P < 1
   Real lnQ_ = 0;
   Real lnFactN_ = 0;    // ln N!
+  Real qToN_ = 0;       // Q^N and P^N, the probabilities of 0 and of N
+  Real pToN_ = 0;       //   successes (exact approximation)
+  Real odds_ = 1;       // P / Q
   Real invSqrtNPQ_ = 0; // 1 / sqrt(NPQ), for the normal approximation
 };
 

@@ -35,6 +35,16 @@ const std::array<Real, LnFactorialTableSize>& LnFactorialTable() {
   return table;
 }
 
+const std::array<Real, MaxSmallCount + 1>& InverseFactorialTable() {
+  static const std::array<Real, MaxSmallCount + 1> table = [] {
+    std::array<Real, MaxSmallCount + 1> t{};
+    t[0] = 1;
+    for (int k = 1; k <= MaxSmallCount; ++k) t[static_cast<std::size_t>(k)] = t[static_cast<std::size_t>(k) - 1] / k;
+    return t;
+  }();
+  return table;
+}
+
 // A term of a Poisson sum that is this small against the sum so far, on the
 // side where the terms keep falling, leaves the sum unchanged.
 constexpr Real NegligibleTerm = 1e-22L;
@@ -94,6 +104,8 @@ Real LnFactorial(Real k) {
   return (k + 0.5L) * std::log(k) - k + LnSqrtTwoPi +
          inv * (1 / 12.0L - inv2 * (1 / 360.0L - inv2 * (1 / 1260.0L - inv2 / 1680.0L)));
 }
+
+Real InverseFactorial(int k) { return InverseFactorialTable()[static_cast<std::size_t>(k)]; }
 
 Real PoissonSumUpTo(Real mu, Real k) {
   if (mu < ForwardSumLimit) return SumUpTo(mu, k, std::exp(-mu), 0);
@@ -171,6 +183,14 @@ Real PoissonRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1; }
 Real PoissonRV::PDF(Real x) {
   if (!LegalValue(x)) return 0;
   if (Mu == 0) return x == 0 ? 1 : 0;
+  if (x <= MaxSmallCount && Mu < ForwardSumLimit) {
+    // e^-Mu / x! times Mu^x by repeated multiplication; no factor can
+    // overflow or underflow for these counts and means.
+    const int k = static_cast<int>(x);
+    Real r = ExpMinusMu * InverseFactorial(k);
+    for (int i = 0; i < k; ++i) r *= Mu;
+    return r;
+  }
   // Mu^x e^-Mu / x! as one exponential, which neither overflows in Mu^x nor
   // in x! however large the count.
   return std::exp(x * lnMu_ - Mu - LnFactorial(x));

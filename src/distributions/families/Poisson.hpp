@@ -16,6 +16,11 @@ namespace kestrum {
 // ln k! for an integral k >= 0.
 Real LnFactorial(Real k);
 
+// 1 / k! for the small counts 0 <= k <= MaxSmallCount, whose probabilities
+// are cheaper to form by multiplication than by an exponential.
+inline constexpr int MaxSmallCount = 32;
+Real InverseFactorial(int k);
+
 // P(Y <= k) for Y Poisson with mean mu >= 0 and an integral k (0 for k < 0).
 // The terms are summed from where they are largest, so that neither e^-mu
 // nor mu^k / k! has to be representable on its own.
