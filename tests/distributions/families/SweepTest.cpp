@@ -7,7 +7,11 @@
 // so that every new family is swept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +22,8 @@
 #include "TestSupport.hpp"
 #include "distributions/core/Registry.hpp"
 #include "random/RNG.hpp"
+
+#include <unistd.h>
 
 using namespace kestrum;
 using kestrum::test::CapturedConsole;
@@ -40,6 +46,19 @@ struct Example {
   // sample checks do not apply.
   bool noMoments = false;
 };
+
+// List reads its values from a probability file: one written for the sweep
+// and removed when the test program ends.
+std::string SweepListSpec() {
+  static const std::string path = [] {
+    std::string name = "/tmp/kestrum-sweep-list-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(name) << "4\n-1 0.1\n0.5 0.2\n2 0.3\n3.25 0.4\n";
+    return name;
+  }();
+  static const bool removedAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+  (void)removedAtExit;
+  return "List(" + path + ")";
+}
 
 // Tolerances follow the algorithms: the normal quantile's 4.5e-4 in z; the
 // generic quantile's value tolerance (1e-8 for most families, 0.001 for those
@@ -94,6 +113,18 @@ const std::map<std::string, Example>& Examples() {
       // The density jumps at the ends of the two pieces.
       {"UniGap", {"UniGap(2)", 1e-15L, 1e-5L, 1e-4L, 4000, true}},
       {"RNGamma", {"RNGamma(2.5,2)", 1e-7L, 5e-3L, 1e-6L, 4000}},
+      // Discrete: the quantile is the first value whose cumulated probability
+      // reaches p and the density the jump of the distribution function, both
+      // exact; Poisson's enumeration stops at its 0.999 bound, whose tail the
+      // generic moments miss; Binomial's support holds all but 1e-6, whose
+      // fourth powers still count 1e-4 in the kurtosis.
+      {"UniformInt", {"UniformInt(1,6)", 1e-18L, 1e-15L, 1e-15L, 4000}},
+      {"List", {SweepListSpec(), 1e-18L, 1e-15L, 1e-15L, 4000}},
+      {"Geometric", {"Geometric(0.3)", 1e-18L, 1e-15L, 1e-15L, 4000}},
+      {"Constant", {"Constant(2.5)", 0, 0, 0, 4000}},
+      {"Poisson", {"Poisson(5)", 1e-18L, 1e-15L, 1e-2L, 4000}},
+      {"Binomial", {"Binomial(20,0.3)", 1e-18L, 1e-14L, 1e-3L, 4000}},
+      {"Quantal", {"Quantal(3)", 1e-8L, 1e-5L, 0, 2000}},
   };
   return examples;
 }
@@ -151,7 +182,8 @@ const std::vector<std::pair<Fn, SlotOf>>& Slots() {
 bool DeliberateMismatch(const std::string& family, Fn f) {
   return (family == "LogNormal" && f == Fn::Kurtosis) || (family == "ChiSquare" && f == Fn::MGF) ||
          (family == "Cauchy" && f == Fn::MGF) || (family == "ExtremeVal" && f == Fn::Mean) ||
-         (family == "GenErr" && (f == Fn::Variance || f == Fn::Kurtosis));
+         (family == "GenErr" && (f == Fn::Variance || f == Fn::Kurtosis)) ||
+         (family == "List" && f == Fn::RawMoment);
 }
 
 // Console text without its expected lines: NoncentralF's note on its upper
@@ -177,6 +209,10 @@ std::string Unexpected(std::string text, bool roughIntegrals) {
 bool QuietEnough(const Example& e) { return LastWarningCode == 0 || (e.roughIntegrals && LastWarningCode == 8); }
 
 double D(Real x) { return static_cast<double>(x); }
+
+// A point below x and above any smaller value of a discrete distribution
+// (their values lie at least 0.01 apart).
+Real JustBelow(Real x) { return x - 1e-6L * std::max<Real>(1, std::fabs(x)); }
 
 class Sweep : public testing::Test {
  protected:
@@ -226,6 +262,13 @@ TEST_F(Sweep, DistributionFunctionAndQuantileUndoEachOther) {
       const Real x = rv.InverseCDF(p);
       EXPECT_GE(x, rv.LowerBound) << "p " << D(p);
       EXPECT_LE(x, rv.UpperBound) << "p " << D(p);
+      if (rv.Kind == RVKind::Discrete) {
+        // A step function: x is the first value at which it reaches p.
+        EXPECT_TRUE(rv.LegalValue(x)) << "p " << D(p);
+        EXPECT_GE(rv.CDF(x), p - e.roundTrip) << "p " << D(p);
+        EXPECT_LT(rv.CDF(JustBelow(x)), p + e.roundTrip) << "p " << D(p);
+        continue;
+      }
       EXPECT_NEAR(D(rv.CDF(x)), D(p), D(e.roundTrip)) << "p " << D(p);
     }
     EXPECT_EQ(LastWarningCode, 0);
@@ -239,6 +282,12 @@ TEST_F(Sweep, DensityIsTheDerivativeOfTheDistributionFunction) {
     const Real h = 1e-3L * (q75 - q25);
     for (Real p : {0.1L, 0.3L, 0.5L, 0.7L, 0.9L}) {
       const Real x = rv.InverseCDF(p);
+      if (rv.Kind == RVKind::Discrete) {
+        // The probability of a value is the jump of the distribution function there.
+        const Real jump = rv.CDF(x) - rv.CDF(JustBelow(x));
+        EXPECT_NEAR(D(rv.PDF(x)), D(jump), D(e.density * jump)) << "at x " << D(x);
+        continue;
+      }
       const Real slope = (rv.CDF(x + h) - rv.CDF(x - h)) / (2 * h);
       const Real f = rv.PDF(x);
       EXPECT_NEAR(D(f), D(slope), D(e.density * slope)) << "at x " << D(x);
