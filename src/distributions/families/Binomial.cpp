@@ -103,7 +103,7 @@ void BinomialRV::Init(int32_t n, Real p) {
   }
   LowerBound = lo;
   UpperBound = hi;
-  NValues = RoundToInt32(hi - lo) + 1;
+  NValues = RoundToInt32(hi - lo + 1);
 }
 
 // Integrality is not tested.

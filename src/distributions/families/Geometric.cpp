@@ -12,6 +12,7 @@ namespace kestrum {
 namespace {
 // The enumeration ends at the first trial less probable than this.
 constexpr Real NegligibleProbability = 1e-35L;
+constexpr Real MaxExactCount = 1152921504606846976.0L;  // 2^60
 }  // namespace
 
 GeometricRV::GeometricRV() {
@@ -53,8 +54,12 @@ void GeometricRV::Init(Real p) {
   } else {
     k = 1 + std::ceil(std::log(NegligibleProbability / P) / lnQ_);
     if (!(k >= 1)) k = 1;
-    while (k > 1 && Term(k - 1) < NegligibleProbability) k -= 1;
-    while (!(Term(k) < NegligibleProbability)) k += 1;
+    // Beyond 2^60 neighbouring counts are no longer distinct reals, and the
+    // estimate stands.
+    if (k < MaxExactCount) {
+      while (k > 1 && Term(k - 1) < NegligibleProbability) k -= 1;
+      while (!(Term(k) < NegligibleProbability)) k += 1;
+    }
   }
   UpperBound = k;
   // Counts beyond the 32-bit range are held at its end.

@@ -9,6 +9,7 @@
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
+#include "support/Files.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
@@ -90,8 +91,9 @@ void ListRV::Finalize(int32_t n) {
 }
 
 bool ListRV::ReadProbabilityFile(const std::string& fileName) {
-  std::ifstream in(fileName);
-  if (!in) {
+  std::ifstream in;
+  if (FileExists(fileName)) in.open(fileName);
+  if (!in.is_open()) {
     Warning(14, "Cannot find probability file " + fileName);
     return false;
   }

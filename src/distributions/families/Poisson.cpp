@@ -51,6 +51,8 @@ constexpr Real NegligibleTerm = 1e-22L;
 // Below this mean the sums run upward from e^-mu, which is then a normal
 // extended real and needs no exponential per sum.
 constexpr Real ForwardSumLimit = 1000;
+// The largest mean a Poisson object accepts.
+constexpr Real MaxMean = 1e9L;
 // The probability that the upper bound of the enumeration covers.
 constexpr Real CoveredProbability = 0.999L;
 
@@ -124,10 +126,11 @@ PoissonRV::PoissonRV() {
 void PoissonRV::Init(Real mu) {
   ClearCaches();
   Initialized = false;
-  // A negative mean would give negative probabilities and an infinite one no
-  // distribution at all.
-  if (!(mu >= 0) || std::isinf(mu)) {
-    Warning(4, "Tried to initialize Poisson with Mu<0 or infinite Mu.");
+  // A negative mean would give negative probabilities. Above 1e9 the counts
+  // to enumerate no longer fit the 32-bit count of values, and every sum
+  // would walk millions of terms.
+  if (!(mu >= 0 && mu <= MaxMean)) {
+    Warning(4, "Tried to initialize Poisson with Mu<0 or Mu>1e9.");
     return;
   }
   Mu = mu;

@@ -23,7 +23,8 @@ Real InverseFactorial(int k);
 
 // P(Y <= k) for Y Poisson with mean mu >= 0 and an integral k (0 for k < 0).
 // The terms are summed from where they are largest, so that neither e^-mu
-// nor mu^k / k! has to be representable on its own.
+// nor mu^k / k! has to be representable on its own; a sum near the mean
+// takes about 10 sqrt(mu) terms.
 Real PoissonSumUpTo(Real mu, Real k);
 
 class PoissonRV : public GenericRV {

@@ -12,7 +12,9 @@
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
 #include <boost/math/special_functions/gamma.hpp>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +50,13 @@ struct Row {
   Real tolerance;  // absolute
   const char* source;
 };
+
+// "Name(value)" with the value written out in full.
+std::string Spec(const char* name, L value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s(%.21Lg)", name, value);
+  return text;
+}
 
 // Boost's geometric counts the failures before the first success; the
 // family counts the trial that brings it.
@@ -254,7 +263,7 @@ TEST(DiscreteSupports, PoissonUpperBoundFollowsTheCumulatedProbability) {
     const bm::poisson_distribution<L> pois(mu);
     L m = 0;
     while (!(bm::cdf(pois, m) > 0.999L)) m += 1;
-    auto rv = Make("Poisson(" + std::to_string(static_cast<double>(mu)) + ")");
+    auto rv = Make(Spec("Poisson", mu));
     ASSERT_NE(rv, nullptr);
     EXPECT_EQ(rv->UpperBound, m + 1) << mu;
     EXPECT_EQ(rv->NValues, static_cast<int32_t>(m + 2)) << mu;
@@ -264,15 +273,32 @@ TEST(DiscreteSupports, PoissonUpperBoundFollowsTheCumulatedProbability) {
 TEST(DiscreteSupports, GeometricBoundIsTheFirstNegligibleTrialEvenForSmallP) {
   // The bound k has P Q^(k-1) < 1e-35 <= P Q^(k-2); for P = 1e-6 that is
   // about 7.4e7 trials, found without walking them.
-  for (Real p : {0.9L, 0.3L, 0.01L, 1e-6L}) {
-    auto rv = MakeAs<GeometricRV>("Geometric(" + std::to_string(static_cast<double>(p)) + ")");
+  for (Real p : {0.9L, 0.3L, 0.01L, 1e-6L, 1e-12L}) {
+    auto rv = MakeAs<GeometricRV>(Spec("Geometric", p));
     ASSERT_NE(rv, nullptr);
-    const L q = 1 - rv->P;
+    // P Q^j = P e^(j ln(1 - P)), with ln(1 - P) taken without rounding 1 - P
+    // (neighbouring trials differ by the factor 1 - P, here as small as 1e-12).
+    const auto trial = [&](L j) { return rv->P * std::exp((j - 1) * std::log1p(-rv->P)); };
     const L k = rv->UpperBound;
-    EXPECT_LT(rv->P * std::pow(q, k - 1), 1e-35L) << p;
-    EXPECT_GE(rv->P * std::pow(q, k - 2), 1e-35L) << p;
-    EXPECT_EQ(rv->NValues, static_cast<int32_t>(k)) << p;
+    EXPECT_LT(trial(k), 1e-35L) << p;
+    EXPECT_GE(trial(k - 1), 1e-35L) << p;
+    EXPECT_EQ(rv->NValues, static_cast<int32_t>(std::min<L>(k, INT32_MAX))) << p;
   }
+  // Beyond 2^60 trials the bound is the estimate ln(1e-35 / P) / ln Q + 1,
+  // rounded up; the number of values stops at the largest 32-bit count.
+  auto tiny = MakeAs<GeometricRV>("Geometric(1e-30)");
+  ASSERT_NE(tiny, nullptr);
+  EXPECT_NEAR_X(tiny->UpperBound, 1 + std::ceil(std::log(1e-5L) / std::log1p(-1e-30L)), 1);
+  EXPECT_EQ(tiny->NValues, INT32_MAX);
+}
+
+TEST(DiscreteSupports, PoissonOfTheLargestMeanHasItsBoundNearTheQuantile) {
+  // 1e9 + 3.0902 sqrt(1e9) is the normal approximation of the 0.999
+  // quantile; the skewness 1/sqrt(Mu) moves it by less than a count.
+  auto rv = Make("Poisson(1e9)");
+  ASSERT_NE(rv, nullptr);
+  EXPECT_NEAR_X(rv->UpperBound, 1e9L + 3.0902L * std::sqrt(1e9L) + 1, 3);
+  EXPECT_EQ(rv->NValues, static_cast<int32_t>(rv->UpperBound + 1));
 }
 
 // The trimming rule, run on Boost's binomial probabilities: widen [lo, hi]

@@ -126,8 +126,9 @@ TEST(DiscreteConstruction, KindsLettersClosedFormsAndSettings) {
 // console line with the threshold), then the creation fails; the object is
 // left uninitialised. The last four cases are our choices where the
 // behaviour is left open: an empty UniformInt range, a Geometric without
-// successes and a Poisson with a negative or infinite mean have no
-// distribution.
+// successes and a Poisson with a negative mean have no distribution; nor
+// has a Poisson with a mean above 1e9, whose counts would overflow the
+// 32-bit number of values.
 TEST(DiscreteChecks, RejectedParametersGiveTheFamilyMessage) {
   struct Case {
     const char* spec;
@@ -143,7 +144,8 @@ TEST(DiscreteChecks, RejectedParametersGiveTheFamilyMessage) {
       {"Binomial(10,1.01)", "Binomial", W("Tried to initialize Binomial with P<0 or P>1.")},
       {"UniformInt(5,3)", "UniformInt", W("Tried to initialize UniformInt with High<Low.")},
       {"Geometric(0)", "Geometric", W("Tried to initialize Geometric with P=0.")},
-      {"Poisson(-1)", "Poisson", W("Tried to initialize Poisson with Mu<0 or infinite Mu.")},
+      {"Poisson(-1)", "Poisson", W("Tried to initialize Poisson with Mu<0 or Mu>1e9.")},
+      {"Poisson(1.5e9)", "Poisson", W("Tried to initialize Poisson with Mu<0 or Mu>1e9.")},
   };
   for (const Case& c : cases) {
     CapturedConsole console;
@@ -162,7 +164,7 @@ TEST(DiscreteChecks, PoissonRefusesAnInfiniteOrUndefinedMean) {
     PoissonRV rv;
     rv.Init(mu);
     EXPECT_FALSE(rv.Initialized);
-    EXPECT_EQ(console.Output(), W("Tried to initialize Poisson with Mu<0 or infinite Mu."));
+    EXPECT_EQ(console.Output(), W("Tried to initialize Poisson with Mu<0 or Mu>1e9."));
   }
 }
 

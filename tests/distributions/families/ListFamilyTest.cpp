@@ -46,7 +46,10 @@ class ListFamily : public ::testing::Test {
   std::string dir_;
 };
 
-const std::string W(const std::string& text) { return "   Warning:  " + text + "\n"; }
+std::string W(const std::string& text) { return "   Warning:  " + text + "\n"; }
+std::string Refused(const std::string& family) {
+  return W("Unrecognized or improperly specified distribution family: " + family);
+}
 
 TEST_F(ListFamily, ValuesWithinTheToleranceMerge) {
   // 1 and 1.005 lie within 0.01: one value 1 with 0.2 + 0.3.
@@ -151,6 +154,13 @@ TEST_F(ListFamily, AFileThatCannotBeOpenedRefusesTheSpecification) {
   EXPECT_EQ(rv, nullptr);
   EXPECT_EQ(console.Output(), W("Cannot find probability file " + name) +
                                   W("Unrecognized or improperly specified distribution family: List"));
+}
+
+TEST_F(ListFamily, ADirectoryIsNoProbabilityFile) {
+  CapturedConsole console;
+  std::unique_ptr<GenericRV> rv;
+  EXPECT_FALSE(MakeDistributionOK(rv, "List(" + dir_ + ")"));
+  EXPECT_EQ(console.Output(), W("Cannot find probability file " + dir_) + Refused("List"));
 }
 
 TEST_F(ListFamily, AWrongArgumentCountIsAMessageLineAndNoDistribution) {
