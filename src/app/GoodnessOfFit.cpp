@@ -1,5 +1,6 @@
 #include "app/GoodnessOfFit.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "distributions/core/GenericRV.hpp"
@@ -65,12 +66,19 @@ int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[]) {
 }
 
 void CountIntoBins(int n, const Real x[], int b, const Real edges[], Real props[]) {
-  for (int i = 1; i <= b; ++i) {
-    int count = 0;
-    for (int j = 1; j <= n; ++j)
-      if (x[j] <= edges[i] && (i == 1 || x[j] > edges[i - 1])) ++count;
-    props[i] = static_cast<Real>(count) / n;
+  for (int i = 1; i <= b; ++i) props[i] = 0;
+  if (std::is_sorted(edges + 1, edges + b + 1)) {
+    // Score x belongs to the first bin whose upper edge is at least x.
+    for (int j = 1; j <= n; ++j) {
+      const Real* top = std::lower_bound(edges + 1, edges + b + 1, x[j]);
+      if (top != edges + b + 1) props[top - edges] += 1;
+    }
+  } else {
+    for (int i = 1; i <= b; ++i)
+      for (int j = 1; j <= n; ++j)
+        if (x[j] <= edges[i] && (i == 1 || x[j] > edges[i - 1])) props[i] += 1;
   }
+  for (int i = 1; i <= b; ++i) props[i] /= n;
 }
 
 Real GofBinProbability(GenericRV& rv, int i, const Real edges[]) {

@@ -140,6 +140,23 @@ TEST(GoodnessOfFit, EqualWidthBinsAndSparseBinsMerged) {
   EXPECT_EQ(edges[2], 10);
 }
 
+TEST(GoodnessOfFit, ScoresOnAnEdgeCountInTheLowerBin) {
+  const Real edges[] = {0, 1, 2, 3};
+  // Below edge 0 counts in bin 1; above the last edge in no bin.
+  const Real x[] = {0, -5, 1, 1.5L, 2, 3, 4};
+  Real props[4] = {};
+  CountIntoBins(6, x, 3, edges, props);
+  EXPECT_EQ(props[1], 2.0L / 6);
+  EXPECT_EQ(props[2], 2.0L / 6);
+  EXPECT_EQ(props[3], 1.0L / 6);
+  // Edges out of order are counted by the definition itself.
+  const Real unordered[] = {0, 2, 1, 3};
+  CountIntoBins(6, x, 3, unordered, props);
+  EXPECT_EQ(props[1], 4.0L / 6);  // -5, 1, 1.5, 2
+  EXPECT_EQ(props[2], 0);         // above 2 and at most 1: none
+  EXPECT_EQ(props[3], 1.0L / 6);  // 3
+}
+
 TEST(GoodnessOfFit, TooFewObservationsGiveNoBins) {
   UnitExponentialRV rv;
   std::vector<Real> edges(4);
