@@ -154,7 +154,7 @@ TEST(GoodnessOfFit, ScoresOnAnEdgeCountInTheLowerBin) {
   CountIntoBins(6, x, 3, unordered, props);
   EXPECT_EQ(props[1], 4.0L / 6);  // -5, 1, 1.5, 2
   EXPECT_EQ(props[2], 0);         // above 2 and at most 1: none
-  EXPECT_EQ(props[3], 1.0L / 6);  // 3
+  EXPECT_EQ(props[3], 3.0L / 6);  // above 1 and at most 3: 1.5, 2, 3
 }
 
 TEST(GoodnessOfFit, TooFewObservationsGiveNoBins) {
