@@ -9,6 +9,16 @@
 #include "distributions/families/Beta.hpp"
 #include "distributions/families/LogNormal.hpp"
 #include "distributions/families/Weibull.hpp"
+#include "distributions/families/ExGaussian.hpp"
+#include "distributions/families/ExGaussMn.hpp"
+#include "distributions/families/ExGaussRat.hpp"
+#include "distributions/families/ExpoNo.hpp"
+#include "distributions/families/Wald3.hpp"
+#include "distributions/families/ExWald.hpp"
+#include "distributions/families/ExWaldMn.hpp"
+#include "distributions/families/ExWaldMSM.hpp"
+#include "distributions/families/ExpSum.hpp"
+#include "distributions/families/ExpSumT.hpp"
 #include "distributions/families/t.hpp"
 #include "distributions/families/F.hpp"
 #include "distributions/families/ChiSquare.hpp"
@@ -63,6 +73,16 @@ void StartUpUnits() {
   BetaUnitStart();
   LogNormalUnitStart();
   WeibullUnitStart();
+  ExGaussianUnitStart();
+  ExGaussMnUnitStart();
+  ExGaussRatUnitStart();
+  ExpoNoUnitStart();
+  Wald3UnitStart();
+  ExWaldUnitStart();
+  ExWaldMnUnitStart();
+  ExWaldMSMUnitStart();
+  ExpSumUnitStart();
+  ExpSumTUnitStart();
   tUnitStart();
   FUnitStart();
   ChiSquareUnitStart();

@@ -1,0 +1,29 @@
+// The ex-Wald distribution given by the mean of its exponential stage,
+// OneOverRate = 1/Lambda, instead of the rate: a Wald stage (Mu, Sigma, A)
+// plus an independent exponential stage with mean OneOverRate. Sigma is
+// fixed in a fit. Everything but the initialisation and the exchange of
+// parameters is the ex-Wald's.
+#pragma once
+#include "distributions/families/ExWald.hpp"
+
+namespace kestrum {
+
+class ExWaldMnRV : public ExWaldRV {
+ public:
+  Real OneOverRate = 1;
+
+  ExWaldMnRV();
+  // Replaces the ex-Wald's Init slot; the fourth parameter is the mean of
+  // the exponential stage.
+  void Init(Real mu, Real sigma, Real a, Real oneOverRate) override;
+
+  Real ithParm(int16_t i) override;
+  void ParmsToVector(ParmVector& v) override;
+  void ParmsFromVector(ParmVector& v) override;
+  void ResetParm(int16_t i, Real x) override;
+};
+
+// Registers ExWaldMn.
+void ExWaldMnUnitStart();
+
+}  // namespace kestrum

@@ -1,0 +1,115 @@
+#include "distributions/families/ExpSum.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+ExpSumRV::ExpSumRV() {
+  Kind = RVKind::Continuous;
+  NParms = 2;
+  FitControl = "RR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  Description = "ExpSum";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-10L;
+  IntegralPrecision2 = 1e-10L;
+}
+
+void ExpSumRV::Init(Real rate1, Real rate2) {
+  ClearCaches();
+  Initialized = false;
+  // The closed forms need distinct rates.
+  if (rate1 == rate2) rate1 += 1e-6L;
+  if (rate1 <= 0 || rate2 <= 0) {
+    Warning(4, "Trying to initialize ExpSum distrib. with negative rate.");
+    return;
+  }
+  Rate1 = rate1;
+  Rate2 = rate2;
+  Coef = rate1 * rate2 / (rate2 - rate1);
+  InvDiff = 1 / (rate1 - rate2);
+  slowRate_ = std::min(rate1, rate2);
+  rateGap_ = std::fabs(rate2 - rate1);
+  densityScale_ = rate1 * rate2 / rateGap_;
+  survivalScale_ = slowRate_ / rateGap_;
+  LowerBound = 1e-6L;
+  // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
+  UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) * (1 / rate1 + 1 / rate2);
+  UpperBound = InverseCDFBySearch(1 - 1e-35L);
+  if (BuildDescriptions) Description = "ExpSum(" + RealToStr(rate1) + "," + RealToStr(rate2) + ")";
+  Initialized = true;
+}
+
+Real ExpSumRV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  // Coef (e^(-Rate1 x) - e^(-Rate2 x)) = densityScale e^(-slow x) (1 - e^(-gap x)).
+  return -densityScale_ * std::exp(-slowRate_ * x) * std::expm1(-rateGap_ * x);
+}
+
+Real ExpSumRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  // The survival (Rate1 e^(-Rate2 x) - Rate2 e^(-Rate1 x)) InvDiff equals
+  // e^(-slow x) (1 - survivalScale (e^(-gap x) - 1)).
+  return 1 - std::exp(-slowRate_ * x) * (1 - survivalScale_ * std::expm1(-rateGap_ * x));
+}
+
+Real ExpSumRV::Random() {
+  const Real u1 = CurrentRNG->RealRNG();
+  const Real u2 = CurrentRNG->RealRNG();
+  if (u1 == 0 || u2 == 0) return 0;
+  return -std::log(u1) / Rate1 - std::log(u2) / Rate2;
+}
+
+Real ExpSumRV::Mean() { return 1 / Rate1 + 1 / Rate2; }
+Real ExpSumRV::Variance() { return 1 / (Rate1 * Rate1) + 1 / (Rate2 * Rate2); }
+
+Real ExpSumRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Rate1;
+    case 2: return Rate2;
+    default: Warning(11, "Tried to retrieve illegal parameter in ExpSum"); return 0;
+  }
+}
+
+void ExpSumRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Rate2); break;
+    case 2: Init(Rate1, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of ExpSum"); break;
+  }
+}
+
+void ExpSumRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Rate1, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Rate2, 0);
+}
+
+void ExpSumRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real rate1 = Rate1;
+  Real rate2 = Rate2;
+  if (v.NextIsFree()) rate1 = v.GetLowerBounded(0);
+  if (v.NextIsFree()) rate2 = v.GetLowerBounded(0);
+  Init(rate1, rate2);
+}
+
+void ExpSumUnitStart() {
+  RegisterFamilyRow<ExpSumRV>({.Name = "ExpSum",
+                               .NParms = 2,
+                               .ParmNames = "Rate1,Rate2",
+                               .TypeCodes = "RRUUU",
+                               .CountMessage = "ExpSum distribution requires 2 parameters."},
+                              [](ExpSumRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+}
+
+}  // namespace kestrum

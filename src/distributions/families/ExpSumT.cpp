@@ -1,0 +1,117 @@
+#include "distributions/families/ExpSumT.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+ExpSumTRV::ExpSumTRV() {
+  Kind = RVKind::Continuous;
+  NParms = 3;
+  FitControl = "RRR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::CDF});
+  Description = "ExpSumT";
+  InversePrecisionP = 1e-8L;
+  InversePrecisionX = 1e-8L;
+  IntegralPrecision1 = 1e-8L;
+  IntegralPrecision2 = 1e-8L;
+  SimplexTol1 = 0.0001L;
+  SimplexTol2 = 1e-8L;
+  // The smallest value of every parameter.
+  TailLow = 1e-5L;
+}
+
+void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
+  ClearCaches();
+  Initialized = false;
+  // The closed form needs distinct rates.
+  if (rate1 == rate2) {
+    rate1 -= 0.5e-6L;
+    rate2 += 0.5e-6L;
+  }
+  const Real e1 = -(rate1 - rate2) * cutoff;
+  const Real e2 = -rate1 * cutoff;
+  if (rate1 <= TailLow || rate2 <= TailLow || cutoff <= TailLow || e1 > MaxLnArg || e2 > MaxLnArg) {
+    Warning(4, "Trying to initialize ExpSumT distrib. with negative rate or cutoff or overflows.");
+    return;
+  }
+  Rate1 = rate1;
+  Rate2 = rate2;
+  Cutoff = cutoff;
+  RateDiff = rate1 - rate2;
+  ratio_ = rate1 / RateDiff;
+  // 1 - exp(y) as -expm1(y) throughout, exact when y is small.
+  TruncNorm = 1 / -std::expm1(e2);
+  TailCoef = -std::expm1(e1) * ratio_ / -std::expm1(e2);
+  LowerBound = 1e-6L;
+  // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
+  UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) / rate2 + cutoff;
+  DerivStep = (UpperBound - LowerBound) * 1e-8L;
+  LowerBound = InverseCDFBySearch(1e-35L);
+  UpperBound = InverseCDFBySearch(1 - 1e-35L);
+  if (BuildDescriptions)
+    Description = "ExpSumT(" + RealToStr(rate1) + "," + RealToStr(rate2) + "," + RealToStr(cutoff) + ")";
+  Initialized = true;
+}
+
+Real ExpSumTRV::CDF(Real x) {
+  if (x <= LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  if (x <= Cutoff) {
+    return TruncNorm * (-std::expm1(-Rate1 * x) - ratio_ * std::exp(-Rate2 * x) * -std::expm1(-RateDiff * x));
+  }
+  return 1 - std::exp(-Rate2 * x) * TailCoef;
+}
+
+Real ExpSumTRV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Rate1;
+    case 2: return Rate2;
+    case 3: return Cutoff;
+    default: Warning(11, "Tried to retrieve illegal parameter in ExpSumT"); return 0;
+  }
+}
+
+void ExpSumTRV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Rate2, Cutoff); break;
+    case 2: Init(Rate1, x, Cutoff); break;
+    case 3: Init(Rate1, Rate2, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of ExpSumT"); break;
+  }
+}
+
+void ExpSumTRV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Rate1, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Rate2, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Cutoff, 0);
+}
+
+void ExpSumTRV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real rate1 = Rate1;
+  Real rate2 = Rate2;
+  Real cutoff = Cutoff;
+  if (v.NextIsFree()) rate1 = v.GetLowerBounded(0);
+  if (v.NextIsFree()) rate2 = v.GetLowerBounded(0);
+  if (v.NextIsFree()) cutoff = v.GetLowerBounded(0);
+  Init(rate1, rate2, cutoff);
+}
+
+void ExpSumTUnitStart() {
+  RegisterFamilyRow<ExpSumTRV>({.Name = "ExpSumT",
+                                .NParms = 3,
+                                .ParmNames = "Rate1,Rate2,Cutoff",
+                                .TypeCodes = "RRRUU",
+                                .CountMessage = "ExpSumT distribution requires 3 parameters."},
+                               [](ExpSumTRV& rv, const ParsedCommand& p) {
+                                 rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
+                               });
+}
+
+}  // namespace kestrum

@@ -1,0 +1,147 @@
+#include "distributions/families/Wald3.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/Normal.hpp"
+#include "distributions/families/ResponseTimeSupport.hpp"
+#include "distributions/families/Uniform.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// Beyond this size of (A + x Mu)/(Sigma sqrt x) the second term of the
+// distribution function takes its asymptotic form.
+constexpr Real AsymptoticFrom = 5.5L;
+}  // namespace
+
+Wald3RV::Wald3RV() {
+  Kind = RVKind::Continuous;
+  NParms = 3;
+  FitControl = "RFR";
+  Parms.Init(FitControl, true);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  Description = "Wald3";
+}
+
+void Wald3RV::Init(Real mu, Real sigma, Real a) {
+  ClearCaches();
+  Initialized = false;
+  if (mu <= 0 || sigma <= 0 || a <= 0) {
+    Warning(4, "Trying to initialize Wald3 distrib. with negative/zero parameter.");
+    return;
+  }
+  Mu = mu;
+  Sigma = sigma;
+  A = a;
+  SigmaSq = sigma * sigma;
+  TwoSigmaSq = 2 * SigmaSq;
+  lnExpTerm_ = std::min(2 * a * mu / SigmaSq, MaxLnArg);
+  ExpTerm = std::exp(lnExpTerm_);
+  densityScale_ = a / (sigma * SqrtTwoPi);
+  // Provisional bounds, then the generic search inside them.
+  LowerBound = 1e-35L;
+  UpperBound = 100 * a / mu;
+  LowerBound = InverseCDFBySearch(1e-35L);
+  UpperBound = InverseCDFBySearch(NearlyOne);
+  if (BuildDescriptions)
+    Description = "Wald3(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(a) + ")";
+  Initialized = true;
+}
+
+Real Wald3RV::PDF(Real x) {
+  if (x < LowerBound || x > UpperBound) return 0;
+  const Real d = A - x * Mu;
+  return densityScale_ / (x * std::sqrt(x)) * std::exp(-d * d / (x * TwoSigmaSq));
+}
+
+Real Wald3RV::CDF(Real x) {
+  if (x >= UpperBound) return 1;
+  if (x <= LowerBound) return 0;
+  return ClosedCDF<false>(x, 0);
+}
+
+Real Wald3RV::CDFTimesExp(Real x, Real s) const { return ClosedCDF<true>(x, s); }
+
+template <bool Scaled>
+Real Wald3RV::ClosedCDF(Real x, Real s) const {
+  const Real m = x * Mu;
+  const Real sd = Sigma * std::sqrt(x);
+  const Real z1 = (m - A) / sd;
+  const Real t = (A + m) / sd;
+  // exp(2 A Mu/Sigma^2 - t^2/2) = exp(-z1^2/2): the second term's exponential
+  // combined with ExpTerm.
+  const Real halfZ1Sq = z1 * z1 / 2;
+  const Real c1 = Scaled ? NormalUpperTailTimesExp(-z1, s, s - halfZ1Sq) : NormalLowerTail(z1);
+  if (t > AsymptoticFrom) {
+    // ExpTerm Phi(-t) ~ exp(-z1^2/2) exp(-0.94/t^2) / (t sqrt(2 pi)).
+    return c1 + std::exp(s - halfZ1Sq - 0.94L / (t * t)) / (t * SqrtTwoPi);
+  }
+  if (Scaled) return c1 + NormalUpperTailTimesExp(t, s + lnExpTerm_, s - halfZ1Sq);
+  return c1 + ExpTerm * NormalUpperTail(t);
+}
+
+Real Wald3RV::Random() {
+  const Real m = A / Mu;
+  const Real phi = Mu * A / SigmaSq;
+  const Real z = StandardNormal->Random();
+  const Real y = z * z;
+  const Real u = StandardUniform->Random();
+  Real r = 1 + (y - std::sqrt(y * y + 4 * phi * y)) / (2 * phi);
+  if (u > 1 / (1 + r)) r = 1 / r;
+  return r * m;
+}
+
+Real Wald3RV::Mean() { return A / Mu; }
+Real Wald3RV::Variance() { return SigmaSq * A / (Mu * Mu * Mu); }
+
+Real Wald3RV::ithParm(int16_t i) {
+  switch (i) {
+    case 1: return Mu;
+    case 2: return Sigma;
+    case 3: return A;
+    default: Warning(11, "Tried to retrieve illegal parameter in Wald3"); return 0;
+  }
+}
+
+void Wald3RV::ResetParm(int16_t i, Real x) {
+  switch (i) {
+    case 1: Init(x, Sigma, A); break;
+    case 2: Init(Mu, x, A); break;
+    case 3: Init(Mu, Sigma, x); break;
+    default: Warning(11, "Tried to reset illegal parameter of Wald3"); break;
+  }
+}
+
+void Wald3RV::ParmsToVector(ParmVector& v) {
+  if (v.NextIsFree()) v.PutLowerBounded(Mu, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
+  if (v.NextIsFree()) v.PutLowerBounded(A, 0);
+}
+
+void Wald3RV::ParmsFromVector(ParmVector& v) {
+  LastWarningCode = 0;
+  Real mu = Mu;
+  Real sigma = Sigma;
+  Real a = A;
+  if (v.NextIsFree()) mu = v.GetLowerBounded(0);
+  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
+  if (v.NextIsFree()) a = v.GetLowerBounded(0);
+  Init(mu, sigma, a);
+}
+
+void Wald3UnitStart() {
+  RegisterFamilyRow<Wald3RV>({.Name = "Wald3",
+                              .NParms = 3,
+                              .ParmNames = "Mu,Sigma,A",
+                              .TypeCodes = "RRRUU",
+                              .CountMessage = "Wald3 distribution requires 3 parameters."},
+                             [](Wald3RV& rv, const ParsedCommand& p) {
+                               rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
+                             });
+}
+
+}  // namespace kestrum
