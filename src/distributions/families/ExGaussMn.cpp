@@ -1,6 +1,7 @@
 #include "distributions/families/ExGaussMn.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -28,7 +29,7 @@ void ExGaussMnRV::Init(Real mu, Real sigma, Real oneOverRate) {
   if (!Initialized) return;
   OneOverRate = oneOverRate;
   if (BuildDescriptions)
-    Description = "ExGaussMn(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(oneOverRate) + ")";
+    Description = DescribeFamily("ExGaussMn", {RealToStr(mu), RealToStr(sigma), RealToStr(oneOverRate)});
 }
 
 Real ExGaussMnRV::ithParm(int16_t i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -40,7 +41,7 @@ void ExGaussRatRV::Init(Real mu, Real sigma, Real ratio) {
   StoreParameters(mu, sigma, rate);
   Ratio = ratio;
   if (BuildDescriptions)
-    Description = "ExGaussRat(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(ratio) + ")";
+    Description = DescribeFamily("ExGaussRat", {RealToStr(mu), RealToStr(sigma), RealToStr(ratio)});
   Initialized = true;
 }
 
@@ -80,14 +81,13 @@ void ExGaussRatRV::ParmsFromVector(ParmVector& v) {
 }
 
 void ExGaussRatUnitStart() {
-  RegisterFamilyRow<ExGaussRatRV>({.Name = "ExGaussRat",
-                                   .NParms = 3,
-                                   .ParmNames = "Mu,Sigma,Ratio",
-                                   .TypeCodes = "RRRUU",
-                                   .CountMessage = "ExGaussRat distribution requires 3 parameters."},
-                                  [](ExGaussRatRV& rv, const ParsedCommand& p) {
-                                    rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
-                                  });
+  RegisterFamilyRow<ExGaussRatRV>(
+      {.Name = "ExGaussRat",
+       .NParms = 3,
+       .ParmNames = "Mu,Sigma,Ratio",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "ExGaussRat distribution requires 3 parameters."},
+      [](ExGaussRatRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
 }
 
 }  // namespace kestrum

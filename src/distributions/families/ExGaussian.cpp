@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "random/RNG.hpp"
@@ -46,8 +47,7 @@ void ExGaussianRV::Init(Real mu, Real sigma, Real rate) {
     return;
   }
   StoreParameters(mu, sigma, rate);
-  if (BuildDescriptions)
-    Description = "ExGaussian(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(rate) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("ExGaussian", {RealToStr(mu), RealToStr(sigma), RealToStr(rate)});
   Initialized = true;
 }
 
@@ -132,14 +132,13 @@ void ExGaussianRV::ParmsFromVector(ParmVector& v) {
 }
 
 void ExGaussianUnitStart() {
-  RegisterFamilyRow<ExGaussianRV>({.Name = "ExGaussian",
-                                   .NParms = 3,
-                                   .ParmNames = "Mu,Sigma,Rate",
-                                   .TypeCodes = "RRUUU",
-                                   .CountMessage = "ExGaussian distribution requires 3 parameters."},
-                                  [](ExGaussianRV& rv, const ParsedCommand& p) {
-                                    rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
-                                  });
+  RegisterFamilyRow<ExGaussianRV>(
+      {.Name = "ExGaussian",
+       .NParms = 3,
+       .ParmNames = "Mu,Sigma,Rate",
+       .TypeCodes = "RRUUU",
+       .CountMessage = "ExGaussian distribution requires 3 parameters."},
+      [](ExGaussianRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
 }
 
 }  // namespace kestrum

@@ -6,6 +6,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -71,8 +72,7 @@ Real ReWTimesExp(Real x, Real y, const ReWAngle& angle, Real s) {
     down *= eYInverse;
     sum += QuarterSquareWeights[static_cast<std::size_t>(n)] * (up + down - twoCos) / (fourXSq + n * n);
   }
-  const Real bracket =
-      ScaledErfc(bigX) * angle.Cos + angle.OneMinusCos / (2 * Pi * bigX) + (2 * bigX / Pi) * sum;
+  const Real bracket = ScaledErfc(bigX) * angle.Cos + angle.OneMinusCos / (2 * Pi * bigX) + (2 * bigX / Pi) * sum;
   return std::exp(s - bigY * bigY) * bracket;
 }
 
@@ -126,8 +126,7 @@ void ExWaldRV::Init(Real mu, Real sigma, Real a, Real lambda) {
   LowerBound = (1 + 1e-6L) * (StandardExponential->LowerBound / lambda + WaldPart.LowerBound);
   UpperBound = NearlyOne * (StandardExponential->UpperBound / lambda + WaldPart.UpperBound);
   if (BuildDescriptions)
-    Description = "ExWald(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(a) + "," +
-                  RealToStr(lambda) + ")";
+    Description = DescribeFamily("ExWald", {RealToStr(mu), RealToStr(sigma), RealToStr(a), RealToStr(lambda)});
   Initialized = true;
 }
 

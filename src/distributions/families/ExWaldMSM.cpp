@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -47,7 +48,7 @@ void ExWaldMSMRV::Init(Real waldMean, Real waldSD, Real expMean) {
   WaldSD = waldSD;
   ExpMean = expMean;
   if (BuildDescriptions)
-    Description = "ExWaldMSM(" + RealToStr(waldMean) + "," + RealToStr(waldSD) + "," + RealToStr(expMean) + ")";
+    Description = DescribeFamily("ExWaldMSM", {RealToStr(waldMean), RealToStr(waldSD), RealToStr(expMean)});
 }
 
 Real ExWaldMSMRV::ithParm(int16_t i) {
@@ -86,14 +87,13 @@ void ExWaldMSMRV::ParmsFromVector(ParmVector& v) {
 }
 
 void ExWaldMSMUnitStart() {
-  RegisterFamilyRow<ExWaldMSMRV>({.Name = "ExWaldMSM",
-                                  .NParms = 3,
-                                  .ParmNames = "WaldMean,WaldSD,ExpMean",
-                                  .TypeCodes = "RRRUU",
-                                  .CountMessage = "ExWaldMSM distribution requires 3 parameters."},
-                                 [](ExWaldMSMRV& rv, const ParsedCommand& p) {
-                                   rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
-                                 });
+  RegisterFamilyRow<ExWaldMSMRV>(
+      {.Name = "ExWaldMSM",
+       .NParms = 3,
+       .ParmNames = "WaldMean,WaldSD,ExpMean",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "ExWaldMSM distribution requires 3 parameters."},
+      [](ExWaldMSMRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
 }
 
 }  // namespace kestrum

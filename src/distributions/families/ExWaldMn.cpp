@@ -1,6 +1,7 @@
 #include "distributions/families/ExWaldMn.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -35,8 +36,7 @@ void ExWaldMnRV::Init(Real mu, Real sigma, Real a, Real oneOverRate) {
   if (!Initialized) return;
   OneOverRate = oneOverRate;
   if (BuildDescriptions)
-    Description = "ExWaldMn(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(a) + "," +
-                  RealToStr(oneOverRate) + ")";
+    Description = DescribeFamily("ExWaldMn", {RealToStr(mu), RealToStr(sigma), RealToStr(a), RealToStr(oneOverRate)});
 }
 
 Real ExWaldMnRV::ithParm(int16_t i) {

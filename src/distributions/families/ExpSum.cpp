@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -45,7 +46,7 @@ void ExpSumRV::Init(Real rate1, Real rate2) {
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) * (1 / rate1 + 1 / rate2);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = "ExpSum(" + RealToStr(rate1) + "," + RealToStr(rate2) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("ExpSum", {RealToStr(rate1), RealToStr(rate2)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -55,7 +56,7 @@ void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
   if (BuildDescriptions)
-    Description = "ExpSumT(" + RealToStr(rate1) + "," + RealToStr(rate2) + "," + RealToStr(cutoff) + ")";
+    Description = DescribeFamily("ExpSumT", {RealToStr(rate1), RealToStr(rate2), RealToStr(cutoff)});
   Initialized = true;
 }
 
@@ -104,14 +105,13 @@ void ExpSumTRV::ParmsFromVector(ParmVector& v) {
 }
 
 void ExpSumTUnitStart() {
-  RegisterFamilyRow<ExpSumTRV>({.Name = "ExpSumT",
-                                .NParms = 3,
-                                .ParmNames = "Rate1,Rate2,Cutoff",
-                                .TypeCodes = "RRRUU",
-                                .CountMessage = "ExpSumT distribution requires 3 parameters."},
-                               [](ExpSumTRV& rv, const ParsedCommand& p) {
-                                 rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
-                               });
+  RegisterFamilyRow<ExpSumTRV>(
+      {.Name = "ExpSumT",
+       .NParms = 3,
+       .ParmNames = "Rate1,Rate2,Cutoff",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "ExpSumT distribution requires 3 parameters."},
+      [](ExpSumTRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
 }
 
 }  // namespace kestrum

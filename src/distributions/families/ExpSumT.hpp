@@ -14,9 +14,9 @@ class ExpSumTRV : public GenericRV {
   Real Rate1 = 1;
   Real Rate2 = 2;
   Real Cutoff = 1;
-  Real RateDiff = -1;   // Rate1 - Rate2
-  Real TruncNorm = 1;   // 1 / (1 - exp(-Rate1 Cutoff))
-  Real TailCoef = 1;    // (1 - exp(-RateDiff Cutoff)) (Rate1/RateDiff) / (1 - exp(-Rate1 Cutoff))
+  Real RateDiff = -1;  // Rate1 - Rate2
+  Real TruncNorm = 1;  // 1 / (1 - exp(-Rate1 Cutoff))
+  Real TailCoef = 1;   // (1 - exp(-RateDiff Cutoff)) (Rate1/RateDiff) / (1 - exp(-Rate1 Cutoff))
 
   ExpSumTRV();
   void Init(Real rate1, Real rate2, Real cutoff);

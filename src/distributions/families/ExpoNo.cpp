@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -36,7 +37,7 @@ void ExpoNoRV::Init(Real mu, Real sigma) {
   Sigma = sigma;
   LowerBound = T(StandardNormal->LowerBound);
   UpperBound = T(StandardNormal->UpperBound);
-  if (BuildDescriptions) Description = "ExpoNo(" + RealToStr(mu) + "," + RealToStr(sigma) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("ExpoNo", {RealToStr(mu), RealToStr(sigma)});
   Initialized = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilySupport.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "distributions/families/Uniform.hpp"
@@ -47,8 +48,7 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   UpperBound = 100 * a / mu;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(NearlyOne);
-  if (BuildDescriptions)
-    Description = "Wald3(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(a) + ")";
+  if (BuildDescriptions) Description = DescribeFamily("Wald3", {RealToStr(mu), RealToStr(sigma), RealToStr(a)});
   Initialized = true;
 }
 
@@ -134,14 +134,13 @@ void Wald3RV::ParmsFromVector(ParmVector& v) {
 }
 
 void Wald3UnitStart() {
-  RegisterFamilyRow<Wald3RV>({.Name = "Wald3",
-                              .NParms = 3,
-                              .ParmNames = "Mu,Sigma,A",
-                              .TypeCodes = "RRRUU",
-                              .CountMessage = "Wald3 distribution requires 3 parameters."},
-                             [](Wald3RV& rv, const ParsedCommand& p) {
-                               rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3));
-                             });
+  RegisterFamilyRow<Wald3RV>(
+      {.Name = "Wald3",
+       .NParms = 3,
+       .ParmNames = "Mu,Sigma,A",
+       .TypeCodes = "RRRUU",
+       .CountMessage = "Wald3 distribution requires 3 parameters."},
+      [](Wald3RV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
 }
 
 }  // namespace kestrum

@@ -45,9 +45,9 @@ struct Row {
   const char* source;
 };
 
-constexpr L AS66 = 1e-10L;         // relative, normal tails
-constexpr L Exact = 1e-15L;        // relative, closed forms in extended precision
-constexpr L Asymptotic = 4e-4L;    // relative, Wald3's asymptotic second term
+constexpr L AS66 = 1e-10L;       // relative, normal tails
+constexpr L Exact = 1e-15L;      // relative, closed forms in extended precision
+constexpr L Asymptotic = 4e-4L;  // relative, Wald3's asymptotic second term
 
 const char* const Boost = "Boost.Math";
 const char* const Closed = "closed form";
@@ -79,8 +79,8 @@ L ExWaldAsymptoticAllowance(L mu, L sigma, L a, L lambda, L x) {
 }
 
 Row ExWaldPdfRow(L mu, L sigma, L a, L lambda, L x, L rel) {
-  const std::string spec = "ExWald(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(a) + "," +
-                           RealToStr(lambda) + ")";
+  const std::string spec =
+      "ExWald(" + RealToStr(mu) + "," + RealToStr(sigma) + "," + RealToStr(a) + "," + RealToStr(lambda) + ")";
   const L f = ExWaldPdf(mu, sigma, a, lambda, x);
   L tol = std::fabs(f) * rel;
   if (mu * mu - 2 * lambda * sigma * sigma > 0) tol += ExWaldAsymptoticAllowance(mu, sigma, a, lambda, x);
@@ -90,9 +90,9 @@ Row ExWaldPdfRow(L mu, L sigma, L a, L lambda, L x, L rel) {
 // The ex-Gaussian median by solving the independent distribution function.
 L ExGaussianMedian(L mu, L sigma, L rate) {
   boost::uintmax_t iterations = 200;
-  const auto range = boost::math::tools::toms748_solve(
-      [&](L x) { return ExGaussianCdf(mu, sigma, rate, x) - 0.5L; }, mu - 5 * sigma, mu + 5 * sigma + 5 / rate,
-      boost::math::tools::eps_tolerance<L>(60), iterations);
+  const auto range = boost::math::tools::toms748_solve([&](L x) { return ExGaussianCdf(mu, sigma, rate, x) - 0.5L; },
+                                                       mu - 5 * sigma, mu + 5 * sigma + 5 / rate,
+                                                       boost::math::tools::eps_tolerance<L>(60), iterations);
   return (range.first + range.second) / 2;
 }
 
@@ -159,15 +159,14 @@ std::vector<Row> Rows() {
     add({"Wald3(1,1,1)", Fn::CDF, x, WaldCdf(1, 1, 1, x), AS66, Boost});
   }
   // Here (A + x Mu)/(Sigma sqrt x) = 7.2: the asymptotic second term.
-  add({"Wald3(1,1,1)", Fn::CDF, 0.02L, WaldCdf(1, 1, 1, 0.02L), AS66 + WaldAsymptoticAllowance(1, 1, 1, 0.02L),
-       Boost});
+  add({"Wald3(1,1,1)", Fn::CDF, 0.02L, WaldCdf(1, 1, 1, 0.02L), AS66 + WaldAsymptoticAllowance(1, 1, 1, 0.02L), Boost});
   add({"Wald3(1,1,1)", Fn::Mean, 0, 1, 0, Closed});
   add({"Wald3(1,1,1)", Fn::Variance, 0, 1, 0, Closed});
   add({"Wald3(1,1,1)", Fn::InverseCDF, 0.5L, bm::quantile(Wald(1, 1, 1), 0.5L), 1e-3L,
        "Boost.Math; generic search to 0.001"});
   add(Relative("Wald3(2,0.5,3)", Fn::PDF, 1.5L, WaldPdf(2, 0.5L, 3, 1.5L), Exact * 10, Boost));
-  add({"Wald3(2,0.5,3)", Fn::CDF, 1.2L, WaldCdf(2, 0.5L, 3, 1.2L),
-       AS66 + WaldAsymptoticAllowance(2, 0.5L, 3, 1.2L), Boost});
+  add({"Wald3(2,0.5,3)", Fn::CDF, 1.2L, WaldCdf(2, 0.5L, 3, 1.2L), AS66 + WaldAsymptoticAllowance(2, 0.5L, 3, 1.2L),
+       Boost});
   add(Relative("Wald3(2,0.5,3)", Fn::Mean, 0, 1.5L, Exact, Closed));
   add(Relative("Wald3(2,0.5,3)", Fn::Variance, 0, 0.25L * 3 / 8, Exact, Closed));
   // 2 A Mu/Sigma^2 = 20000: ExpTerm is beyond the range of reals and the
@@ -239,8 +238,7 @@ std::vector<Row> Rows() {
   // ends at 14/Rate2 + Cutoff = 8: the part of the mean beyond,
   // e^(-Rate2 8) TailCoef/Rate2 = 1.5e-7, is missing.
   const L tailOfMean = std::exp(-16.0L) * (std::exp(1.0L) - 1) / (1 - std::exp(-1.0L)) / 2;
-  add({"ExpSumT(1,2,1)", Fn::Mean, 0, 1 - std::exp(-1.0L) / (1 - std::exp(-1.0L)) + 0.5L - tailOfMean, 1e-8L,
-       Closed});
+  add({"ExpSumT(1,2,1)", Fn::Mean, 0, 1 - std::exp(-1.0L) / (1 - std::exp(-1.0L)) + 0.5L - tailOfMean, 1e-8L, Closed});
   // Equal rates are moved 0.5e-6 apart, which changes the values by about 1e-6.
   add({"ExpSumT(1,1,0.5)", Fn::CDF, 1, ExpSumTCdf(1, 1, 0.5L, 1), 2e-6L, Integration});
   return rows;
@@ -269,9 +267,9 @@ TEST(ResponseTimeReferenceValues, FaddeevaRealPart) {
     L x, y, rel;
   };
   const Case cases[] = {
-      {0.01L, 0.01L, 1e-10L}, {0.5L, 0.5L, 1e-10L}, {1, 0.1L, 1e-10L}, {2, 2, 1e-10L}, {3, 1, 1e-10L},
-      {3.9L, 0.3L, 1e-10L},   {3.9L, 3, 1e-10L},    {0.5L, 5, 1e-7L},  {6, 0.5L, 1e-6L}, {8, 3, 1e-7L},
-      {0.14L, 3.54L, 1.5e-6L}, {4, 0.125L, 2e-4L},
+      {0.01L, 0.01L, 1e-10L}, {0.5L, 0.5L, 1e-10L}, {1, 0.1L, 1e-10L},       {2, 2, 1e-10L},
+      {3, 1, 1e-10L},         {3.9L, 0.3L, 1e-10L}, {3.9L, 3, 1e-10L},       {0.5L, 5, 1e-7L},
+      {6, 0.5L, 1e-6L},       {8, 3, 1e-7L},        {0.14L, 3.54L, 1.5e-6L}, {4, 0.125L, 2e-4L},
   };
   for (const Case& c : cases) {
     const L expected = ReWByIntegration(c.x, c.y);

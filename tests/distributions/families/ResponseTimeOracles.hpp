@@ -4,11 +4,11 @@
 // convolutions that define the sums of stages. Nothing here calls the code
 // under test.
 #pragma once
+#include <algorithm>
 #include <boost/math/distributions/inverse_gaussian.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/special_functions/erf.hpp>
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -114,15 +114,13 @@ inline L ExWaldPdf(L mu, L sigma, L a, L lambda, L x) {
   std::vector<L> splits = WaldSplits(mu, sigma, a);
   for (L k : {1.0L, 5.0L, 20.0L}) splits.push_back(x - k / lambda);
   splits.push_back(x / 2);
-  return Integrate([&](L s) { return WaldPdf(mu, sigma, a, s) * lambda * std::exp(-lambda * (x - s)); }, 0, x,
-                   splits);
+  return Integrate([&](L s) { return WaldPdf(mu, sigma, a, s) * lambda * std::exp(-lambda * (x - s)); }, 0, x, splits);
 }
 inline L ExWaldCdf(L mu, L sigma, L a, L lambda, L x) {
   std::vector<L> splits = WaldSplits(mu, sigma, a);
   for (L k : {1.0L, 5.0L, 20.0L}) splits.push_back(x - k / lambda);
   splits.push_back(x / 2);
-  return Integrate([&](L s) { return WaldCdf(mu, sigma, a, s) * lambda * std::exp(-lambda * (x - s)); }, 0, x,
-                   splits);
+  return Integrate([&](L s) { return WaldCdf(mu, sigma, a, s) * lambda * std::exp(-lambda * (x - s)); }, 0, x, splits);
 }
 
 // Real part of the Faddeeva function w(x + iy), y > 0, by its integral

@@ -67,19 +67,16 @@ std::vector<Construction> Constructions() {
   const std::vector<Fn> exWald{Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance};
   return {
       {"ExGaussian", 3, "Mu,Sigma,Rate", "RRUUU", "RRR", exGauss, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3, 0},
-      {"ExGaussMn", 3, "Mu,Sigma,OneOverRate", "RRUUU", "RRR", exGauss, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3,
-       0},
+      {"ExGaussMn", 3, "Mu,Sigma,OneOverRate", "RRUUU", "RRR", exGauss, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3, 0},
       {"ExGaussRat", 3, "Mu,Sigma,Ratio", "RRRUU", "RRR", exGauss, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3, 0},
       {"ExpoNo", 2, "Mu,Sigma", "RRUUU", "RR", {Fn::CDF, Fn::Random}, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 3, 0},
       {"Wald3", 3, "Mu,Sigma,A", "RRRUU", "RFR", exGauss, 0, 0, 0, 0, 0, 0, 3, 0},
       {"ExWald", 4, "Mu,Sigma,A,Lambda", "RRRRU", "RFRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4, 0},
-      {"ExWaldMn", 4, "Mu,Sigma,A,OneOverRate", "RRRRU", "RFRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4,
-       0},
+      {"ExWaldMn", 4, "Mu,Sigma,A,OneOverRate", "RRRRU", "RFRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4, 0},
       {"ExWaldMSM", 3, "WaldMean,WaldSD,ExpMean", "RRRUU", "RRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4,
        0},
       {"ExpSum", 2, "Rate1,Rate2", "RRUUU", "RR", exGauss, 1e-8L, 1e-8L, 1e-10L, 0, 0, 0, 3, 0},
-      {"ExpSumT", 3, "Rate1,Rate2,Cutoff", "RRRUU", "RRR", {Fn::CDF}, 1e-8L, 1e-8L, 1e-8L, 0.0001L, 1e-8L, 0, 3,
-       1e-5L},
+      {"ExpSumT", 3, "Rate1,Rate2,Cutoff", "RRRUU", "RRR", {Fn::CDF}, 1e-8L, 1e-8L, 1e-8L, 0.0001L, 1e-8L, 0, 3, 1e-5L},
   };
 }
 
@@ -249,8 +246,8 @@ TEST(ResponseTimePattern, RefusedInitKeepsTheEarlierParameters) {
 
 struct Parameters {
   std::string spec;
-  std::vector<Real> values;     // ithParm 1..n
-  std::vector<Real> resetTo;    // a legal new value for each parameter
+  std::vector<Real> values;   // ithParm 1..n
+  std::vector<Real> resetTo;  // a legal new value for each parameter
 };
 
 std::vector<Parameters> ParameterRows() {
@@ -314,9 +311,9 @@ TEST(ResponseTimePattern, ParametersByIndex) {
 
 struct VectorRow {
   std::string spec;
-  std::vector<int> free;       // indexes of the parameters in the vector, in order
-  std::vector<Real> bounds;    // their lower bounds; NaN for a plain entry
-  std::vector<Real> newValues; // values to read back, one per free parameter
+  std::vector<int> free;        // indexes of the parameters in the vector, in order
+  std::vector<Real> bounds;     // their lower bounds; NaN for a plain entry
+  std::vector<Real> newValues;  // values to read back, one per free parameter
 };
 
 std::vector<VectorRow> VectorRows() {
@@ -448,7 +445,7 @@ TEST(ResponseTimePattern, InitSlotsOfTheReparameterisedFamilies) {
   EXPECT_EQ(wmn.Description, "ExWaldMn(1,1,1,4)");
   wmn.ResetParm(4, 2);  // Disc = 1 - 2 * 0.5 * 1 = 0 is refused ...
   EXPECT_FALSE(wmn.Initialized);
-  wmn.ResetParm(4, 1);          // ... Disc = -1 is not
+  wmn.ResetParm(4, 1);  // ... Disc = -1 is not
   EXPECT_TRUE(wmn.Initialized);
   EXPECT_EQ(wmn.Lambda, 1);
 
@@ -538,8 +535,7 @@ TEST(ResponseTimePattern, Supports) {
   auto wald = Make("Wald3(1,1,1)");
   ASSERT_NE(wald, nullptr);
   EXPECT_NEAR(static_cast<double>(wald->LowerBound), static_cast<double>(bm::quantile(Wald(1, 1, 1), 1e-35L)), 1e-3);
-  EXPECT_NEAR(static_cast<double>(wald->UpperBound), static_cast<double>(bm::quantile(Wald(1, 1, 1), 1 - 1e-6L)),
-              1e-3);
+  EXPECT_NEAR(static_cast<double>(wald->UpperBound), static_cast<double>(bm::quantile(Wald(1, 1, 1), 1 - 1e-6L)), 1e-3);
   // The distribution function reaches 1 only at the provisional bound
   // 14 (1/Rate1 + 1/Rate2), where the search settles.
   auto sum = Make("ExpSum(1,2)");
@@ -576,12 +572,24 @@ TEST(ResponseTimePattern, DensityAndDistributionFunctionAgreeOverTheSupport) {
     L asymptotic;
   };
   const Case cases[] = {
-      {"ExGaussian(0,1,1)", 0},      {"ExGaussian(0,1,10)", 0},     {"ExGaussian(400,40,0.01)", 0},
-      {"ExGaussMn(0,1,2)", 0},       {"ExGaussRat(0,2,0.5)", 0},    {"ExpoNo(0.5,2)", 0},
-      {"Wald3(1,1,1)", 2e-4L},       {"Wald3(5,1,2)", 2e-4L},       {"ExWald(1,1,1,0.25)", 2e-4L},
-      {"ExWald(1,1,1,1)", 2e-4L},    {"ExWald(1,1,1,0.45)", 2e-4L}, {"ExWald(1,1,1,0.55)", 2e-4L},
-      {"ExWaldMn(1,1,1,4)", 2e-4L},  {"ExWaldMSM(400,50,100)", 2e-4L}, {"ExWaldMSM(400,30,5)", 2e-4L},
-      {"ExpSum(1,2)", 0},            {"ExpSum(1,1)", 0},            {"ExpSumT(1,2,1)", 0},
+      {"ExGaussian(0,1,1)", 0},
+      {"ExGaussian(0,1,10)", 0},
+      {"ExGaussian(400,40,0.01)", 0},
+      {"ExGaussMn(0,1,2)", 0},
+      {"ExGaussRat(0,2,0.5)", 0},
+      {"ExpoNo(0.5,2)", 0},
+      {"Wald3(1,1,1)", 2e-4L},
+      {"Wald3(5,1,2)", 2e-4L},
+      {"ExWald(1,1,1,0.25)", 2e-4L},
+      {"ExWald(1,1,1,1)", 2e-4L},
+      {"ExWald(1,1,1,0.45)", 2e-4L},
+      {"ExWald(1,1,1,0.55)", 2e-4L},
+      {"ExWaldMn(1,1,1,4)", 2e-4L},
+      {"ExWaldMSM(400,50,100)", 2e-4L},
+      {"ExWaldMSM(400,30,5)", 2e-4L},
+      {"ExpSum(1,2)", 0},
+      {"ExpSum(1,1)", 0},
+      {"ExpSumT(1,2,1)", 0},
       {"ExpSumT(3,0.5,0.4)", 0},
   };
   CapturedConsole console;
@@ -627,9 +635,9 @@ struct Sampling {
 
 std::vector<Sampling> Samplings() {
   // ExpoNo(0,1): by symmetry the mean is 1/2; E[T(Z)^2] by integration.
-  const L expoNoSecond =
-      Integrate([](L z) { return std::exp(-z * z / 2) / std::sqrt(2 * Pi) / ((1 + std::exp(-z)) * (1 + std::exp(-z))); },
-                -20, 20, {-5, 0, 5});
+  const L expoNoSecond = Integrate(
+      [](L z) { return std::exp(-z * z / 2) / std::sqrt(2 * Pi) / ((1 + std::exp(-z)) * (1 + std::exp(-z))); }, -20, 20,
+      {-5, 0, 5});
   const L truncMean = 1 - std::exp(-1.0L) / (1 - std::exp(-1.0L));
   const L truncVar = 1 - std::exp(-1.0L) / ((1 - std::exp(-1.0L)) * (1 - std::exp(-1.0L)));
   return {
@@ -665,7 +673,8 @@ TEST(ResponseTimePattern, FixedSeedSamples) {
     const L mean = sum / N;
     const L variance = (sumSq - N * mean * mean) / (N - 1);
     // Five standard errors of each statistic.
-    EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(s.mean), static_cast<double>(5 * std::sqrt(s.variance / N)));
+    EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(s.mean),
+                static_cast<double>(5 * std::sqrt(s.variance / N)));
     EXPECT_NEAR(static_cast<double>(variance), static_cast<double>(s.variance),
                 static_cast<double>(5 * s.variance * std::sqrt((s.kurtosis - 1) / N)));
     EXPECT_NEAR(static_cast<double>(below) / N, static_cast<double>(s.below),

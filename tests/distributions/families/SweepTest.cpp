@@ -75,6 +75,20 @@ const std::map<std::string, Example>& Examples() {
       {"Beta", {"Beta(2,3)", 3e-6L, 5e-3L, 1e-6L, 4000}},
       {"LogNormal", {"LogNormal(1,0.25)", 2e-4L, 1e-5L, 1e-3L, 4000}},
       {"Weibull", {"Weibull(2,1.5,1)", 1e-12L, 1e-5L, 1e-3L, 4000}},
+      // The response-time families: their supports end 14 exponential means
+      // beyond the other stage, Wald3's at its 1 - 1e-6 point; Wald3's
+      // asymptotic second term enters the ex-Wald's density and distribution
+      // function differently (up to 4e-4 of that term).
+      {"ExGaussian", {"ExGaussian(0,1,0.5)", 1e-8L, 1e-5L, 1e-6L, 4000}},
+      {"ExGaussMn", {"ExGaussMn(0,1,2)", 1e-8L, 1e-5L, 1e-6L, 4000}},
+      {"ExGaussRat", {"ExGaussRat(0,2,0.5)", 1e-8L, 1e-5L, 1e-6L, 4000}},
+      {"ExpoNo", {"ExpoNo(0,1)", 1e-8L, 1e-5L, 1e-6L, 4000}},
+      {"Wald3", {"Wald3(1,1,1)", 1e-3L, 1e-5L, 1e-3L, 4000}},
+      {"ExWald", {"ExWald(1,1,1,0.25)", 1e-8L, 1e-5L, 1e-5L, 4000}},
+      {"ExWaldMn", {"ExWaldMn(1,1,1,1)", 1e-8L, 1e-5L, 1e-5L, 4000}},
+      {"ExWaldMSM", {"ExWaldMSM(400,50,100)", 1e-8L, 2e-4L, 1e-5L, 4000}},
+      {"ExpSum", {"ExpSum(1,2)", 1e-8L, 1e-5L, 1e-5L, 4000}},
+      {"ExpSumT", {"ExpSumT(1,2,1)", 1e-8L, 1e-5L, 1e-5L, 4000}},
       {"t", {"t(10)", 5e-4L, 5e-3L, 5e-2L, 4000}},
       {"F", {"F(5,20)", 3e-6L, 5e-3L, 1e-2L, 4000}},
       // Above 10 df the support is not cut at the tail quantiles.
@@ -180,10 +194,13 @@ const std::vector<std::pair<Fn, SlotOf>>& Slots() {
 // computes the function itself but lets the generic routes choose theirs
 // without it.
 bool DeliberateMismatch(const std::string& family, Fn f) {
+  // The ex-Wald families draw their own values but leave Random out of
+  // their table.
+  const bool exWald = family == "ExWald" || family == "ExWaldMn" || family == "ExWaldMSM";
   return (family == "LogNormal" && f == Fn::Kurtosis) || (family == "ChiSquare" && f == Fn::MGF) ||
          (family == "Cauchy" && f == Fn::MGF) || (family == "ExtremeVal" && f == Fn::Mean) ||
          (family == "GenErr" && (f == Fn::Variance || f == Fn::Kurtosis)) ||
-         (family == "List" && f == Fn::RawMoment);
+         (family == "List" && f == Fn::RawMoment) || (exWald && f == Fn::Random);
 }
 
 // Console text without its expected lines: NoncentralF's note on its upper
