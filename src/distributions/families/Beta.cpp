@@ -54,7 +54,7 @@ void BetaRV::Init(Real a, Real b) {
   for (int k = 0; k < MaxBoundSteps && CDF(LowerBound) > 1e-6L; ++k) LowerBound /= 2;
   UpperBound = 1 - 1e-6L;
   for (int k = 0; k < MaxBoundSteps && CDF(UpperBound) < NearlyOne; ++k) UpperBound = UpperBound / 2 + 0.5L;
-  if (BuildDescriptions) Description = DescribeFamily("Beta", {RealToStr(a), RealToStr(b)});
+  if (BuildDescriptions) DescribeFamily(Description, "Beta", {ParmText(a), ParmText(b)});
   Initialized = true;
 }
 

@@ -38,7 +38,7 @@ void ChiRV::Init(Real df) {
   while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("Chi", {RealToStr(df)});
+  if (BuildDescriptions) DescribeFamily(Description, "Chi", {ParmText(df)});
   Initialized = true;
 }
 

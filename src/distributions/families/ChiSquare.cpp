@@ -56,7 +56,7 @@ void ChiSquareRV::Init(Real df) {
     IntegralPrecision1 = 0.001L;
     IntegralPrecision2 = 0.001L;
   }
-  if (BuildDescriptions) Description = DescribeFamily("ChiSquare", {RealToStr(df)});
+  if (BuildDescriptions) DescribeFamily(Description, "ChiSquare", {ParmText(df)});
   Initialized = true;
 }
 

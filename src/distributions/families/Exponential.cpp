@@ -49,7 +49,7 @@ void ExponentialRV::Init(Real rate) {
   // extended precision, which the distribution function reaches only at the
   // provisional upper bound, so the search settles there.
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("Exponential", {RealToStr(rate)});
+  if (BuildDescriptions) DescribeFamily(Description, "Exponential", {ParmText(rate)});
   Initialized = true;
 }
 

@@ -58,7 +58,7 @@ void FRV::Init(Real dfNumer, Real dfDenom) {
   UpperBound = 10;
   while (CDF(UpperBound) < TailHigh) UpperBound *= 2;
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) Description = DescribeFamily("F", {RealToStr(dfNumer), RealToStr(dfDenom)});
+  if (BuildDescriptions) DescribeFamily(Description, "F", {ParmText(dfNumer), ParmText(dfDenom)});
   Initialized = true;
 }
 

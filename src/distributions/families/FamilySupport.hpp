@@ -22,19 +22,25 @@ T RoundTo(Real x) {
   return static_cast<T>(r);
 }
 
+// RealToStr(x), the text of a real parameter in a description, formed
+// without the general formatter when the value allows (the same text, at a
+// small part of the cost: every Init of a fit writes its description).
+std::string ParmText(Real x);
+
 // The description a family writes after a successful Init: the family name,
-// then the parameter texts in parentheses, separated by commas.
-inline std::string DescribeFamily(std::string_view name, std::initializer_list<std::string> parms) {
-  std::string s(name);
-  s += '(';
+// then the parameter texts in parentheses, separated by commas. It is written
+// into the description itself, whose storage is reused from Init to Init.
+inline void DescribeFamily(std::string& out, std::string_view name, std::initializer_list<std::string> parms) {
+  out.clear();
+  out.append(name.data(), name.size());
+  out += '(';
   bool first = true;
   for (const std::string& p : parms) {
-    if (!first) s += ',';
-    s += p;
+    if (!first) out += ',';
+    out += p;
     first = false;
   }
-  s += ')';
-  return s;
+  out += ')';
 }
 
 inline int16_t RoundToInt16(Real x) { return RoundTo<int16_t>(x); }

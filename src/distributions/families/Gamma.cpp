@@ -61,7 +61,7 @@ void GammaRV::Init(int16_t n, Real rate) {
   // it for the first point where the distribution function is 1.
   UpperBound = n * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("Gamma", {IntToStr(n), RealToStr(rate)});
+  if (BuildDescriptions) DescribeFamily(Description, "Gamma", {IntToStr(n), ParmText(rate)});
   Initialized = true;
 }
 

@@ -37,7 +37,7 @@ void GearyRV::Init(int16_t sampleSize) {
   SqrtN = std::sqrt(static_cast<Real>(sampleSize));
   LowerBound = 0;
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("Geary", {IntToStr(sampleSize)});
+  if (BuildDescriptions) DescribeFamily(Description, "Geary", {IntToStr(sampleSize)});
   Initialized = true;
 }
 

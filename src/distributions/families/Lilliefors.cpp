@@ -35,7 +35,7 @@ void LillieforsRV::Init(int16_t sampleSize) {
   SampleSize = sampleSize;
   LowerBound = 0;
   UpperBound = 1;
-  if (BuildDescriptions) Description = DescribeFamily("Lilliefors", {IntToStr(sampleSize)});
+  if (BuildDescriptions) DescribeFamily(Description, "Lilliefors", {IntToStr(sampleSize)});
   Initialized = true;
 }
 

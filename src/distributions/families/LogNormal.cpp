@@ -42,7 +42,7 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   LowerBound = InverseCDF(1e-35L);
   // The normal quantile takes 1 - 1e-35 (which is 1) as NearlyOne.
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("LogNormal", {RealToStr(mu), RealToStr(sigma)});
+  if (BuildDescriptions) DescribeFamily(Description, "LogNormal", {ParmText(mu), ParmText(sigma)});
   Initialized = true;
 }
 

@@ -79,7 +79,7 @@ void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
     if (CDF(LowerBound) < 1e-6L) LowerBound = InverseCDFBySearch(1e-6L);
   }
   if (BuildDescriptions)
-    Description = DescribeFamily("NoncentralF", {RealToStr(dfNum), RealToStr(dfDenom), RealToStr(noncen)});
+    DescribeFamily(Description, "NoncentralF", {ParmText(dfNum), ParmText(dfDenom), ParmText(noncen)});
   Initialized = true;
 }
 

@@ -90,7 +90,7 @@ void NormalRV::Init(Real mu, Real sigma) {
   densityScale_ = invSigma_ / SqrtTwoPi;
   LowerBound = mu - BoundSDs * sigma;
   UpperBound = mu + BoundSDs * sigma;
-  if (BuildDescriptions) Description = DescribeFamily("Normal", {RealToStr(mu), RealToStr(sigma)});
+  if (BuildDescriptions) DescribeFamily(Description, "Normal", {ParmText(mu), ParmText(sigma)});
   Initialized = true;
 }
 

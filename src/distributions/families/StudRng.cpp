@@ -42,7 +42,7 @@ void StudRngRV::Init(int16_t df, int16_t nSamples) {
   }
   Df = df;
   NSamples = nSamples;
-  if (BuildDescriptions) Description = DescribeFamily("StudRng", {IntToStr(df), IntToStr(nSamples)});
+  if (BuildDescriptions) DescribeFamily(Description, "StudRng", {IntToStr(df), IntToStr(nSamples)});
   LowerBound = 0;
   UpperBound = 1000;
   UpperBound = InverseCDFBySearch(0.999L);

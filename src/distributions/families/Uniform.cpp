@@ -53,7 +53,7 @@ void UniformRV::Init(Real min, Real max) {
   Span = max - min;
   LowerBound = min;
   UpperBound = max;
-  if (BuildDescriptions) Description = DescribeFamily("Uniform", {RealToStr(min), RealToStr(max)});
+  if (BuildDescriptions) DescribeFamily(Description, "Uniform", {ParmText(min), ParmText(max)});
   Initialized = true;
 }
 

@@ -41,7 +41,7 @@ void WeibullRV::Init(Real scale, Real power, Real origin) {
   UpperBound = InverseCDF(NearlyOne);
   LowerBound = InverseCDF(1e-35L);
   if (BuildDescriptions)
-    Description = DescribeFamily("Weibull", {RealToStr(scale), RealToStr(Power), RealToStr(origin)});
+    DescribeFamily(Description, "Weibull", {ParmText(scale), ParmText(Power), ParmText(origin)});
   Initialized = true;
 }
 

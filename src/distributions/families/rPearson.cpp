@@ -37,7 +37,7 @@ void rPearsonRV::Init(int32_t sampleSize) {
   TPart.Init(Df);
   LowerBound = InverseCDF(1e-6L);
   UpperBound = -LowerBound;
-  if (BuildDescriptions) Description = DescribeFamily("rPearson", {IntToStr(sampleSize)});
+  if (BuildDescriptions) DescribeFamily(Description, "rPearson", {IntToStr(sampleSize)});
   Initialized = true;
 }
 

@@ -55,7 +55,7 @@ void tRV::Init(Real df) {
     UpperBound = std::sqrt(FPart.UpperBound);
     LowerBound = -UpperBound;
   }
-  if (BuildDescriptions) Description = DescribeFamily("t", {RealToStr(df)});
+  if (BuildDescriptions) DescribeFamily(Description, "t", {ParmText(df)});
   Initialized = true;
 }
 
