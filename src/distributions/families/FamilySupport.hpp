@@ -43,6 +43,13 @@ inline void DescribeFamily(std::string& out, std::string_view name, std::initial
   out += ')';
 }
 
+// The same description as a new text.
+inline std::string DescribeFamily(std::string_view name, std::initializer_list<std::string> parms) {
+  std::string out;
+  DescribeFamily(out, name, parms);
+  return out;
+}
+
 inline int16_t RoundToInt16(Real x) { return RoundTo<int16_t>(x); }
 inline int32_t RoundToInt32(Real x) { return RoundTo<int32_t>(x); }
 
