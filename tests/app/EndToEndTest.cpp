@@ -348,6 +348,32 @@ std::vector<EndToEndCase> FitCases() {
                      {}});
   }
   {
+    // Binomial(3, 1/2), P(0..3) = 1/8, 3/8, 3/8, 1/8, and eight counts 0, 1, 2,
+    // 2, 2, 2, 3, 3. From 4 bins the quantiles at 1/4, 2/4, 3/4 are 1, 1, 2 and
+    // the repeated edge goes: bins up to 1 (which holds the 0), (1, 2], (2, 3]
+    // expect 8 P = 4, 3, 1 and hold 2, 4, 2. The statistic is the one of the
+    // printed table, (2-4)^2/4 + (4-3)^2/3 + (2-1)^2/1 = 7/3, with 3 - 0 - 1 =
+    // 2 df, p = exp(-7/6); -2 ln L = -2 (3 ln(1/8) + 5 ln(3/8)).
+    const long double m2ll = -2 * (3 * std::log(0.125L) + 5 * std::log(0.375L));
+    const long double chi = 7.0L / 3, p = std::exp(-chi / 2);
+    cases.push_back({"DiscreteGoodnessOfFitMatchesItsTable", "fits", {"@discrete"}, "", 0,
+                     kBanner + "Reading parameters from discrete.rsp\n" + FittingLines(1) +
+                         kClosing,
+                     {{"discretecounts.txt",
+                       "Best fitting parameters for distribution 1: Binomial(3,0.5)\n"
+                       "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
+                       "               Range       Observed      Predicted\n"
+                       "  0.0000 to   1.0000:             2          4.000\n"
+                       "  1.0000 to   2.0000:             4          3.000\n"
+                       "  2.0000 to   3.0000:             2          1.000\n"
+                       "ChiSquare = " + F(chi, 10, 4) + " with 2 degrees of freedom (p=" +
+                           F(p, 5, 3) + ")\n"
+                       "Search mode for Distribution 1: Simplex\n\n"},
+                      {"discretecounts.tab", "1\t3.000\t0.500\t" + F(m2ll / 2, 0, 4) + "\t" +
+                                                 F(chi, 0, 4) + "\t2\t" + F(p, 0, 6) + "\n"}},
+                     {}});
+  }
+  {
     // Column layout, three data sets (an empty line between is no data set);
     // the search report only in data set 1.
     const long double a = MinusTwoLnLNormal({0, 1}, 0, 1);
