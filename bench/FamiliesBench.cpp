@@ -51,7 +51,7 @@ std::array<Real, 8> BulkPoints(GenericRV& rv) {
 // The yardsticks. The cost of the C library's exp on a Real depends on its
 // argument, so the first takes exactly the arguments that Normal(0,1)'s PDF
 // passes at the bulk points; the second a spread over [-3.4, 0].
-void BM_Exp(benchmark::State& state) {
+void BM_ExpAtNormalArguments(benchmark::State& state) {
   auto rv = MakeOrDie("Normal(0,1)");
   const auto x = BulkPoints(*rv);
   std::array<Real, 8> a{};
@@ -59,7 +59,7 @@ void BM_Exp(benchmark::State& state) {
   std::size_t k = 0;
   for (auto _ : state) benchmark::DoNotOptimize(std::exp(a[k++ & 7]));
 }
-BENCHMARK(BM_Exp);
+BENCHMARK(BM_ExpAtNormalArguments);
 
 void BM_ExpSpread(benchmark::State& state) {
   std::array<Real, 8> a{};

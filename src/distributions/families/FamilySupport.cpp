@@ -39,15 +39,16 @@ std::string ParmText(Real x) {
   const Real scaled = a * PowersOfTen[d];
   if (!(scaled < LargestScaled)) return RealToStr(x);  // also NaN
   // Rounded to the nearest integer by truncating scaled + 1/2 (the library's
-  // rounding functions save and restore the floating-point environment,
-  // which costs more than the whole text). The product is rounded once, so a
-  // value within a few units of the last place of a half may round either way
-  // in exact decimal arithmetic; it is left to the exact conversion.
+  // rounding functions cost more than the whole text). The product is
+  // rounded once, so a value within a few units of the last place of a half
+  // may round either way in exact decimal arithmetic; it is left to the exact
+  // conversion.
   const Real shifted = scaled + 0.5L;
-  uint64_t digits = static_cast<uint64_t>(shifted);
-  const Real fraction = shifted - static_cast<Real>(digits);
+  const uint64_t whole = static_cast<uint64_t>(shifted);
+  const Real fraction = shifted - static_cast<Real>(whole);
   const Real margin = 8 * shifted * 1.0842021724855044e-19L;
   if (fraction <= margin || fraction >= 1 - margin) return RealToStr(x);
+  uint64_t digits = whole;
   const bool zero = digits == 0;
   char buf[32];
   char* end = buf + sizeof buf;
