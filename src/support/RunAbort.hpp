@@ -30,6 +30,11 @@ struct RunStop {
 // Writes the lines already printed by the caller and ends the run with a code.
 [[noreturn]] void EndRun(int exitCode);
 
+// Ends the console line in progress, if any, so that a message line starts at
+// the beginning of a line even in the middle of a progress line such as
+// "...Fitting". Every stop and warning calls it first.
+void StartOwnLine();
+
 // Set by the NOWARNINGS command: Warning then prints nothing.
 extern bool NoWarnings;
 // The code of the most recent Warning, printed or not.

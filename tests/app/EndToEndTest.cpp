@@ -114,12 +114,12 @@ const EndToEndCase kCases[] = {
      {"run.txt", "run.tab", "name.tab"}},
     {"DistributionsThatCannotBeMadeAreSkipped", "skipped", {"@run"}, "", 0,
      kBanner + "Reading parameters from run.rsp\n" +
-         "...Fitting data set   1, distribution   1...   Warning:  Unrecognized distribution "
+         "...Fitting data set   1, distribution   1...\n   Warning:  Unrecognized distribution "
          "family: NoSuchFamily\n"
          "   Warning:  Unrecognized or improperly specified distribution family: "
          "NoSuchFamily\n"
          "skipped: the distribution could not be made.\n"
-         "...Fitting data set   1, distribution   2...   Command Parser Error: Missing ) in "
+         "...Fitting data set   1, distribution   2...\n   Command Parser Error: Missing ) in "
          "argument list.\n"
          "   Discarding: 0\n"
          "   Warning:  Could not parse \n"
@@ -425,7 +425,7 @@ std::vector<EndToEndCase> FitCases() {
   // A stop inside a fit: the report written so far is flushed and closed.
   cases.push_back({"StopInAFitLeavesTheReportComplete", "fits", {"@gridstop"}, "", 0,
                    kBanner + "Reading parameters from gridstop.rsp\n" +
-                       "...Fitting data set   1, distribution   1...Parameter min and/or max not "
+                       "...Fitting data set   1, distribution   1...\nParameter min and/or max not "
                        "initialized properly for this search mode.\n",
                    {{"gridstop.txt", "Title:\n  Stops in the search\n\n"}},
                    {}});

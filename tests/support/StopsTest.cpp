@@ -78,3 +78,25 @@ TEST(Warnings, PrintedUnlessSwitchedOff) {
   EXPECT_EQ(LastWarningCode, 3);
   NoWarnings = false;
 }
+
+// A stop or a warning that comes in the middle of a console line (a progress
+// line) starts a line of its own; at the start of a line nothing is added.
+TEST(MessageLines, StartOnALineOfTheirOwn) {
+  {
+    kestrum::test::CapturedConsole con;
+    kestrum::Con().Write("...Fitting...");
+    kestrum::Warning(8, "trouble");
+    EXPECT_EQ(con.Output(), "...Fitting...\n   Warning:  trouble\n");
+  }
+  {
+    kestrum::test::CapturedConsole con;
+    kestrum::Con().Write("...Fitting...");
+    EXPECT_EQ(kestrum::test::StopCode([] { kestrum::RunAbort("why"); }), 1);
+    EXPECT_EQ(con.Output(), "...Fitting...\nHalted by URunAbor because:\nwhy\n");
+  }
+  {
+    kestrum::test::CapturedConsole con;
+    EXPECT_EQ(kestrum::test::StopCode([] { kestrum::HaltWithMessage("done"); }), 0);
+    EXPECT_EQ(con.Output(), "done\n");
+  }
+}

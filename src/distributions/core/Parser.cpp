@@ -6,6 +6,7 @@
 
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
 
 namespace kestrum {
 
@@ -23,6 +24,7 @@ void TrimSeparators(std::string& s) {
 
 // Parser messages are indented by three blanks, like warning lines.
 void MessageLine(std::string_view text) {
+  StartOwnLine();
   std::string line = "   ";
   line += text;
   Con().WriteLn(line);
