@@ -210,7 +210,7 @@ void FitOne(Reports& r, int d, int g) {
       r.text << "Distribution " << g << " is skipped: data set " << d << " holds no data.\n\n";
     Con().Write("skipped: the data set holds no data.");
   } else if (!made) {
-    // Nothing to fit: the specification's warnings are on the console.
+    // Nothing to fit: the distribution text's warnings are on the console.
     if (r.textOn)
       r.text << "Distribution " << g << " (" << entry.Spec
              << ") could not be made, so it is skipped for this data set.\n\n";

@@ -35,29 +35,25 @@ std::string IntToStr(int64_t n) { return std::to_string(n); }
 
 std::string BoolToStr(bool b) { return b ? "True" : "False"; }
 
-std::string RealToStr(Real x) {
-  const Real a = std::fabs(x);
-  int d;
-  if (a == 0)
-    d = 0;
-  else if (a < 0.0001L)
-    d = 8;
-  else if (a < 0.001L)
-    d = 7;
-  else if (a < 0.01L)
-    d = 6;
-  else if (a < 0.1L)
-    d = 5;
-  else if (a < 1)
-    d = 4;
-  else if (a < 10)
-    d = 3;
-  else if (a < 100)
-    d = 2;
-  else if (a < 1000)
-    d = 1;
-  else
-    d = 0;
+namespace {
+
+// Decimals of RealToStr by magnitude.
+int RealTextDecimals(Real a) {
+  if (a == 0) return 0;
+  if (a < 0.0001L) return 8;
+  if (a < 0.001L) return 7;
+  if (a < 0.01L) return 6;
+  if (a < 0.1L) return 5;
+  if (a < 1) return 4;
+  if (a < 10) return 3;
+  if (a < 100) return 2;
+  if (a < 1000) return 1;
+  return 0;
+}
+
+// Fixed-point text with d decimals through the C library, trailing zeros and
+// a trailing point removed; "-0" reads "0".
+std::string FormattedRealText(Real x, int d) {
   char buf[5000];
   std::snprintf(buf, sizeof buf, "%.*Lf", d, x);
   std::string s = buf;
@@ -65,9 +61,58 @@ std::string RealToStr(Real x) {
     while (!s.empty() && s.back() == '0') s.pop_back();
     if (!s.empty() && s.back() == '.') s.pop_back();
   }
-  // Negative zero, and a negative value that rounds to zero, read as "0".
   if (s == "-0") s = "0";
   return s;
+}
+
+constexpr Real PowersOfTen[] = {1, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L};
+// Beyond this the scaled value no longer fits the integer arithmetic.
+constexpr Real LargestScaled = 1e18L;
+
+}  // namespace
+
+// Every Init of a fit writes its description with this, so the common case is
+// formed by integer arithmetic (a small part of the cost of the C formatter);
+// values too large for it, and values too near a rounding half to decide
+// safely, go through the formatter.
+std::string RealToStr(Real x) {
+  const Real a = std::fabs(x);
+  const int d = RealTextDecimals(a);
+  const Real scaled = a * PowersOfTen[d];
+  if (!(scaled < LargestScaled)) return FormattedRealText(x, d);  // also NaN
+  // Rounded to the nearest integer by truncating scaled + 1/2 (the library's
+  // rounding functions cost more than the whole text). The product is
+  // rounded once, so a value within a few units of the last place of a half
+  // may round either way in exact decimal arithmetic; it is left to the exact
+  // conversion.
+  const Real shifted = scaled + 0.5L;
+  const uint64_t whole = static_cast<uint64_t>(shifted);
+  const Real fraction = shifted - static_cast<Real>(whole);
+  const Real margin = 8 * shifted * 1.0842021724855044e-19L;
+  if (fraction <= margin || fraction >= 1 - margin) return FormattedRealText(x, d);
+  uint64_t digits = whole;
+  const bool zero = digits == 0;
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  // Fraction digits, trailing zeros dropped.
+  bool any = false;
+  for (int i = 0; i < d; ++i) {
+    const char c = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+    if (any || c != '0') {
+      *--p = c;
+      any = true;
+    }
+  }
+  if (any) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  } while (digits != 0);
+  // Negative zero, and a negative value that rounds to zero, read as "0".
+  if (std::signbit(x) && !zero) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(end - p));
 }
 
 namespace {

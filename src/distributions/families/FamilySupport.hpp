@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/Dat2Str.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -22,10 +23,8 @@ T RoundTo(Real x) {
   return static_cast<T>(r);
 }
 
-// RealToStr(x), the text of a real parameter in a description, formed
-// without the general formatter when the value allows (the same text, at a
-// small part of the cost: every Init of a fit writes its description).
-std::string ParmText(Real x);
+// The text of a real parameter in a description.
+inline std::string ParmText(Real x) { return RealToStr(x); }
 
 // The description a family writes after a successful Init: the family name,
 // then the parameter texts in parentheses, separated by commas. It is written

@@ -194,7 +194,7 @@ Real ListRV::RawMoment(int16_t k) {
 
 void ListUnitStart() {
   // A wrong argument count is a message line, not a warning; the factory
-  // then makes no distribution, which makes the specification fail.
+  // then makes no distribution, which makes the distribution text fail.
   RegisterFamilyRow<ListRV>({.Name = "List",
                              .NParms = 1,
                              .ParmNames = "FileName",

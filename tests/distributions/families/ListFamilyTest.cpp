@@ -1,6 +1,6 @@
 // The List family: probability files (format, merging within the
 // tolerance, line ends from other systems, the failures that stop the run
-// or refuse the specification), lookups by bisection with the tie rule, and
+// or refuse the distribution text), lookups by bisection with the tie rule, and
 // a list built directly by other code. Expected values are the probability
 // files' own numbers added up by hand.
 #include <gtest/gtest.h>
