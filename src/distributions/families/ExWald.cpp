@@ -148,7 +148,10 @@ Real ExWaldRV::PDF(Real x) {
 Real ExWaldRV::CDF(Real x) {
   if (x <= LowerBound) return 0;
   if (x >= UpperBound) return 1;
-  return WaldPart.CDF(x) - PDF(x) / Lambda;
+  const Real f = WaldPart.CDF(x) - PDF(x) / Lambda;
+  // The two terms nearly cancel far left, where their approximations can
+  // leave the difference a hair below 0.
+  return f < 0 ? 0 : f;
 }
 
 Real ExWaldRV::Random() {

@@ -524,6 +524,15 @@ TEST(ResponseTimePattern, Supports) {
   ASSERT_NE(exg, nullptr);
   EXPECT_EQ(exg->LowerBound, 400 - 800);
   EXPECT_NEAR(static_cast<double>(exg->UpperBound), 400 + 800 + 1400, 1e-12);
+  // The distribution function rises from 0 at the lower bound to 1 at the
+  // upper one.
+  auto unit = Make("ExGaussian(0,1,1)");
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->CDF(-20.5L), 0);
+  EXPECT_LT(unit->CDF(-20), 1e-80L);
+  EXPECT_GT(unit->CDF(-20), 0);
+  EXPECT_EQ(unit->CDF(34.5L), 1);
+  EXPECT_GT(unit->CDF(34), 1 - 1e-6L);
   auto rat = Make("ExGaussRat(0,2,0.5)");
   ASSERT_NE(rat, nullptr);
   EXPECT_EQ(rat->LowerBound, -40);
