@@ -29,7 +29,7 @@ void ExGaussMnRV::Init(Real mu, Real sigma, Real oneOverRate) {
   if (!Initialized) return;
   OneOverRate = oneOverRate;
   if (BuildDescriptions)
-    Description = DescribeFamily("ExGaussMn", {RealToStr(mu), RealToStr(sigma), RealToStr(oneOverRate)});
+    DescribeFamily(Description, "ExGaussMn", {ParmText(mu), ParmText(sigma), ParmText(oneOverRate)});
 }
 
 Real ExGaussMnRV::ithParm(int16_t i) {

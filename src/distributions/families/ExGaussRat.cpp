@@ -40,8 +40,7 @@ void ExGaussRatRV::Init(Real mu, Real sigma, Real ratio) {
   }
   StoreParameters(mu, sigma, rate);
   Ratio = ratio;
-  if (BuildDescriptions)
-    Description = DescribeFamily("ExGaussRat", {RealToStr(mu), RealToStr(sigma), RealToStr(ratio)});
+  if (BuildDescriptions) DescribeFamily(Description, "ExGaussRat", {ParmText(mu), ParmText(sigma), ParmText(ratio)});
   Initialized = true;
 }
 

@@ -47,7 +47,7 @@ void ExGaussianRV::Init(Real mu, Real sigma, Real rate) {
     return;
   }
   StoreParameters(mu, sigma, rate);
-  if (BuildDescriptions) Description = DescribeFamily("ExGaussian", {RealToStr(mu), RealToStr(sigma), RealToStr(rate)});
+  if (BuildDescriptions) DescribeFamily(Description, "ExGaussian", {ParmText(mu), ParmText(sigma), ParmText(rate)});
   Initialized = true;
 }
 

@@ -126,7 +126,7 @@ void ExWaldRV::Init(Real mu, Real sigma, Real a, Real lambda) {
   LowerBound = (1 + 1e-6L) * (StandardExponential->LowerBound / lambda + WaldPart.LowerBound);
   UpperBound = NearlyOne * (StandardExponential->UpperBound / lambda + WaldPart.UpperBound);
   if (BuildDescriptions)
-    Description = DescribeFamily("ExWald", {RealToStr(mu), RealToStr(sigma), RealToStr(a), RealToStr(lambda)});
+    DescribeFamily(Description, "ExWald", {ParmText(mu), ParmText(sigma), ParmText(a), ParmText(lambda)});
   Initialized = true;
 }
 

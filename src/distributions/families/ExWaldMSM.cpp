@@ -48,7 +48,7 @@ void ExWaldMSMRV::Init(Real waldMean, Real waldSD, Real expMean) {
   WaldSD = waldSD;
   ExpMean = expMean;
   if (BuildDescriptions)
-    Description = DescribeFamily("ExWaldMSM", {RealToStr(waldMean), RealToStr(waldSD), RealToStr(expMean)});
+    DescribeFamily(Description, "ExWaldMSM", {ParmText(waldMean), ParmText(waldSD), ParmText(expMean)});
 }
 
 Real ExWaldMSMRV::ithParm(int16_t i) {

@@ -36,7 +36,7 @@ void ExWaldMnRV::Init(Real mu, Real sigma, Real a, Real oneOverRate) {
   if (!Initialized) return;
   OneOverRate = oneOverRate;
   if (BuildDescriptions)
-    Description = DescribeFamily("ExWaldMn", {RealToStr(mu), RealToStr(sigma), RealToStr(a), RealToStr(oneOverRate)});
+    DescribeFamily(Description, "ExWaldMn", {ParmText(mu), ParmText(sigma), ParmText(a), ParmText(oneOverRate)});
 }
 
 Real ExWaldMnRV::ithParm(int16_t i) {

@@ -46,7 +46,7 @@ void ExpSumRV::Init(Real rate1, Real rate2) {
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) * (1 / rate1 + 1 / rate2);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("ExpSum", {RealToStr(rate1), RealToStr(rate2)});
+  if (BuildDescriptions) DescribeFamily(Description, "ExpSum", {ParmText(rate1), ParmText(rate2)});
   Initialized = true;
 }
 

@@ -55,8 +55,7 @@ void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
   DerivStep = (UpperBound - LowerBound) * 1e-8L;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions)
-    Description = DescribeFamily("ExpSumT", {RealToStr(rate1), RealToStr(rate2), RealToStr(cutoff)});
+  if (BuildDescriptions) DescribeFamily(Description, "ExpSumT", {ParmText(rate1), ParmText(rate2), ParmText(cutoff)});
   Initialized = true;
 }
 

@@ -37,7 +37,7 @@ void ExpoNoRV::Init(Real mu, Real sigma) {
   Sigma = sigma;
   LowerBound = T(StandardNormal->LowerBound);
   UpperBound = T(StandardNormal->UpperBound);
-  if (BuildDescriptions) Description = DescribeFamily("ExpoNo", {RealToStr(mu), RealToStr(sigma)});
+  if (BuildDescriptions) DescribeFamily(Description, "ExpoNo", {ParmText(mu), ParmText(sigma)});
   Initialized = true;
 }
 

@@ -48,7 +48,7 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   UpperBound = 100 * a / mu;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(NearlyOne);
-  if (BuildDescriptions) Description = DescribeFamily("Wald3", {RealToStr(mu), RealToStr(sigma), RealToStr(a)});
+  if (BuildDescriptions) DescribeFamily(Description, "Wald3", {ParmText(mu), ParmText(sigma), ParmText(a)});
   Initialized = true;
 }
 

@@ -40,7 +40,11 @@ TEST(Allocation, ClosedFormsAndReinitialisationAllocateNothing) {
                                "Beta(2,3)",      "LogNormal(1,0.5)", "Weibull(2,1.5,1)", "t(10)",
                                "t(60000)",       "F(5,10)",        "ChiSquare(4)",        "Chi(3)",
                                "NoncentralF(5,10,3)", "StudRng(10,3)", "rPearson(10)",   "Lilliefors(20)",
-                               "Geary(25)"};
+                               "Geary(25)",
+                               // Response-time families, the ex-Wald in both of its branches.
+                               "ExGaussian(400,40,0.01)", "ExGaussMn(400,40,100)", "ExGaussRat(400,40,2.5)",
+                               "ExpoNo(0,1)", "Wald3(1,1,1)", "ExWald(1,1,1,0.25)", "ExWald(1,1,1,1)",
+                               "ExWaldMn(1,1,1,4)", "ExWaldMSM(400,50,100)", "ExpSum(1,2)", "ExpSumT(1,2,1)"};
   CapturedConsole console;
   for (const char* spec : specs) {
     std::unique_ptr<GenericRV> rv = Make(spec);
