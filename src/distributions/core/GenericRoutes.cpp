@@ -119,8 +119,13 @@ Real GenericRV::PDFByJump(Real x) {
 }
 
 Real GenericRV::PDFByDifference(Real x) {
-  if (HasClosedForm(Fn::CDF) || HasClosedForm(Fn::InverseCDF))
-    return (CDF(x + DerivStep) - CDF(x)) / DerivStep;
+  if (HasClosedForm(Fn::CDF) || HasClosedForm(Fn::InverseCDF)) {
+    // Where the density is nearly 0, the rounding of a distribution function
+    // (one computed as 1 minus a sum, say) can make the quotient slightly
+    // negative; a density is never below 0.
+    const Real d = (CDF(x + DerivStep) - CDF(x)) / DerivStep;
+    return d < 0 ? 0 : d;
+  }
   Warning(15, "CPDF needs CDF or InverseCDF.");
   return 0;
 }

@@ -127,6 +127,27 @@ TEST(CDFOnlyRoutes, DensityIsADifferenceQuotient) {
   EXPECT_EQ(rv.cdfCalls, 0);  // outside the bounds without any call
 }
 
+// Where the true density is below 1e-17 (x^9 e^-x / 9! for x <= 0.05), the
+// quotient of a rounded distribution function is noise of either sign: the
+// density is never negative, and a likelihood over such observations is a
+// number, not a stop.
+TEST(CDFOnlyRoutes, DensityOfARoundedDistributionFunctionIsNeverNegative) {
+  ComplementErlangCDF rv(10);
+  std::vector<Real> x(1, 0);
+  int dips = 0;
+  for (int i = 1; i <= 5000; ++i) {
+    const Real at = 0.05L * i / 5000;
+    if (rv.CDF(at + rv.DerivStep) < rv.CDF(at)) ++dips;
+    EXPECT_GE(rv.PDF(at), 0) << "at " << static_cast<double>(at);
+    EXPECT_LE(rv.PDF(at), 1e-10L) << "at " << static_cast<double>(at);
+    x.push_back(at);
+  }
+  ASSERT_GT(dips, 0);  // the rounding this test is about does occur
+  Real lnL = 0;
+  EXPECT_EQ(StopCode([&] { lnL = rv.LnLikelihood(5000, x.data()); }), -1);
+  EXPECT_TRUE(std::isfinite(lnL));
+}
+
 TEST(CDFOnlyRoutes, QuantileBeyondZeroNeedsFewSteps) {
   // On [-1, 1] the bracket starts below 0 and the quantile lies above it.
   CapturedConsole con;

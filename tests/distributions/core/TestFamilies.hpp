@@ -49,6 +49,31 @@ class CDFOnlyUniform : public GenericRV {
   }
 };
 
+// Erlang distribution function of Stages unit-rate stages, computed as one
+// minus the survival sum; supplies CDF only. Near 0, where the sum is nearly
+// 1, its rounding makes the function dip here and there.
+class ComplementErlangCDF : public GenericRV {
+ public:
+  int Stages;
+  explicit ComplementErlangCDF(int stages) : Stages(stages) {
+    Kind = RVKind::Continuous;
+    MarkClosedForm({Fn::CDF});
+    Description = "ComplementErlangCDF";
+    LowerBound = 0;
+    UpperBound = 100;
+    Initialized = true;
+  }
+  Real CDF(Real x) override {
+    if (x <= 0) return 0;
+    Real term = std::exp(-x), sum = 0;
+    for (int i = 0; i < Stages; ++i) {
+      sum += term;
+      term *= x / (i + 1);
+    }
+    return 1 - sum;
+  }
+};
+
 // Uniform quantile function on [0, 1]; supplies InverseCDF only.
 class InverseOnlyUniform : public GenericRV {
  public:
