@@ -204,8 +204,49 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
   return factor * gin / p;
 }
 
+namespace {
+
+// The continued fraction of I_y(a, b) by Lentz's method, for
+// y < (a + 1) / (a + b + 2), where it converges in O(sqrt(max(a, b)))
+// steps: I_y(a, b) = y^a (1 - y)^b / (a B(a, b)) times the value returned.
+Real BetaContinuedFraction(Real a, Real b, Real y) {
+  constexpr Real kTiny = 1e-4000L;  // keeps a denominator from being 0
+  constexpr long kMaxSteps = 10000000;
+  auto guard = [](Real v) { return std::fabs(v) < kTiny ? kTiny : v; };
+  Real c = 1;
+  Real d = 1 / guard(1 - (a + b) * y / (a + 1));
+  Real h = d;
+  for (long m = 1; m <= kMaxSteps; ++m) {
+    const Real rm = static_cast<Real>(m);
+    const Real even = rm * (b - rm) * y / ((a - 1 + 2 * rm) * (a + 2 * rm));
+    d = 1 / guard(1 + even * d);
+    c = guard(1 + even / c);
+    h *= d * c;
+    const Real odd = -(a + rm) * (a + b + rm) * y / ((a + 2 * rm) * (a + 1 + 2 * rm));
+    d = 1 / guard(1 + odd * d);
+    c = guard(1 + odd / c);
+    const Real step = d * c;
+    h *= step;
+    if (std::fabs(step - 1) <= 1e-16L) break;
+  }
+  return h;
+}
+
+// I_y(p, q) by the continued fraction, directly or through
+// I_y(p, q) = 1 - I_(1-y)(q, p), whichever converges.
+Real BetaIByContinuedFraction(Real p, Real q, Real y, Real lnBeta) {
+  const Real front = std::exp(p * std::log(y) + q * std::log1p(-y) - lnBeta);
+  if (y < (p + 1) / (p + q + 2)) return front * BetaContinuedFraction(p, q, y) / p;
+  return 1 - front * BetaContinuedFraction(q, p, 1 - y) / q;
+}
+
+}  // namespace
+
 Real BetaI(Real p, Real q, Real x) {
   constexpr Real kEps = 1e-6L;
+  // Beyond this q the finite sum below takes about q steps, and the leading
+  // term alone misses the factor (1 - y)^q: the continued fraction serves.
+  constexpr Real kLargeQ = 10000;
   // Negated comparisons and the finiteness test also refuse NaN and infinite
   // arguments, on which the sums below would never end.
   if (!(x >= 0 && x <= 1 && p > 0 && q > 0) || std::isinf(p) || std::isinf(q)) {
@@ -230,8 +271,11 @@ Real BetaI(Real p, Real q, Real x) {
     const Real lp = LnGamma(p);
     const Real lq = LnGamma(q);
     const Real lnp = std::log(p);
-    if (y <= kEps) {
-      // Leading term of the series only.
+    if (q > kLargeQ) {
+      s = BetaIByContinuedFraction(p, q, y, lp + lq - lpq);
+    } else if (y <= kEps && (p + q) * y <= kEps) {
+      // Leading term of the series only: the terms it leaves out are of
+      // relative size (p + q) y.
       s = std::exp(lpq + xb - lnp - lp - lq);
     } else {
       // Infinite sum, zero when its first term underflows.

@@ -255,6 +255,17 @@ TEST(BetaI, AgainstClosedFormsAndBoost) {
       // times the stopping threshold.
       {30, 500, 0.05L, ib(30, 500, 0.05L), 5e-6L},
       {500, 500, 0.49L, ib(500, 500, 0.49L), 5e-6L},
+      // Below 1e-6 with (p + q) y above 1e-6 the leading term alone is off by
+      // about (p + q) y: the sums, or for large q the continued fraction.
+      {2, 2000, 5e-7L, ib(2, 2000, 5e-7L), 1e-6L * ib(2, 2000, 5e-7L)},
+      {0.5L, 5e7L, 2.4e-7L, ib(0.5L, 5e7L, 2.4e-7L), 1e-6L},
+      {1.5L, 5e7L, 1e-7L, ib(1.5L, 5e7L, 1e-7L), 1e-6L},
+      // Large q, where the finite sum would take q steps: the continued
+      // fraction, directly and through the complement.
+      {0.5L, 5e5L, 1e-6L, ib(0.5L, 5e5L, 1e-6L), 1e-6L},
+      {2.5L, 5e7L, 2e-8L, ib(2.5L, 5e7L, 2e-8L), 1e-6L},
+      {1e6L, 1e6L, 0.4995L, ib(1e6L, 1e6L, 0.4995L), 1e-6L},
+      {1e6L, 1e6L, 0.5005L, ib(1e6L, 1e6L, 0.5005L), 1e-6L},
   };
   for (const Row& r : rows)
     EXPECT_NEAR_L(BetaI(r.p, r.q, r.x), r.expected, r.tol)
