@@ -14,6 +14,7 @@
 #include "app/UnitSettings.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
+#include "distributions/families/ChiSquare.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "support/Console.hpp"
@@ -132,12 +133,13 @@ void PercentilesReport(Reports& r, GenericRV& rv) {
 }
 
 // p value of a chi-square statistic with df degrees of freedom; false when
-// there is none (df <= 0, or the ChiSquare family cannot be made).
+// there is none (df <= 0, or the distribution refuses df).
 bool ChiSquarePValue(Real chi, int df, Real& p) {
   if (df <= 0) return false;
-  std::unique_ptr<GenericRV> dist;
-  if (!MakeDistributionOK(dist, "ChiSquare(" + IntToStr(df) + ")") || !dist) return false;
-  p = 1 - dist->CDF(chi);
+  ChiSquareRV dist;
+  dist.Init(static_cast<Real>(df));
+  if (!dist.Initialized) return false;
+  p = 1 - dist.CDF(chi);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "support/Real.hpp"
 
@@ -28,6 +29,26 @@ class RealFunctionObject {
   // tolerance on F.
   Real Zero(Real belowX, Real aboveX, Real tol);
 };
+
+// A function object whose F is a lambda (or any callable taking and
+// returning a Real): the integrands of the generic routes and of derived
+// distributions, built where they are integrated.
+//   auto f = MakeFunctionObject([&](Real x) { return x * rv.PDF(x); });
+//   TrapezoidIntegral(f, a, b, absTol, relTol, minIter);
+template <class Fn>
+class LambdaFunctionObject final : public RealFunctionObject {
+ public:
+  explicit LambdaFunctionObject(Fn fn) : fn_(std::move(fn)) {}
+  Real F(Real x) override { return fn_(x); }
+
+ private:
+  Fn fn_;
+};
+
+template <class Fn>
+LambdaFunctionObject<Fn> MakeFunctionObject(Fn fn) {
+  return LambdaFunctionObject<Fn>(std::move(fn));
+}
 
 struct TrapezoidResult {
   bool converged;

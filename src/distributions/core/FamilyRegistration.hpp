@@ -20,7 +20,7 @@
 //           Con().WriteLn("Error initializing untruncated distribution.");
 //           return false;
 //         }
-//         rv.Basis.Set(std::move(basis));
+//         rv.Basis.Own(std::move(basis));
 //         rv.Init(ArgReal(p, 2), ArgReal(p, 3));
 //         return true;
 //       });

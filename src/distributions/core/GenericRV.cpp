@@ -205,19 +205,34 @@ Real GenericRV::GetUpperBound() { return UpperBound; }
 
 Real GenericRV::ProbInterval(Real x, Real w) { return CDF(x + w) - CDF(x); }
 
-Real GenericRV::ithParm(int16_t) {
+// The parameter exchange: from the family's parameter table when it has one.
+
+Real GenericRV::ithParm(int16_t i) {
+  if (Parameters) return TableIthParm(*this, *Parameters, i);
   Halt("ithParm function not implemented for " + Description + " distributions.");
 }
 
-void GenericRV::ParmsToVector(ParmVector&) {
+void GenericRV::ParmsToVector(ParmVector& v) {
+  if (Parameters) {
+    TableParmsToVector(*this, *Parameters, v);
+    return;
+  }
   Warning(15, "Cannot report parameters for requested distrib.");
 }
 
-void GenericRV::ParmsFromVector(ParmVector&) {
+void GenericRV::ParmsFromVector(ParmVector& v) {
+  if (Parameters) {
+    TableParmsFromVector(*this, *Parameters, v);
+    return;
+  }
   Warning(15, "Cannot set parameters for requested distrib.");
 }
 
-void GenericRV::ResetParm(int16_t, Real) {
+void GenericRV::ResetParm(int16_t i, Real x) {
+  if (Parameters) {
+    TableResetParm(*this, *Parameters, i, x);
+    return;
+  }
   Warning(15, "Cannot set parameters for requested distrib.");
 }
 

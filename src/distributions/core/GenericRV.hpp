@@ -19,18 +19,20 @@
 // GetLowerBound and GetUpperBound.
 //
 // Ownership of components (derived distributions):
-//   - A component created for the owner (by a factory) is held in a
-//     Component<T> member constructed with the owner's OwnsComponents flag:
+//   - A component is held in a Component<T> member constructed with the
+//     owner's OwnsComponents flag, and whether the owner owns it is decided
+//     when it is set, never guessed later:
 //       Component<> basis_{OwnsComponents};
-//       basis_.Set(std::move(created));          // a new object
-//       basis_.Set(existing);                     // an object made elsewhere
-//     When the holder lets go of the object (Reset, a new Set, or the
-//     owner's destruction) it destroys it exactly when OwnsComponents is true
-//     at that moment, and otherwise only forgets it; so an object handed over
+//       basis_.Own(std::move(created));   // a new object the owner takes over
+//       basis_.Borrow(&embedded);         // an object someone else owns or embeds
+//     An owned component is destroyed when the holder lets go of it (Reset,
+//     a new Own or Borrow, or the owner's destruction) while the owner's
+//     OwnsComponents is true; a borrowed one is only forgotten. So an object
 //     is destroyed once, by its owner, or not at all.
 //     Members are destroyed in reverse order of declaration; an owner that
 //     must destroy its components in a particular order calls Reset on them
-//     in that order in its own destructor.
+//     in that order in its own destructor. A holder belongs to its owner for
+//     good: it is neither copied nor moved.
 //   - An owner whose ResetComponents is true calls ClearCaches of each
 //     component in its Init.
 //   - An embedded object (a whole distribution held as a member) is built
@@ -45,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "distributions/core/ParmTable.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -205,6 +208,10 @@ class GenericRV {
   IntegralCache XMuToNCache;
   IntegralCache CDFIntegralCache;
   ParmVector Parms;
+  // The family's parameter table, from which the base answers ithParm,
+  // ResetParm, ParmsToVector and ParmsFromVector; none for a family that
+  // writes those itself.
+  const ParmTable* Parameters = nullptr;
 
   GenericRV();
   GenericRV(const GenericRV&) = delete;
@@ -287,6 +294,9 @@ class GenericRV {
   // Sets the ClosedForm entries of the functions a family computes itself,
   // in one call copied from the family's table.
   void MarkClosedForm(std::initializer_list<Fn> functions);
+
+  // Gives the family its parameter table (its constructor calls it).
+  void UseParmTable(const ParmTable& table) { Parameters = &table; }
   bool HasClosedForm(Fn f) const { return ClosedForm[static_cast<std::size_t>(f)]; }
 
   // ---- Generic routes. The base operations call them after dispatching on
@@ -318,42 +328,44 @@ template <class T = GenericRV>
 class Component {
  public:
   explicit Component(const bool& ownsComponents) : owns_(&ownsComponents) {}
-  Component(Component&& other) noexcept = default;
-  Component& operator=(Component&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      owns_ = other.owns_;
-      rv_ = std::move(other.rv_);
-    }
-    return *this;
-  }
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+  Component(Component&&) = delete;
+  Component& operator=(Component&&) = delete;
   ~Component() { Reset(); }
 
-  // Takes a newly created component.
-  void Set(std::unique_ptr<T> rv) {
+  // Takes over a newly created component.
+  void Own(std::unique_ptr<T> rv) {
     Reset();
-    rv_ = std::move(rv);
+    rv_ = rv.release();
+    owned_ = rv_ != nullptr;
   }
-  // Takes an object created elsewhere; whether it is destroyed with the
-  // owner is decided by the owner's OwnsComponents.
-  void Set(T* rv) { Set(std::unique_ptr<T>(rv)); }
-  // Lets go of the component: destroys it when the owner owns its
-  // components, otherwise forgets it.
+  // Refers to an object that stays someone else's.
+  void Borrow(T* rv) {
+    Reset();
+    rv_ = rv;
+    owned_ = false;
+  }
+  // Lets go of the component: destroys it when it is owned and the owner
+  // owns its components, otherwise forgets it.
   void Reset() {
-    if (rv_ && !*owns_) (void)rv_.release();
-    rv_.reset();
+    T* rv = rv_;
+    const bool destroy = owned_ && *owns_;
+    rv_ = nullptr;
+    owned_ = false;
+    if (destroy) delete rv;
   }
 
-  T* get() const { return rv_.get(); }
-  T* operator->() const { return rv_.get(); }
+  bool IsOwned() const { return owned_; }
+  T* get() const { return rv_; }
+  T* operator->() const { return rv_; }
   T& operator*() const { return *rv_; }
-  explicit operator bool() const { return static_cast<bool>(rv_); }
+  explicit operator bool() const { return rv_ != nullptr; }
 
  private:
   const bool* owns_;
-  std::unique_ptr<T> rv_;
+  T* rv_ = nullptr;
+  bool owned_ = false;
 };
 
 }  // namespace kestrum

@@ -28,39 +28,6 @@ inline Real RepeatedPower(Real x, int16_t n) {
   return r;
 }
 
-// The integrands of the generic integrals. They live on the caller's stack
-// for one integration.
-class XPowerIntegrand final : public RealFunctionObject {
- public:
-  XPowerIntegrand(GenericRV& rv, int16_t n) : rv_(rv), n_(n) {}
-  Real F(Real x) override { return RepeatedPower(x, n_) * rv_.PDF(x); }
-
- private:
-  GenericRV& rv_;
-  int16_t n_;
-};
-
-class CentredPowerIntegrand final : public RealFunctionObject {
- public:
-  CentredPowerIntegrand(GenericRV& rv, int16_t n, Real mu) : rv_(rv), n_(n), mu_(mu) {}
-  Real F(Real x) override { return RepeatedPower(x - mu_, n_) * rv_.PDF(x); }
-
- private:
-  GenericRV& rv_;
-  int16_t n_;
-  Real mu_;
-};
-
-class ExpIntegrand final : public RealFunctionObject {
- public:
-  ExpIntegrand(GenericRV& rv, Real t) : rv_(rv), t_(t) {}
-  Real F(Real x) override { return std::exp(t_ * x) * rv_.PDF(x); }
-
- private:
-  GenericRV& rv_;
-  Real t_;
-};
-
 // Probability sums of the discrete walks that exceed 1 by no more than this
 // are rounding, not an error of the family.
 constexpr Real ProbabilitySumTolerance = 1e-12L;
@@ -187,7 +154,7 @@ Real GenericRV::MGFBySum(Real t) {
 }
 
 Real GenericRV::MGFByIntegration(Real t) {
-  ExpIntegrand f(*this, t);
+  auto f = MakeFunctionObject([this, t](Real x) { return std::exp(t * x) * PDF(x); });
   TrapezoidResult r = TrapezoidIntegral(f, LowerBound, UpperBound, IntegralPrecision1,
                                         IntegralPrecision2, IntegralLevel);
   if (!r.converged) Warning(8, "CMGF(" + RealToStr(t) + ") did not converge.");
@@ -347,7 +314,7 @@ Real GenericRV::IntegralXToNxPDFByIntegration(Real from, Real to, int16_t n) {
   ClampToBounds(from, to);
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XToNCache, from, to, n)) return XToNCache.Entry(i).Value;
-  XPowerIntegrand f(*this, n);
+  auto f = MakeFunctionObject([this, n](Real x) { return RepeatedPower(x, n) * PDF(x); });
   TrapezoidResult r =
       TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
   if (!r.converged)
@@ -361,7 +328,7 @@ Real GenericRV::IntegralX_muToNxPDFByIntegration(Real from, Real to, Real mu, in
   ClampToBounds(from, to);
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XMuToNCache, from, to, n, mu)) return XMuToNCache.Entry(i).Value;
-  CentredPowerIntegrand f(*this, n, mu);
+  auto f = MakeFunctionObject([this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); });
   TrapezoidResult r =
       TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
   if (!r.converged)

@@ -19,28 +19,6 @@ namespace kestrum {
 
 namespace {
 
-// F(x) = m * x^k * G(x), G the survival function 1 - CDF when the flag is
-// set and CDF otherwise; x^k is 1 for k <= 0 and k repeated multiplications
-// otherwise. It lives on the caller's stack for one integration.
-class CDFIntegrand final : public RealFunctionObject {
- public:
-  CDFIntegrand(GenericRV& rv, int16_t m, int16_t k, bool survival)
-      : rv_(rv), m_(m), k_(k), survival_(survival) {}
-  Real F(Real x) override {
-    Real power = 1;
-    for (int16_t i = 0; i < k_; ++i) power *= x;
-    Real g = rv_.CDF(x);
-    if (survival_) g = 1 - g;
-    return m_ * power * g;
-  }
-
- private:
-  GenericRV& rv_;
-  int16_t m_;
-  int16_t k_;
-  bool survival_;
-};
-
 Real RepeatedPower(Real x, int16_t n) {
   Real r = 1;
   for (int16_t i = 0; i < n; ++i) r *= x;
@@ -62,7 +40,13 @@ Real GenericRV::CDFIntegral(Real from, Real to, int16_t n) {
   const int16_t m = n;
   const int16_t k = static_cast<int16_t>(n - 1);
   auto integrate = [&](Real a, Real b, bool survival) {
-    CDFIntegrand f(*this, m, k, survival);
+    // m * x^k * G(x), G the survival function 1 - CDF when survival is set
+    // and CDF otherwise; x^k by k repeated multiplications (1 for k <= 0).
+    auto f = MakeFunctionObject([this, m, k, survival](Real x) {
+      Real g = CDF(x);
+      if (survival) g = 1 - g;
+      return m * RepeatedPower(x, k) * g;
+    });
     TrapezoidResult r =
         TrapezoidIntegral(f, a, b, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
     if (!r.converged)

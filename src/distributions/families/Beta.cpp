@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Console.hpp"
@@ -32,6 +33,11 @@ BetaRV::BetaRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {LowerBounded<&BetaRV::A>(0), LowerBounded<&BetaRV::B>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&BetaRV::Init>,
+                                  "Tried to retrieve illegal parameter in Beta",
+                                  "Tried to reset illegal parameter of Beta"};
+  UseParmTable(Table);
 }
 
 void BetaRV::Init(Real a, Real b) {
@@ -96,22 +102,6 @@ Real BetaRV::Variance() { return A * B / (SumAB * SumAB * (SumAB + 1)); }
 Real BetaRV::Skewness() { return 2 * (B - A) * std::sqrt(SumAB + 1) / (std::sqrt(A * B) * (SumAB + 2)); }
 Real BetaRV::Kurtosis() {
   return 3 * (SumAB + 1) * (A * B * (SumAB - 6) + 2 * SumAB * SumAB) / (A * B * (SumAB + 2) * (SumAB + 3));
-}
-
-Real BetaRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return A;
-    case 2: return B;
-    default: Warning(11, "Tried to retrieve illegal parameter in Beta"); return 0;
-  }
-}
-
-void BetaRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, B); break;
-    case 2: Init(A, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Beta"); break;
-  }
 }
 
 // With both shapes free the vector holds A + B and the proportion A / (A + B),

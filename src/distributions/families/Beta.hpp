@@ -27,13 +27,7 @@ class BetaRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
   void ParmsToVector(ParmVector& v) override;
   void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers Beta and fills the table of small logarithms.
-void BetaUnitStart();
-
 }  // namespace kestrum

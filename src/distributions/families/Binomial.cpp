@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
@@ -33,6 +34,11 @@ BinomialRV::BinomialRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
   Description = "Binomial";
+  static constexpr ParmRow Rows[] = {LowerBounded<&BinomialRV::N>(1), Bounded<&BinomialRV::P>(0, 1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&BinomialRV::Init>,
+                                  "Tried to retrieve illegal parameter in Binomial",
+                                  "Tried to reset illegal parameter of Binomial"};
+  UseParmTable(Table);
 }
 
 void BinomialRV::Init(int32_t n, Real p) {
@@ -222,36 +228,6 @@ Real BinomialRV::Kurtosis() {
     return 0;
   }
   return 3 - 6.0L / N + 1 / NPQ;
-}
-
-Real BinomialRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return N;
-    case 2: return P;
-    default: Warning(11, "Tried to retrieve illegal parameter in Binomial"); return 0;
-  }
-}
-
-void BinomialRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(RoundToInt32(x), P); break;
-    case 2: Init(N, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Binomial"); break;
-  }
-}
-
-void BinomialRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(N, 1);
-  if (v.NextIsFree()) v.PutBounded(P, 0, 1);
-}
-
-void BinomialRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int32_t n = N;
-  Real p = P;
-  if (v.NextIsFree()) n = RoundToInt32(v.GetLowerBounded(1));
-  if (v.NextIsFree()) p = v.GetBounded(0, 1);
-  Init(n, p);
 }
 
 void BinomialUnitStart() {

@@ -36,10 +36,6 @@ class BinomialRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real ExactCDF(Real k) const;
@@ -53,8 +49,4 @@ class BinomialRV : public GenericRV {
   Real odds_ = 1;       // P / Q
   Real invSqrtNPQ_ = 0; // 1 / sqrt(NPQ), for the normal approximation
 };
-
-// Registers Binomial.
-void BinomialUnitStart();
-
 }  // namespace kestrum

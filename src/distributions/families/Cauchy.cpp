@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -30,6 +31,11 @@ CauchyRV::CauchyRV() {
   SimplexMaxIter = 10000;
   TailLow = 1e-4L;
   TailHigh = 1 - 1e-4L;
+  static constexpr ParmRow Rows[] = {Plain<&CauchyRV::Location>(), LowerBounded<&CauchyRV::Scale>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&CauchyRV::Init>,
+                                  "Tried to retrieve illegal parameter in Cauchy",
+                                  "Tried to reset illegal parameter of Cauchy"};
+  UseParmTable(Table);
 }
 
 void CauchyRV::Init(Real location, Real scale) {
@@ -81,36 +87,6 @@ Real CauchyRV::CenMoment(int16_t k) {
 
 void CauchyRV::MomentFit(int32_t, const Real[], const std::string&) {
   Warning(7, "Cannot estimate from moments with Cauchy distribution.");
-}
-
-Real CauchyRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Location;
-    case 2: return Scale;
-    default: Warning(11, "Tried to retrieve illegal parameter in Cauchy"); return 0;
-  }
-}
-
-void CauchyRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Scale); break;
-    case 2: Init(Location, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Cauchy"); break;
-  }
-}
-
-void CauchyRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Location);
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-}
-
-void CauchyRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real location = Location;
-  Real scale = Scale;
-  if (v.NextIsFree()) location = v.GetPlain();
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  Init(location, scale);
 }
 
 void CauchyUnitStart() {

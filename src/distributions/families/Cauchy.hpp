@@ -24,16 +24,9 @@ class CauchyRV : public GenericRV {
   Real InverseCDF(Real p) override;
   Real RawMoment(int16_t k) override;
   Real CenMoment(int16_t k) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
   void MomentFit(int32_t n, const Real targets[], const std::string& fitControl) override;
 
  private:
   Real invScale_ = 1;  // 1 / Scale
 };
-
-void CauchyUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -17,6 +18,11 @@ ChiRV::ChiRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
   Description = "Chi";
+  static constexpr ParmRow Rows[] = {LowerBounded<&ChiRV::Df>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ChiRV::Init>,
+                                  "Tried to retrieve illegal parameter in Chi",
+                                  "Tried to reset illegal parameter of Chi"};
+  UseParmTable(Table);
 }
 
 void ChiRV::Init(Real df) {
@@ -64,31 +70,6 @@ Real ChiRV::Variance() {
 
 Real ChiRV::RawMoment(int16_t k) {
   return std::exp(LnGamma((k + Df) / 2) - LnGammaHalf) * PowerOf(2, k / 2.0L);
-}
-
-Real ChiRV::ithParm(int16_t i) {
-  if (i == 1) return Df;
-  Warning(11, "Tried to retrieve illegal parameter in Chi");
-  return 0;
-}
-
-void ChiRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of Chi");
-  }
-}
-
-void ChiRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Df, 0);
-}
-
-void ChiRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real df = Df;
-  if (v.NextIsFree()) df = v.GetLowerBounded(0);
-  Init(df);
 }
 
 void ChiUnitStart() {

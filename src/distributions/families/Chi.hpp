@@ -22,12 +22,5 @@ class ChiRV : public GenericRV {
   Real RawMoment(int16_t k) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void ChiUnitStart();
-
 }  // namespace kestrum

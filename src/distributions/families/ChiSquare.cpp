@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -24,6 +25,11 @@ ChiSquareRV::ChiSquareRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {LowerBounded<&ChiSquareRV::Df>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ChiSquareRV::Init>,
+                                  "Tried to retrieve illegal parameter in ChiSquare",
+                                  "Tried to reset illegal parameter of ChiSquare"};
+  UseParmTable(Table);
 }
 
 void ChiSquareRV::Init(Real df) {
@@ -84,31 +90,6 @@ Real ChiSquareRV::Mean() { return Df; }
 Real ChiSquareRV::Variance() { return 2 * Df; }
 Real ChiSquareRV::Skewness() { return 2.8284271247461903L * std::sqrt(1 / Df); }
 Real ChiSquareRV::Kurtosis() { return 12 / Df + 3; }
-
-Real ChiSquareRV::ithParm(int16_t i) {
-  if (i == 1) return Df;
-  Warning(11, "Tried to retrieve illegal parameter in ChiSquare");
-  return 0;
-}
-
-void ChiSquareRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of ChiSquare");
-  }
-}
-
-void ChiSquareRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Df, 0);
-}
-
-void ChiSquareRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real df = Df;
-  if (v.NextIsFree()) df = v.GetLowerBounded(0);
-  Init(df);
-}
 
 void ChiSquareUnitStart() {
   RegisterFamilyRow<ChiSquareRV>({.Name = "ChiSquare",

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -19,6 +20,11 @@ ConstantRV::ConstantRV() {
                   Fn::ConditionalRawMoment});
   Description = "Constant";
   NValues = 1;
+  static constexpr ParmRow Rows[] = {Plain<&ConstantRV::Value>()};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ConstantRV::Init>,
+                                  "Tried to retrieve illegal parameter in Constant",
+                                  "Tried to reset illegal parameter of Constant"};
+  UseParmTable(Table);
 }
 
 void ConstantRV::Init(Real value) {
@@ -57,31 +63,6 @@ Real ConstantRV::CenMoment(int16_t k) { return k == 0 ? 1 : 0; }
 Real ConstantRV::ConditionalRawMoment(Real from, Real to, int16_t k) {
   if (from <= Value && Value <= to) return RawMoment(k);
   return 0;
-}
-
-Real ConstantRV::ithParm(int16_t i) {
-  if (i == 1) return Value;
-  Warning(11, "Tried to retrieve illegal parameter in Constant");
-  return 0;
-}
-
-void ConstantRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-    return;
-  }
-  Warning(11, "Tried to reset illegal parameter of Constant");
-}
-
-void ConstantRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Value);
-}
-
-void ConstantRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real value = Value;
-  if (v.NextIsFree()) value = v.GetPlain();
-  Init(value);
 }
 
 void ConstantUnitStart() {

@@ -25,13 +25,5 @@ class ConstantRV : public GenericRV {
   Real RawMoment(int16_t k) override;
   Real CenMoment(int16_t k) override;
   Real ConditionalRawMoment(Real from, Real to, int16_t k) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers Constant.
-void ConstantUnitStart();
-
 }  // namespace kestrum

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 
 namespace kestrum {
 

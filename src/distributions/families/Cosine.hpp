@@ -17,7 +17,4 @@ class CosineRV : public GenericRV {
   void ParmsToVector(ParmVector& v) override;
   void ParmsFromVector(ParmVector& v) override;
 };
-
-void CosineUnitStart();
-
 }  // namespace kestrum

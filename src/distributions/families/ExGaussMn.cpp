@@ -1,14 +1,26 @@
 #include "distributions/families/ExGaussMn.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
 
-ExGaussMnRV::ExGaussMnRV() { Description = "ExGaussMn"; }
+ExGaussMnRV::ExGaussMnRV() {
+  Description = "ExGaussMn";
+  static constexpr ParmRow Rows[] = {
+      Plain<&ExGaussMnRV::Mu>(),
+      LowerBounded<&ExGaussMnRV::Sigma>(0),
+      LowerBounded<&ExGaussMnRV::OneOverRate>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExGaussMnRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExGaussMn",
+                                  "Tried to reset illegal parameter of ExGaussMn"};
+  UseParmTable(Table);
+}
 
 void ExGaussMnRV::Init(Real mu, Real sigma, Real oneOverRate) {
   Initialized = false;
@@ -30,41 +42,6 @@ void ExGaussMnRV::Init(Real mu, Real sigma, Real oneOverRate) {
   OneOverRate = oneOverRate;
   if (BuildDescriptions)
     DescribeFamily(Description, "ExGaussMn", {ParmText(mu), ParmText(sigma), ParmText(oneOverRate)});
-}
-
-Real ExGaussMnRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    case 3: return OneOverRate;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExGaussMn"); return 0;
-  }
-}
-
-void ExGaussMnRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma, OneOverRate); break;
-    case 2: Init(Mu, x, OneOverRate); break;
-    case 3: Init(Mu, Sigma, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExGaussMn"); break;
-  }
-}
-
-void ExGaussMnRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(OneOverRate, 0);
-}
-
-void ExGaussMnRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  Real oneOverRate = OneOverRate;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  if (v.NextIsFree()) oneOverRate = v.GetLowerBounded(0);
-  Init(mu, sigma, oneOverRate);
 }
 
 void ExGaussMnUnitStart() {

@@ -16,13 +16,5 @@ class ExGaussMnRV : public ExGaussianRV {
   // of the exponential stage.
   void Init(Real mu, Real sigma, Real oneOverRate) override;
 
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers ExGaussMn.
-void ExGaussMnUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -14,6 +15,15 @@ ExGaussRatRV::ExGaussRatRV() {
   NParms = 3;
   FitControl = "RRR";
   Parms.Init(FitControl, true);
+  static constexpr ParmRow Rows[] = {
+      Plain<&ExGaussRatRV::Mu>(),
+      LowerBounded<&ExGaussRatRV::Sigma>(0),
+      LowerBounded<&ExGaussRatRV::Ratio>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExGaussRatRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExGaussRat",
+                                  "Tried to reset illegal parameter of ExGaussRat"};
+  UseParmTable(Table);
 }
 
 void ExGaussRatRV::Init(Real mu, Real sigma, Real ratio) {
@@ -42,41 +52,6 @@ void ExGaussRatRV::Init(Real mu, Real sigma, Real ratio) {
   Ratio = ratio;
   if (BuildDescriptions) DescribeFamily(Description, "ExGaussRat", {ParmText(mu), ParmText(sigma), ParmText(ratio)});
   Initialized = true;
-}
-
-Real ExGaussRatRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    case 3: return Ratio;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExGaussRat"); return 0;
-  }
-}
-
-void ExGaussRatRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma, Ratio); break;
-    case 2: Init(Mu, x, Ratio); break;
-    case 3: Init(Mu, Sigma, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExGaussRat"); break;
-  }
-}
-
-void ExGaussRatRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Ratio, 0);
-}
-
-void ExGaussRatRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  Real ratio = Ratio;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  if (v.NextIsFree()) ratio = v.GetLowerBounded(0);
-  Init(mu, sigma, ratio);
 }
 
 void ExGaussRatUnitStart() {

@@ -21,13 +21,5 @@ class ExGaussRatRV : public ExGaussianRV {
   // Rate.
   void Init(Real mu, Real sigma, Real ratio) override;
 
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers ExGaussRat.
-void ExGaussRatUnitStart();
-
 }  // namespace kestrum

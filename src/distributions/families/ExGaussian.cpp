@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "random/RNG.hpp"
@@ -33,6 +34,15 @@ ExGaussianRV::ExGaussianRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-10L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {
+      Plain<&ExGaussianRV::Mu>(),
+      LowerBounded<&ExGaussianRV::Sigma>(0),
+      LowerBounded<&ExGaussianRV::Rate>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExGaussianRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExGaussian",
+                                  "Tried to reset illegal parameter of ExGaussian"};
+  UseParmTable(Table);
 }
 
 void ExGaussianRV::Init(Real mu, Real sigma, Real rate) {
@@ -95,41 +105,6 @@ Real ExGaussianRV::Random() {
 
 Real ExGaussianRV::Mean() { return Mu + 1 / Rate; }
 Real ExGaussianRV::Variance() { return 1 / (Rate * Rate) + Sigma * Sigma; }
-
-Real ExGaussianRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    case 3: return Rate;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExGaussian"); return 0;
-  }
-}
-
-void ExGaussianRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma, Rate); break;
-    case 2: Init(Mu, x, Rate); break;
-    case 3: Init(Mu, Sigma, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExGaussian"); break;
-  }
-}
-
-void ExGaussianRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Rate, 0);
-}
-
-void ExGaussianRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  Real rate = Rate;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  if (v.NextIsFree()) rate = v.GetLowerBounded(0);
-  Init(mu, sigma, rate);
-}
 
 void ExGaussianUnitStart() {
   RegisterFamilyRow<ExGaussianRV>(

@@ -30,10 +30,6 @@ class ExGaussianRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
   // New slot after the base table.
   virtual void Init(Real mu, Real sigma, Real rate);
@@ -47,8 +43,4 @@ class ExGaussianRV : public GenericRV {
   Real invSigma_ = 1;   // 1 / Sigma
   Real rateSigma_ = 1;  // Rate Sigma
 };
-
-// Registers ExGaussian.
-void ExGaussianUnitStart();
-
 }  // namespace kestrum

@@ -5,8 +5,9 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -93,6 +94,16 @@ ExWaldRV::ExWaldRV() {
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
   IntegralLevel = 4;
+  static constexpr ParmRow Rows[] = {
+      LowerBounded<&ExWaldRV::Mu>(0),
+      LowerBounded<&ExWaldRV::Sigma>(0),
+      LowerBounded<&ExWaldRV::A>(0),
+      LowerBounded<&ExWaldRV::Lambda>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExWaldRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExWald",
+                                  "Tried to reset illegal parameter of ExWald"};
+  UseParmTable(Table);
 }
 
 void ExWaldRV::Init(Real mu, Real sigma, Real a, Real lambda) {
@@ -161,46 +172,6 @@ Real ExWaldRV::Random() {
 
 Real ExWaldRV::Mean() { return WaldPart.Mean() + 1 / Lambda; }
 Real ExWaldRV::Variance() { return WaldPart.Variance() + StandardExponential->Variance() / (Lambda * Lambda); }
-
-Real ExWaldRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    case 3: return A;
-    case 4: return Lambda;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExWald"); return 0;
-  }
-}
-
-void ExWaldRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma, A, Lambda); break;
-    case 2: Init(Mu, x, A, Lambda); break;
-    case 3: Init(Mu, Sigma, x, Lambda); break;
-    case 4: Init(Mu, Sigma, A, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExWald"); break;
-  }
-}
-
-void ExWaldRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Mu, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(A, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Lambda, 0);
-}
-
-void ExWaldRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  Real a = A;
-  Real lambda = Lambda;
-  if (v.NextIsFree()) mu = v.GetLowerBounded(0);
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  if (v.NextIsFree()) a = v.GetLowerBounded(0);
-  if (v.NextIsFree()) lambda = v.GetLowerBounded(0);
-  Init(mu, sigma, a, lambda);
-}
 
 void ExWaldUnitStart() {
   RegisterFamilyRow<ExWaldRV>({.Name = "ExWald",

@@ -64,10 +64,6 @@ class ExWaldRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
   // New slot after the base table.
   virtual void Init(Real mu, Real sigma, Real a, Real lambda);
@@ -81,8 +77,4 @@ class ExWaldRV : public GenericRV {
   Real yScale_ = 0;
   ReWAngle angle_{1, 0, 0};
 };
-
-// Registers ExWald.
-void ExWaldUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -20,6 +21,15 @@ ExWaldMSMRV::ExWaldMSMRV() {
   NParms = 3;
   FitControl = "RRR";
   Parms.Init(FitControl, true);
+  static constexpr ParmRow Rows[] = {
+      LowerBounded<&ExWaldMSMRV::WaldMean>(Smallest),
+      LowerBounded<&ExWaldMSMRV::WaldSD>(Smallest),
+      LowerBounded<&ExWaldMSMRV::ExpMean>(Smallest)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<static_cast<void (ExWaldMSMRV::*)(Real, Real, Real)>(&ExWaldMSMRV::Init)>,
+                                  "Tried to retrieve illegal parameter in ExWaldMSM",
+                                  "Tried to reset illegal parameter of ExWaldMSM"};
+  UseParmTable(Table);
 }
 
 void ExWaldMSMRV::Init(Real waldMean, Real waldSD, Real expMean) {
@@ -49,41 +59,6 @@ void ExWaldMSMRV::Init(Real waldMean, Real waldSD, Real expMean) {
   ExpMean = expMean;
   if (BuildDescriptions)
     DescribeFamily(Description, "ExWaldMSM", {ParmText(waldMean), ParmText(waldSD), ParmText(expMean)});
-}
-
-Real ExWaldMSMRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return WaldMean;
-    case 2: return WaldSD;
-    case 3: return ExpMean;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExWaldMSM"); return 0;
-  }
-}
-
-void ExWaldMSMRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, WaldSD, ExpMean); break;
-    case 2: Init(WaldMean, x, ExpMean); break;
-    case 3: Init(WaldMean, WaldSD, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExWaldMSM"); break;
-  }
-}
-
-void ExWaldMSMRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(WaldMean, Smallest);
-  if (v.NextIsFree()) v.PutLowerBounded(WaldSD, Smallest);
-  if (v.NextIsFree()) v.PutLowerBounded(ExpMean, Smallest);
-}
-
-void ExWaldMSMRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real waldMean = WaldMean;
-  Real waldSD = WaldSD;
-  Real expMean = ExpMean;
-  if (v.NextIsFree()) waldMean = v.GetLowerBounded(Smallest);
-  if (v.NextIsFree()) waldSD = v.GetLowerBounded(Smallest);
-  if (v.NextIsFree()) expMean = v.GetLowerBounded(Smallest);
-  Init(waldMean, waldSD, expMean);
 }
 
 void ExWaldMSMUnitStart() {

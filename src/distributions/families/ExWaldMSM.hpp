@@ -19,18 +19,9 @@ class ExWaldMSMRV : public ExWaldRV {
   // A second new slot, the family's own initialisation.
   virtual void Init(Real waldMean, Real waldSD, Real expMean);
 
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
-
  private:
   // The ex-Wald's slot stays in the table, but an ExWaldMSM is initialised
   // by its own parameters.
   using ExWaldRV::Init;
 };
-
-// Registers ExWaldMSM.
-void ExWaldMSMUnitStart();
-
 }  // namespace kestrum

@@ -1,14 +1,27 @@
 #include "distributions/families/ExWaldMn.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
 
-ExWaldMnRV::ExWaldMnRV() { Description = "ExWaldMn"; }
+ExWaldMnRV::ExWaldMnRV() {
+  Description = "ExWaldMn";
+  static constexpr ParmRow Rows[] = {
+      LowerBounded<&ExWaldMnRV::Mu>(0),
+      LowerBounded<&ExWaldMnRV::Sigma>(0),
+      LowerBounded<&ExWaldMnRV::A>(0),
+      LowerBounded<&ExWaldMnRV::OneOverRate>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExWaldMnRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExWaldMn",
+                                  "Tried to reset illegal parameter of ExWaldMn"};
+  UseParmTable(Table);
+}
 
 void ExWaldMnRV::Init(Real mu, Real sigma, Real a, Real oneOverRate) {
   Initialized = false;
@@ -37,46 +50,6 @@ void ExWaldMnRV::Init(Real mu, Real sigma, Real a, Real oneOverRate) {
   OneOverRate = oneOverRate;
   if (BuildDescriptions)
     DescribeFamily(Description, "ExWaldMn", {ParmText(mu), ParmText(sigma), ParmText(a), ParmText(oneOverRate)});
-}
-
-Real ExWaldMnRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    case 3: return A;
-    case 4: return OneOverRate;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExWaldMn"); return 0;
-  }
-}
-
-void ExWaldMnRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma, A, OneOverRate); break;
-    case 2: Init(Mu, x, A, OneOverRate); break;
-    case 3: Init(Mu, Sigma, x, OneOverRate); break;
-    case 4: Init(Mu, Sigma, A, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExWaldMn"); break;
-  }
-}
-
-void ExWaldMnRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Mu, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(A, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(OneOverRate, 0);
-}
-
-void ExWaldMnRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  Real a = A;
-  Real oneOverRate = OneOverRate;
-  if (v.NextIsFree()) mu = v.GetLowerBounded(0);
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  if (v.NextIsFree()) a = v.GetLowerBounded(0);
-  if (v.NextIsFree()) oneOverRate = v.GetLowerBounded(0);
-  Init(mu, sigma, a, oneOverRate);
 }
 
 void ExWaldMnUnitStart() {

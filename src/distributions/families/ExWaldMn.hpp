@@ -17,13 +17,5 @@ class ExWaldMnRV : public ExWaldRV {
   // the exponential stage.
   void Init(Real mu, Real sigma, Real a, Real oneOverRate) override;
 
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers ExWaldMn.
-void ExWaldMnUnitStart();
-
 }  // namespace kestrum

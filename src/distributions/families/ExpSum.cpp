@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -23,6 +24,11 @@ ExpSumRV::ExpSumRV() {
   InversePrecisionX = 1e-8L;
   IntegralPrecision1 = 1e-10L;
   IntegralPrecision2 = 1e-10L;
+  static constexpr ParmRow Rows[] = {LowerBounded<&ExpSumRV::Rate1>(0), LowerBounded<&ExpSumRV::Rate2>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExpSumRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExpSum",
+                                  "Tried to reset illegal parameter of ExpSum"};
+  UseParmTable(Table);
 }
 
 void ExpSumRV::Init(Real rate1, Real rate2) {
@@ -73,36 +79,6 @@ Real ExpSumRV::Random() {
 
 Real ExpSumRV::Mean() { return 1 / Rate1 + 1 / Rate2; }
 Real ExpSumRV::Variance() { return 1 / (Rate1 * Rate1) + 1 / (Rate2 * Rate2); }
-
-Real ExpSumRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Rate1;
-    case 2: return Rate2;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExpSum"); return 0;
-  }
-}
-
-void ExpSumRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Rate2); break;
-    case 2: Init(Rate1, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExpSum"); break;
-  }
-}
-
-void ExpSumRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Rate1, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Rate2, 0);
-}
-
-void ExpSumRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real rate1 = Rate1;
-  Real rate2 = Rate2;
-  if (v.NextIsFree()) rate1 = v.GetLowerBounded(0);
-  if (v.NextIsFree()) rate2 = v.GetLowerBounded(0);
-  Init(rate1, rate2);
-}
 
 void ExpSumUnitStart() {
   RegisterFamilyRow<ExpSumRV>({.Name = "ExpSum",

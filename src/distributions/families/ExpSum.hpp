@@ -28,10 +28,6 @@ class ExpSumRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real slowRate_ = 1;       // the smaller rate
@@ -39,8 +35,4 @@ class ExpSumRV : public GenericRV {
   Real densityScale_ = 2;   // Rate1 Rate2 / |Rate2 - Rate1|
   Real survivalScale_ = 1;  // the smaller rate / |Rate2 - Rate1|
 };
-
-// Registers ExpSum.
-void ExpSumUnitStart();
-
 }  // namespace kestrum

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -25,6 +26,15 @@ ExpSumTRV::ExpSumTRV() {
   SimplexTol2 = 1e-8L;
   // The smallest value of every parameter.
   TailLow = 1e-5L;
+  static constexpr ParmRow Rows[] = {
+      LowerBounded<&ExpSumTRV::Rate1>(0),
+      LowerBounded<&ExpSumTRV::Rate2>(0),
+      LowerBounded<&ExpSumTRV::Cutoff>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExpSumTRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExpSumT",
+                                  "Tried to reset illegal parameter of ExpSumT"};
+  UseParmTable(Table);
 }
 
 void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
@@ -66,41 +76,6 @@ Real ExpSumTRV::CDF(Real x) {
     return TruncNorm * (-std::expm1(-Rate1 * x) - ratio_ * std::exp(-Rate2 * x) * -std::expm1(-RateDiff * x));
   }
   return 1 - std::exp(-Rate2 * x) * TailCoef;
-}
-
-Real ExpSumTRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Rate1;
-    case 2: return Rate2;
-    case 3: return Cutoff;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExpSumT"); return 0;
-  }
-}
-
-void ExpSumTRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Rate2, Cutoff); break;
-    case 2: Init(Rate1, x, Cutoff); break;
-    case 3: Init(Rate1, Rate2, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExpSumT"); break;
-  }
-}
-
-void ExpSumTRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Rate1, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Rate2, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Cutoff, 0);
-}
-
-void ExpSumTRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real rate1 = Rate1;
-  Real rate2 = Rate2;
-  Real cutoff = Cutoff;
-  if (v.NextIsFree()) rate1 = v.GetLowerBounded(0);
-  if (v.NextIsFree()) rate2 = v.GetLowerBounded(0);
-  if (v.NextIsFree()) cutoff = v.GetLowerBounded(0);
-  Init(rate1, rate2, cutoff);
 }
 
 void ExpSumTUnitStart() {

@@ -22,16 +22,8 @@ class ExpSumTRV : public GenericRV {
   void Init(Real rate1, Real rate2, Real cutoff);
 
   Real CDF(Real x) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real ratio_ = 1;  // Rate1 / RateDiff
 };
-
-// Registers ExpSumT.
-void ExpSumTUnitStart();
-
 }  // namespace kestrum

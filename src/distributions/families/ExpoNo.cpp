@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -24,6 +25,11 @@ ExpoNoRV::ExpoNoRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {Plain<&ExpoNoRV::Mu>(), LowerBounded<&ExpoNoRV::Sigma>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExpoNoRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExpoNo",
+                                  "Tried to reset illegal parameter of ExpoNo"};
+  UseParmTable(Table);
 }
 
 void ExpoNoRV::Init(Real mu, Real sigma) {
@@ -57,36 +63,6 @@ Real ExpoNoRV::CDF(Real x) {
 }
 
 Real ExpoNoRV::Random() { return T(StandardNormal->Random()); }
-
-Real ExpoNoRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExpoNo"); return 0;
-  }
-}
-
-void ExpoNoRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma); break;
-    case 2: Init(Mu, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExpoNo"); break;
-  }
-}
-
-void ExpoNoRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-}
-
-void ExpoNoRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  Init(mu, sigma);
-}
 
 void ExpoNoUnitStart() {
   RegisterFamilyRow<ExpoNoRV>({.Name = "ExpoNo",

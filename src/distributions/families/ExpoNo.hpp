@@ -19,16 +19,8 @@ class ExpoNoRV : public GenericRV {
 
   Real Random() override;
   Real CDF(Real x) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
   // T(z) = e/(1 + e) with e = exp(Sigma z + Mu).
   Real T(Real z) const;
 };
-
-// Registers ExpoNo.
-void ExpoNoUnitStart();
-
 }  // namespace kestrum

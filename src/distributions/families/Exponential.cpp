@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -33,6 +34,11 @@ ExponentialRV::ExponentialRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {LowerBounded<&ExponentialRV::Rate>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExponentialRV::Init>,
+                                  "Tried to retrieve illegal parameter in Exponential",
+                                  "Tried to reset illegal parameter of Exponential"};
+  UseParmTable(Table);
 }
 
 void ExponentialRV::Init(Real rate) {
@@ -80,31 +86,6 @@ Real ExponentialRV::Variance() { return 1 / (Rate * Rate); }
 Real ExponentialRV::SkewCubeRoot() { return PowerOf(2 * PowerOf(Variance(), 1.5L), 1.0L / 3); }
 Real ExponentialRV::Skewness() { return 2; }
 Real ExponentialRV::Kurtosis() { return 9; }
-
-Real ExponentialRV::ithParm(int16_t i) {
-  if (i == 1) return Rate;
-  Warning(11, "Tried to retrieve illegal parameter in Exponential");
-  return 0;
-}
-
-void ExponentialRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of Exponential");
-  }
-}
-
-void ExponentialRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Rate, 0);
-}
-
-void ExponentialRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real rate = Rate;
-  if (v.NextIsFree()) rate = v.GetLowerBounded(0);
-  Init(rate);
-}
 
 void ExponentialUnitStart() {
   RegisterFamilyRow<ExponentialRV>({.Name = "Exponential",

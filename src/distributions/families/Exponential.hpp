@@ -22,17 +22,9 @@ class ExponentialRV : public GenericRV {
   Real SkewCubeRoot() override;
   Real Skewness() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
 
 // The shared standard exponential, Exponential(1), created when the unit
 // starts.
 extern ExponentialRV* StandardExponential;
-
-// Registers Exponential and creates StandardExponential.
-void ExponentialUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -24,6 +25,11 @@ ExtremeValRV::ExtremeValRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {Plain<&ExtremeValRV::Alpha>(), Plain<&ExtremeValRV::Beta>()};
+  static constexpr ParmTable Table{Rows, ReinitWith<&ExtremeValRV::Init>,
+                                  "Tried to retrieve illegal parameter in ExtremeVal",
+                                  "Tried to reset illegal parameter of ExtremeVal"};
+  UseParmTable(Table);
 }
 
 void ExtremeValRV::Init(Real alpha, Real beta) {
@@ -72,36 +78,6 @@ Real ExtremeValRV::Variance() {
 }
 
 Real ExtremeValRV::Kurtosis() { return 5.4L; }
-
-Real ExtremeValRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Alpha;
-    case 2: return Beta;
-    default: Warning(11, "Tried to retrieve illegal parameter in ExtremeVal"); return 0;
-  }
-}
-
-void ExtremeValRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Beta); break;
-    case 2: Init(Alpha, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of ExtremeVal"); break;
-  }
-}
-
-void ExtremeValRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Alpha);
-  if (v.NextIsFree()) v.PutPlain(Beta);
-}
-
-void ExtremeValRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real alpha = Alpha;
-  Real beta = Beta;
-  if (v.NextIsFree()) alpha = v.GetPlain();
-  if (v.NextIsFree()) beta = v.GetPlain();
-  Init(alpha, beta);
-}
 
 void ExtremeValUnitStart() {
   RegisterFamilyRow<ExtremeValRV>(

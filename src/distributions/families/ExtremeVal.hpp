@@ -20,15 +20,8 @@ class ExtremeValRV : public GenericRV {
   Real Mean() override;
   Real Variance() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invBeta_ = 1;  // 1 / Beta
 };
-
-void ExtremeValUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Format.hpp"
@@ -36,6 +37,11 @@ FRV::FRV() {
   // where the bounds are found; the beta search is therefore run to nearly
   // the resolution of extended reals near 1.
   BetaPart.InversePrecisionX = BetaQuantilePrecision;
+  static constexpr ParmRow Rows[] = {LowerBounded<&FRV::DfNumer>(1), LowerBounded<&FRV::DfDenom>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&FRV::Init>,
+                                  "Tried to retrieve illegal parameter in F",
+                                  "Tried to reset illegal parameter of F"};
+  UseParmTable(Table);
 }
 
 void FRV::Init(Real dfNumer, Real dfDenom) {
@@ -112,36 +118,6 @@ Real FRV::RawMoment(int16_t k) {
   Real denom = 1;
   for (int i = 1; i <= k; ++i) denom *= N2 - 2 * i;
   return PowerOf(N2 / N1, k) * numer / denom;
-}
-
-Real FRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return DfNumer;
-    case 2: return DfDenom;
-    default: Warning(11, "Tried to retrieve illegal parameter in F"); return 0;
-  }
-}
-
-void FRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, DfDenom); break;
-    case 2: Init(DfNumer, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of F"); break;
-  }
-}
-
-void FRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(DfNumer, 1);
-  if (v.NextIsFree()) v.PutLowerBounded(DfDenom, 1);
-}
-
-void FRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real d1 = DfNumer;
-  Real d2 = DfDenom;
-  if (v.NextIsFree()) d1 = v.GetLowerBounded(1);
-  if (v.NextIsFree()) d2 = v.GetLowerBounded(1);
-  Init(d1, d2);
 }
 
 void FUnitStart() {

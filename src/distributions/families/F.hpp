@@ -27,16 +27,9 @@ class FRV : public GenericRV {
   Real RawMoment(int16_t k) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   // ln of the density's constant factor.
   Real lnDensityConst_ = 0;
 };
-
-void FUnitStart();
-
 }  // namespace kestrum

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -39,6 +40,11 @@ GammaRV::GammaRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {LowerBounded<&GammaRV::N>(1), LowerBounded<&GammaRV::Rate>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&GammaRV::Init>,
+                                  "Tried to retrieve illegal parameter in Gamma",
+                                  "Tried to reset illegal parameter of Gamma"};
+  UseParmTable(Table);
 }
 
 void GammaRV::Init(int16_t n, Real rate) {
@@ -131,36 +137,6 @@ Real GammaRV::Mean() { return N / Rate; }
 Real GammaRV::Variance() { return N / (Rate * Rate); }
 Real GammaRV::Skewness() { return 2 / std::sqrt(static_cast<Real>(N)); }
 Real GammaRV::Kurtosis() { return 6.0L / N + 3; }
-
-Real GammaRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return N;
-    case 2: return Rate;
-    default: Warning(11, "Tried to retrieve illegal parameter in Gamma"); return 0;
-  }
-}
-
-void GammaRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(RoundToInt16(x), Rate); break;
-    case 2: Init(N, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Gamma"); break;
-  }
-}
-
-void GammaRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(N, 1);
-  if (v.NextIsFree()) v.PutLowerBounded(Rate, 0);
-}
-
-void GammaRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int16_t n = N;
-  Real rate = Rate;
-  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(1));
-  if (v.NextIsFree()) rate = v.GetLowerBounded(0);
-  Init(n, rate);
-}
 
 void GammaUnitStart() {
   RegisterFamilyRow<GammaRV>({.Name = "Gamma",

@@ -25,16 +25,8 @@ class GammaRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)
 };
-
-// Registers Gamma and fills the table of small logarithms.
-void GammaUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -24,6 +25,11 @@ GearyRV::GearyRV() {
   Description = "Geary";
   SimplexTol1 = 1;
   SimplexTol2 = 1;
+  static constexpr ParmRow Rows[] = {LowerBounded<&GearyRV::SampleSize>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&GearyRV::Init>,
+                                  "Tried to retrieve illegal parameter in Geary",
+                                  "Tried to reset illegal parameter of Geary"};
+  UseParmTable(Table);
 }
 
 void GearyRV::Init(int16_t sampleSize) {
@@ -44,31 +50,6 @@ void GearyRV::Init(int16_t sampleSize) {
 Real GearyRV::CDF(Real a) { return StandardNormal->CDF((a - GearyMean) * SqrtN / GearySD1); }
 
 Real GearyRV::InverseCDF(Real p) { return GearyMean + GearySD1 * StandardNormal->InverseCDF(p) / SqrtN; }
-
-Real GearyRV::ithParm(int16_t i) {
-  if (i == 1) return SampleSize;
-  Warning(11, "Tried to retrieve illegal parameter in Geary");
-  return 0;
-}
-
-void GearyRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(RoundToInt16(x));
-  } else {
-    Warning(11, "Tried to reset illegal parameter of Geary");
-  }
-}
-
-void GearyRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(SampleSize, 1);
-}
-
-void GearyRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int16_t n = SampleSize;
-  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(1));
-  Init(n);
-}
 
 void GearyUnitStart() {
   RegisterFamilyRow<GearyRV>({.Name = "Geary",

@@ -16,12 +16,5 @@ class GearyRV : public GenericRV {
 
   Real CDF(Real a) override;
   Real InverseCDF(Real p) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void GearyUnitStart();
-
 }  // namespace kestrum

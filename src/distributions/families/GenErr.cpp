@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -28,6 +29,15 @@ GenErrRV::GenErrRV() {
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
   TailLow = 1e-8L;
+  static constexpr ParmRow Rows[] = {
+      Plain<&GenErrRV::Mu>(),
+      LowerBounded<&GenErrRV::Scale>(0),
+      LowerBounded<&GenErrRV::Shape>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&GenErrRV::Init>,
+                                  "Tried to retrieve illegal parameter in GenErr",
+                                  "Tried to reset illegal parameter of GenErr"};
+  UseParmTable(Table);
 }
 
 void GenErrRV::Init(Real mu, Real scale, Real shape) {
@@ -95,41 +105,6 @@ void GenErrRV::PlotRange(Real& lo, Real& hi) {
   while (PDF(Mu - w) > floor) w *= 1.1L;
   lo = Mu - w;
   hi = Mu + w;
-}
-
-Real GenErrRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Scale;
-    case 3: return Shape;
-    default: Warning(11, "Tried to retrieve illegal parameter in GenErr"); return 0;
-  }
-}
-
-void GenErrRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Scale, Shape); break;
-    case 2: Init(Mu, x, Shape); break;
-    case 3: Init(Mu, Scale, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of GenErr"); break;
-  }
-}
-
-void GenErrRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Shape, 0);
-}
-
-void GenErrRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real scale = Scale;
-  Real shape = Shape;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  if (v.NextIsFree()) shape = v.GetLowerBounded(0);
-  Init(mu, scale, shape);
 }
 
 void GenErrUnitStart() {

@@ -31,17 +31,10 @@ class GenErrRV : public GenericRV {
   Real Mean() override;
   Real SkewCubeRoot() override;
   void PlotRange(Real& lo, Real& hi) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invTwoScale_ = 0.5L;        // 1 / (2 Scale)
   Real invShapeTwoScale_ = 0.25L;  // 1 / (Shape 2 Scale)
   Real invShape_ = 0.5L;           // 1 / Shape
 };
-
-void GenErrUnitStart();
-
 }  // namespace kestrum

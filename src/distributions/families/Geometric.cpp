@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -22,6 +23,11 @@ GeometricRV::GeometricRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::Mean});
   Description = "Geometric";
+  static constexpr ParmRow Rows[] = {Bounded<&GeometricRV::P>(0, 1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&GeometricRV::Init>,
+                                  "Tried to retrieve illegal parameter in Geometric",
+                                  "Tried to reset illegal parameter of Geometric"};
+  UseParmTable(Table);
 }
 
 void GeometricRV::Init(Real p) {
@@ -85,31 +91,6 @@ Real GeometricRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1 + LowerB
 Real GeometricRV::PDF(Real x) { return LegalValue(x) ? Term(x) : 0; }
 
 Real GeometricRV::Mean() { return 1 / P; }
-
-Real GeometricRV::ithParm(int16_t i) {
-  if (i == 1) return P;
-  Warning(11, "Tried to retrieve illegal parameter in Geometric");
-  return 0;
-}
-
-void GeometricRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-    return;
-  }
-  Warning(11, "Tried to reset illegal parameter of Geometric");
-}
-
-void GeometricRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutBounded(P, 0, 1);
-}
-
-void GeometricRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real p = P;
-  if (v.NextIsFree()) p = v.GetBounded(0, 1);
-  Init(p);
-}
 
 void GeometricUnitStart() {
   RegisterFamilyRow<GeometricRV>({.Name = "Geometric",

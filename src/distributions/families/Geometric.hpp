@@ -19,10 +19,6 @@ class GeometricRV : public GenericRV {
   Real IthValue(int32_t i) override;
   Real PDF(Real x) override;
   Real Mean() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   // P Q^(x - 1), the probability of trial x when it is legal.
@@ -30,8 +26,4 @@ class GeometricRV : public GenericRV {
 
   Real lnQ_ = 0;  // ln Q, for Q > 0
 };
-
-// Registers Geometric.
-void GeometricUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -17,6 +18,11 @@ HyperTanRV::HyperTanRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Median});
   Description = "HyperTan";
+  static constexpr ParmRow Rows[] = {LowerBounded<&HyperTanRV::Scale>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&HyperTanRV::Init>,
+                                  "Tried to retrieve illegal parameter in HyperTan",
+                                  "Tried to reset illegal parameter of HyperTan"};
+  UseParmTable(Table);
 }
 
 void HyperTanRV::Init(Real scale) {
@@ -66,31 +72,6 @@ Real HyperTanRV::Variance() {
 }
 
 Real HyperTanRV::Median() { return 0.5493L / Scale; }
-
-Real HyperTanRV::ithParm(int16_t i) {
-  if (i == 1) return Scale;
-  Warning(11, "Tried to retrieve illegal parameter in HyperTan");
-  return 0;
-}
-
-void HyperTanRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of HyperTan");
-  }
-}
-
-void HyperTanRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-}
-
-void HyperTanRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real scale = Scale;
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  Init(scale);
-}
 
 void HyperTanUnitStart() {
   RegisterFamilyRow<HyperTanRV>({.Name = "HyperTan",

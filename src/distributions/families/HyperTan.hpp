@@ -19,12 +19,5 @@ class HyperTanRV : public GenericRV {
   Real Median() override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void HyperTanUnitStart();
-
 }  // namespace kestrum

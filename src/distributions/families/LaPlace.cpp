@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -23,6 +24,11 @@ LaPlaceRV::LaPlaceRV() {
   IntegralPrecision2 = 1e-8L;
   TailLow = 1e-8L;
   TailHigh = 1 - 1e-8L;
+  static constexpr ParmRow Rows[] = {Plain<&LaPlaceRV::Location>(), LowerBounded<&LaPlaceRV::Scale>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&LaPlaceRV::Init>,
+                                  "Tried to retrieve illegal parameter in LaPlace",
+                                  "Tried to reset illegal parameter of LaPlace"};
+  UseParmTable(Table);
 }
 
 void LaPlaceRV::Init(Real location, Real scale) {
@@ -61,36 +67,6 @@ Real LaPlaceRV::Mean() { return Location; }
 Real LaPlaceRV::Variance() { return 2 * Scale * Scale; }
 Real LaPlaceRV::SkewCubeRoot() { return 0; }
 Real LaPlaceRV::Kurtosis() { return 6; }
-
-Real LaPlaceRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Location;
-    case 2: return Scale;
-    default: Warning(11, "Tried to retrieve illegal parameter in LaPlace"); return 0;
-  }
-}
-
-void LaPlaceRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Scale); break;
-    case 2: Init(Location, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of LaPlace"); break;
-  }
-}
-
-void LaPlaceRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Location);
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-}
-
-void LaPlaceRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real location = Location;
-  Real scale = Scale;
-  if (v.NextIsFree()) location = v.GetPlain();
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  Init(location, scale);
-}
 
 void LaPlaceUnitStart() {
   RegisterFamilyRow<LaPlaceRV>({.Name = "LaPlace",

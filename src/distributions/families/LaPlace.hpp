@@ -23,15 +23,8 @@ class LaPlaceRV : public GenericRV {
   Real Variance() override;
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invScale_ = 1;  // 1 / Scale
 };
-
-void LaPlaceUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -23,6 +24,11 @@ LillieforsRV::LillieforsRV() {
   IntegralPrecision2 = 1e-8L;
   SimplexTol1 = 1;
   SimplexTol2 = 1;
+  static constexpr ParmRow Rows[] = {LowerBounded<&LillieforsRV::SampleSize>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&LillieforsRV::Init>,
+                                  "Tried to retrieve illegal parameter in Lilliefors",
+                                  "Tried to reset illegal parameter of Lilliefors"};
+  UseParmTable(Table);
 }
 
 void LillieforsRV::Init(int16_t sampleSize) {
@@ -49,31 +55,6 @@ Real LillieforsRV::CDF(Real d) {
   const Real p = std::exp(-7.01256L * d * d * mShift + 2.99587L * d * std::sqrt(mShift) - 0.122119L +
                           0.974598L / std::sqrt(m) + 1.67997L / m);
   return p <= 1 ? 1 - p : 0;
-}
-
-Real LillieforsRV::ithParm(int16_t i) {
-  if (i == 1) return SampleSize;
-  Warning(11, "Tried to retrieve illegal parameter in Lilliefors");
-  return 0;
-}
-
-void LillieforsRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(RoundToInt16(x));
-  } else {
-    Warning(11, "Tried to reset illegal parameter of Lilliefors");
-  }
-}
-
-void LillieforsRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(SampleSize, 1);
-}
-
-void LillieforsRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int16_t n = SampleSize;
-  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(1));
-  Init(n);
 }
 
 void LillieforsUnitStart() {

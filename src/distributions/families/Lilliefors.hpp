@@ -15,12 +15,5 @@ class LillieforsRV : public GenericRV {
   void Init(int16_t sampleSize);
 
   Real CDF(Real d) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void LillieforsUnitStart();
-
 }  // namespace kestrum

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"

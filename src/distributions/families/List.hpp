@@ -63,8 +63,4 @@ class ListRV : public GenericRV {
 
   std::vector<std::pair<Real, Real>> sortScratch_;  // kept between Finalize calls
 };
-
-// Registers List.
-void ListUnitStart();
-
 }  // namespace kestrum

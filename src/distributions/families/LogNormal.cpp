@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
@@ -26,6 +27,11 @@ LogNormalRV::LogNormalRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {Plain<&LogNormalRV::Mu>(), LowerBounded<&LogNormalRV::Sigma>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&LogNormalRV::Init>,
+                                  "Tried to retrieve illegal parameter in LogNormal",
+                                  "Tried to reset illegal parameter of LogNormal"};
+  UseParmTable(Table);
 }
 
 void LogNormalRV::Init(Real mu, Real sigma) {
@@ -95,36 +101,6 @@ Real LogNormalRV::Kurtosis() {
   const Real w = std::exp(Sigma * Sigma);
   const Real w2 = w * w;
   return w2 * w2 + 2 * w2 * w + 3 * w2 - 3;
-}
-
-Real LogNormalRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    default: Warning(11, "Tried to retrieve illegal parameter in LogNormal"); return 0;
-  }
-}
-
-void LogNormalRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma); break;
-    case 2: Init(Mu, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of LogNormal"); break;
-  }
-}
-
-void LogNormalRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-}
-
-void LogNormalRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  Init(mu, sigma);
 }
 
 void LogNormalUnitStart() {

@@ -23,16 +23,9 @@ class LogNormalRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invSigma_ = 1;      // 1 / Sigma
   Real densityScale_ = 0;  // 1 / (sqrt(2 pi) Sigma)
 };
-
-void LogNormalUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -21,6 +22,11 @@ LogisticRV::LogisticRV() {
   InversePrecisionX = 1e-8L;
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
+  static constexpr ParmRow Rows[] = {Plain<&LogisticRV::Mu>(), LowerBounded<&LogisticRV::Beta>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&LogisticRV::Init>,
+                                  "Tried to retrieve illegal parameter in Logistic",
+                                  "Tried to reset illegal parameter of Logistic"};
+  UseParmTable(Table);
 }
 
 void LogisticRV::Init(Real mu, Real beta) {
@@ -69,36 +75,6 @@ Real LogisticRV::Variance() {
 
 Real LogisticRV::SkewCubeRoot() { return 0; }
 Real LogisticRV::Kurtosis() { return 4.2L; }
-
-Real LogisticRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Beta;
-    default: Warning(11, "Tried to retrieve illegal parameter in Logistic"); return 0;
-  }
-}
-
-void LogisticRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Beta); break;
-    case 2: Init(Mu, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Logistic"); break;
-  }
-}
-
-void LogisticRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Beta, 0);
-}
-
-void LogisticRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real beta = Beta;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) beta = v.GetLowerBounded(0);
-  Init(mu, beta);
-}
 
 void LogisticUnitStart() {
   RegisterFamilyRow<LogisticRV>({.Name = "Logistic",

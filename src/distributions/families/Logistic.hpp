@@ -22,15 +22,8 @@ class LogisticRV : public GenericRV {
   Real Variance() override;
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invBeta_ = 1;  // 1 / Beta
 };
-
-void LogisticUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -21,6 +22,11 @@ NakaRushtonRV::NakaRushtonRV() {
   InversePrecisionX = 1e-8L;
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
+  static constexpr ParmRow Rows[] = {LowerBounded<&NakaRushtonRV::Scale>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&NakaRushtonRV::Init>,
+                                  "Tried to retrieve illegal parameter in NakaRushton",
+                                  "Tried to reset illegal parameter of NakaRushton"};
+  UseParmTable(Table);
 }
 
 void NakaRushtonRV::Init(Real scale) {
@@ -62,31 +68,6 @@ Real NakaRushtonRV::InverseCDF(Real p) {
 }
 
 Real NakaRushtonRV::Mean() { return std::numbers::pi_v<Real> / (2 * Scale); }
-
-Real NakaRushtonRV::ithParm(int16_t i) {
-  if (i == 1) return Scale;
-  Warning(11, "Tried to retrieve illegal parameter in NakaRushton");
-  return 0;
-}
-
-void NakaRushtonRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of NakaRushton");
-  }
-}
-
-void NakaRushtonRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-}
-
-void NakaRushtonRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real scale = Scale;
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  Init(scale);
-}
 
 void NakaRushtonUnitStart() {
   RegisterFamilyRow<NakaRushtonRV>({.Name = "NakaRushton",

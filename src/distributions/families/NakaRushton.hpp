@@ -20,12 +20,5 @@ class NakaRushtonRV : public GenericRV {
   Real CDF(Real x) override;
   Real InverseCDF(Real p) override;
   Real Mean() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void NakaRushtonUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -29,6 +30,15 @@ NoncentralFRV::NoncentralFRV() {
   MarkClosedForm({Fn::CDF, Fn::Mean, Fn::Variance});
   Description = "NoncentralF";
   IntegralLevel = 6;
+  static constexpr ParmRow Rows[] = {
+      Bounded<&NoncentralFRV::DfNum>(1, NoncentralFRV::VectorMax),
+      Bounded<&NoncentralFRV::DfDenom>(1, NoncentralFRV::VectorMax),
+      Bounded<&NoncentralFRV::Noncen>(0, NoncentralFRV::VectorMax)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&NoncentralFRV::Init>,
+                                  "Tried to retrieve illegal parameter in NoncentralF",
+                                  "Tried to reset illegal parameter of NoncentralF"};
+  UseParmTable(Table);
 }
 
 void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
@@ -165,41 +175,6 @@ Real NoncentralFRV::Variance() {
   }
   Warning(7, "Requested infinite variance of NoncentralF distribution.");
   return 0;
-}
-
-Real NoncentralFRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return DfNum;
-    case 2: return DfDenom;
-    case 3: return Noncen;
-    default: Warning(11, "Tried to retrieve illegal parameter in NoncentralF"); return 0;
-  }
-}
-
-void NoncentralFRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, DfDenom, Noncen); break;
-    case 2: Init(DfNum, x, Noncen); break;
-    case 3: Init(DfNum, DfDenom, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of NoncentralF"); break;
-  }
-}
-
-void NoncentralFRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutBounded(DfNum, 1, VectorMax);
-  if (v.NextIsFree()) v.PutBounded(DfDenom, 1, VectorMax);
-  if (v.NextIsFree()) v.PutBounded(Noncen, 0, VectorMax);
-}
-
-void NoncentralFRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real d1 = DfNum;
-  Real d2 = DfDenom;
-  Real l = Noncen;
-  if (v.NextIsFree()) d1 = v.GetBounded(1, VectorMax);
-  if (v.NextIsFree()) d2 = v.GetBounded(1, VectorMax);
-  if (v.NextIsFree()) l = v.GetBounded(0, VectorMax);
-  Init(d1, d2, l);
 }
 
 void NoncentralFUnitStart() {

@@ -15,7 +15,7 @@ class NoncentralFRV : public GenericRV {
   Real DfNum = 2;
   Real DfDenom = 2;
   Real Noncen = 0;
-  Real VectorMax = 5000;  // upper end of the parameters' search ranges
+  static constexpr Real VectorMax = 5000;  // upper end of the parameters' search ranges
   FRV FPart;
   bool IsCentral = true;
 
@@ -25,12 +25,5 @@ class NoncentralFRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void NoncentralFUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -75,6 +76,11 @@ NormalRV::NormalRV() {
   InversePrecisionX = 1e-8L;
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
+  static constexpr ParmRow Rows[] = {Plain<&NormalRV::Mu>(), LowerBounded<&NormalRV::Sigma>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&NormalRV::Init>,
+                                  "Tried to retrieve illegal parameter in Normal",
+                                  "Tried to reset illegal parameter of Normal"};
+  UseParmTable(Table);
 }
 
 void NormalRV::Init(Real mu, Real sigma) {
@@ -162,36 +168,6 @@ Real NormalRV::Mean() { return Mu; }
 Real NormalRV::Variance() { return Sigma * Sigma; }
 Real NormalRV::SkewCubeRoot() { return 0; }
 Real NormalRV::Kurtosis() { return 3; }
-
-Real NormalRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    default: Warning(11, "Tried to retrieve illegal parameter in Normal"); return 0;
-  }
-}
-
-void NormalRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma); break;
-    case 2: Init(Mu, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Normal"); break;
-  }
-}
-
-void NormalRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Mu);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-}
-
-void NormalRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  if (v.NextIsFree()) mu = v.GetPlain();
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  Init(mu, sigma);
-}
 
 void NormalUnitStart() {
   RegisterFamilyRow<NormalRV>({.Name = "Normal",

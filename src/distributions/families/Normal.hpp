@@ -35,10 +35,6 @@ class NormalRV : public GenericRV {
   Real Variance() override;
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invSigma_ = 1;     // 1 / Sigma
@@ -47,8 +43,4 @@ class NormalRV : public GenericRV {
 
 // The shared standard normal, Normal(0,1), created when the unit starts.
 extern NormalRV* StandardNormal;
-
-// Registers Normal and creates StandardNormal.
-void NormalUnitStart();
-
 }  // namespace kestrum

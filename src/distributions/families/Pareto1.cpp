@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -30,6 +31,11 @@ Pareto1RV::Pareto1RV() {
   InversePrecisionX = 1e-8L;
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
+  static constexpr ParmRow Rows[] = {LowerBounded<&Pareto1RV::K>(0), LowerBounded<&Pareto1RV::A>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&Pareto1RV::Init>,
+                                  "Tried to retrieve illegal parameter in Pareto1",
+                                  "Tried to reset illegal parameter of Pareto1"};
+  UseParmTable(Table);
 }
 
 void Pareto1RV::Init(Real k, Real a) {
@@ -84,36 +90,6 @@ Real Pareto1RV::Variance() {
     return K * K * A / (am1 * am1 * (A - 2));
   }
   return GenericRV::Variance();
-}
-
-Real Pareto1RV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return K;
-    case 2: return A;
-    default: Warning(11, "Tried to retrieve illegal parameter in Pareto1"); return 0;
-  }
-}
-
-void Pareto1RV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, A); break;
-    case 2: Init(K, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Pareto1"); break;
-  }
-}
-
-void Pareto1RV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(K, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(A, 0);
-}
-
-void Pareto1RV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real k = K;
-  Real a = A;
-  if (v.NextIsFree()) k = v.GetLowerBounded(0);
-  if (v.NextIsFree()) a = v.GetLowerBounded(0);
-  Init(k, a);
 }
 
 void Pareto1UnitStart() {

@@ -22,15 +22,8 @@ class Pareto1RV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real densityScale_ = 1;  // K^A A
 };
-
-void Pareto1UnitStart();
-
 }  // namespace kestrum

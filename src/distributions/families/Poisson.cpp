@@ -5,7 +5,8 @@
 #include <cstddef>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -121,6 +122,11 @@ PoissonRV::PoissonRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
   Description = "Poisson";
+  static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&PoissonRV::Init>,
+                                  "Tried to retrieve illegal parameter in Poisson",
+                                  "Tried to reset illegal parameter of Poisson"};
+  UseParmTable(Table);
 }
 
 void PoissonRV::Init(Real mu) {
@@ -206,31 +212,6 @@ Real PoissonRV::CDF(Real x) {
 
 Real PoissonRV::Mean() { return Mu; }
 Real PoissonRV::Variance() { return Mu; }
-
-Real PoissonRV::ithParm(int16_t i) {
-  if (i == 1) return Mu;
-  Warning(11, "Tried to retrieve illegal parameter in Poisson");
-  return 0;
-}
-
-void PoissonRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-    return;
-  }
-  Warning(11, "Tried to reset illegal parameter of Poisson");
-}
-
-void PoissonRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Mu, 0);
-}
-
-void PoissonRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  if (v.NextIsFree()) mu = v.GetLowerBounded(0);
-  Init(mu);
-}
 
 void PoissonUnitStart() {
   RegisterFamilyRow<PoissonRV>({.Name = "Poisson",

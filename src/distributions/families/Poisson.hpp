@@ -42,16 +42,8 @@ class PoissonRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real lnMu_ = 0;  // ln Mu, for Mu > 0
 };
-
-// Registers Poisson.
-void PoissonUnitStart();
-
 }  // namespace kestrum

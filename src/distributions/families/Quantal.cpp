@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Poisson.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
@@ -25,6 +26,11 @@ QuantalRV::QuantalRV() {
   SimplexTol1 = 2.1L;
   SimplexTol2 = 1.0L;
   SimplexMaxIter = 200;
+  static constexpr ParmRow Rows[] = {LowerBounded<&QuantalRV::Threshold>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&QuantalRV::Init>,
+                                  "Tried to retrieve illegal parameter in Quantal",
+                                  "Tried to reset illegal parameter of Quantal"};
+  UseParmTable(Table);
 }
 
 void QuantalRV::Init(int16_t threshold) {
@@ -51,31 +57,6 @@ Real QuantalRV::CDF(Real x) {
   if (!(x > 0)) return 0;
   if (std::isinf(x)) return 1;
   return 1 - PoissonSumUpTo(x, ThresholdMinusOne);
-}
-
-Real QuantalRV::ithParm(int16_t i) {
-  if (i == 1) return Threshold;
-  Warning(11, "Tried to retrieve illegal parameter in Quantal");
-  return 0;
-}
-
-void QuantalRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(RoundToInt16(x));
-    return;
-  }
-  Warning(11, "Tried to reset illegal parameter of Quantal");
-}
-
-void QuantalRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Threshold, 1);
-}
-
-void QuantalRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int16_t threshold = Threshold;
-  if (v.NextIsFree()) threshold = RoundToInt16(v.GetLowerBounded(1));
-  Init(threshold);
 }
 
 void QuantalUnitStart() {

@@ -16,13 +16,5 @@ class QuantalRV : public GenericRV {
   void Init(int16_t threshold);
 
   Real CDF(Real x) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers Quantal.
-void QuantalUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -17,6 +18,11 @@ QuickRV::QuickRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment});
   Description = "Quick";
+  static constexpr ParmRow Rows[] = {LowerBounded<&QuickRV::Scale>(0), LowerBounded<&QuickRV::Shape>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&QuickRV::Init>,
+                                  "Tried to retrieve illegal parameter in Quick",
+                                  "Tried to reset illegal parameter of Quick"};
+  UseParmTable(Table);
 }
 
 void QuickRV::Init(Real scale, Real shape) {
@@ -67,36 +73,6 @@ Real QuickRV::InverseCDF(Real p) {
 
 Real QuickRV::RawMoment(int16_t k) {
   return PowerOf(Scale, k) * PowerOf(Ln2, -k / Shape) * GammaFn((k + Shape) / Shape);
-}
-
-Real QuickRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Scale;
-    case 2: return Shape;
-    default: Warning(11, "Tried to retrieve illegal parameter in Quick"); return 0;
-  }
-}
-
-void QuickRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Shape); break;
-    case 2: Init(Scale, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Quick"); break;
-  }
-}
-
-void QuickRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Shape, 0);
-}
-
-void QuickRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real scale = Scale;
-  Real shape = Shape;
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  if (v.NextIsFree()) shape = v.GetLowerBounded(0);
-  Init(scale, shape);
 }
 
 void QuickUnitStart() {

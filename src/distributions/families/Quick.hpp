@@ -20,15 +20,8 @@ class QuickRV : public GenericRV {
   Real CDF(Real x) override;
   Real InverseCDF(Real p) override;
   Real RawMoment(int16_t k) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invScale_ = 1;  // 1 / Scale
 };
-
-void QuickUnitStart();
-
 }  // namespace kestrum

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -27,6 +28,11 @@ RNGammaRV::RNGammaRV() {
   SimplexTol1 = 0.1L;
   SimplexTol2 = 1e-7L;
   SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {LowerBounded<&RNGammaRV::N>(0), LowerBounded<&RNGammaRV::Rate>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&RNGammaRV::Init>,
+                                  "Tried to retrieve illegal parameter in RNGamma",
+                                  "Tried to reset illegal parameter of RNGamma"};
+  UseParmTable(Table);
 }
 
 void RNGammaRV::Init(Real n, Real rate) {
@@ -109,36 +115,6 @@ Real RNGammaRV::Random() {
 
 Real RNGammaRV::Mean() { return N / Rate; }
 Real RNGammaRV::Variance() { return N / (Rate * Rate); }
-
-Real RNGammaRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return N;
-    case 2: return Rate;
-    default: Warning(11, "Tried to retrieve illegal parameter in RNGamma"); return 0;
-  }
-}
-
-void RNGammaRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Rate); break;
-    case 2: Init(N, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of RNGamma"); break;
-  }
-}
-
-void RNGammaRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(N, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Rate, 0);
-}
-
-void RNGammaRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real n = N;
-  Real rate = Rate;
-  if (v.NextIsFree()) n = v.GetLowerBounded(0);
-  if (v.NextIsFree()) rate = v.GetLowerBounded(0);
-  Init(n, rate);
-}
 
 void RNGammaUnitStart() {
   RegisterFamilyRow<RNGammaRV>({.Name = "RNGamma",

@@ -23,15 +23,8 @@ class RNGammaRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)
 };
-
-void RNGammaUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -17,6 +18,11 @@ RayleighRV::RayleighRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
   Description = "Rayleigh";
+  static constexpr ParmRow Rows[] = {LowerBounded<&RayleighRV::Sigma>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&RayleighRV::Init>,
+                                  "Tried to retrieve illegal parameter in Rayleigh",
+                                  "Tried to reset illegal parameter of Rayleigh"};
+  UseParmTable(Table);
 }
 
 void RayleighRV::Init(Real sigma) {
@@ -60,31 +66,6 @@ Real RayleighRV::Mean() { return std::sqrt(std::numbers::pi_v<Real> / 2) * Sigma
 Real RayleighRV::Variance() { return (2 - std::numbers::pi_v<Real> / 2) * SigmaSq; }
 Real RayleighRV::Skewness() { return 0.631111L; }
 Real RayleighRV::Kurtosis() { return 3.24509L; }
-
-Real RayleighRV::ithParm(int16_t i) {
-  if (i == 1) return Sigma;
-  Warning(11, "Tried to retrieve illegal parameter in Rayleigh");
-  return 0;
-}
-
-void RayleighRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of Rayleigh");
-  }
-}
-
-void RayleighRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-}
-
-void RayleighRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real sigma = Sigma;
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  Init(sigma);
-}
 
 void RayleighUnitStart() {
   RegisterFamilyRow<RayleighRV>({.Name = "Rayleigh",

@@ -22,16 +22,9 @@ class RayleighRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real invSigmaSq_ = 1;      // 1 / Sigma^2
   Real halfInvSigmaSq_ = 0.5L;  // 1 / (2 Sigma^2)
 };
-
-void RayleighUnitStart();
-
 }  // namespace kestrum

@@ -28,18 +28,4 @@ Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent);
 // arithmetic: beyond 1.28 / sqrt 2 it needs no exponential at all.
 Real ScaledErfc(Real x);
 
-// Holds BuildDescriptions false for its lifetime and then restores it: a
-// re-parameterised family runs its parent's Init inside one, so that the
-// parent does not write a description the family then replaces by its own.
-class DescriptionsSuppressed {
- public:
-  DescriptionsSuppressed() : saved_(BuildDescriptions) { BuildDescriptions = false; }
-  ~DescriptionsSuppressed() { BuildDescriptions = saved_; }
-  DescriptionsSuppressed(const DescriptionsSuppressed&) = delete;
-  DescriptionsSuppressed& operator=(const DescriptionsSuppressed&) = delete;
-
- private:
-  bool saved_;
-};
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -31,6 +32,11 @@ StudRngRV::StudRngRV() {
   Description = "StudRng";
   SimplexTol1 = 1;
   SimplexTol2 = 1;
+  static constexpr ParmRow Rows[] = {LowerBounded<&StudRngRV::Df>(1), LowerBounded<&StudRngRV::NSamples>(2)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&StudRngRV::Init>,
+                                  "Tried to retrieve illegal parameter in StudRng",
+                                  "Tried to reset illegal parameter of StudRng"};
+  UseParmTable(Table);
 }
 
 void StudRngRV::Init(int16_t df, int16_t nSamples) {
@@ -123,36 +129,6 @@ Real StudRngRV::CDF(Real q) {
     }
   }
   return result;
-}
-
-Real StudRngRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Df;
-    case 2: return NSamples;
-    default: Warning(11, "Tried to retrieve illegal parameter in StudRng"); return 0;
-  }
-}
-
-void StudRngRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(RoundToInt16(x), NSamples); break;
-    case 2: Init(Df, RoundToInt16(x)); break;
-    default: Warning(11, "Tried to reset illegal parameter of StudRng"); break;
-  }
-}
-
-void StudRngRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Df, 1);
-  if (v.NextIsFree()) v.PutLowerBounded(NSamples, 2);
-}
-
-void StudRngRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int16_t df = Df;
-  int16_t n = NSamples;
-  if (v.NextIsFree()) df = RoundToInt16(v.GetLowerBounded(1));
-  if (v.NextIsFree()) n = RoundToInt16(v.GetLowerBounded(2));
-  Init(df, n);
 }
 
 void StudRngUnitStart() {

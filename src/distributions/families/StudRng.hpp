@@ -16,12 +16,5 @@ class StudRngRV : public GenericRV {
   void Init(int16_t df, int16_t nSamples);
 
   Real CDF(Real q) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void StudRngUnitStart();
-
 }  // namespace kestrum

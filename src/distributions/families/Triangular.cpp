@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -18,6 +19,11 @@ TriangularRV::TriangularRV() {
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis,
                   Fn::Random});
   Description = "Triangular";
+  static constexpr ParmRow Rows[] = {Plain<&TriangularRV::Min>(), AboveParm<&TriangularRV::Max>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&TriangularRV::Init>,
+                                  "Tried to retrieve illegal parameter in Triangular",
+                                  "Tried to reset illegal parameter of Triangular"};
+  UseParmTable(Table);
 }
 
 void TriangularRV::Init(Real min, Real max) {
@@ -78,36 +84,6 @@ Real TriangularRV::Variance() {
 
 Real TriangularRV::SkewCubeRoot() { return 0; }
 Real TriangularRV::Kurtosis() { return 2.4L; }
-
-Real TriangularRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Min;
-    case 2: return Max;
-    default: Warning(11, "Tried to retrieve illegal parameter in Triangular"); return 0;
-  }
-}
-
-void TriangularRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Max); break;
-    case 2: Init(Min, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Triangular"); break;
-  }
-}
-
-void TriangularRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Min);
-  if (v.NextIsFree()) v.PutLowerBounded(Max, Min);
-}
-
-void TriangularRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real min = Min;
-  Real max = Max;
-  if (v.NextIsFree()) min = v.GetPlain();
-  if (v.NextIsFree()) max = v.GetLowerBounded(min);
-  Init(min, max);
-}
 
 void TriangularUnitStart() {
   RegisterFamilyRow<TriangularRV>(

@@ -25,12 +25,5 @@ class TriangularRV : public GenericRV {
   Real Variance() override;
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-void TriangularUnitStart();
-
 }  // namespace kestrum

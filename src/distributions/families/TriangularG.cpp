@@ -1,7 +1,8 @@
 #include "distributions/families/TriangularG.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -14,6 +15,15 @@ TriangularGRV::TriangularGRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF});
   Description = "TriangularG";
+  static constexpr ParmRow Rows[] = {
+      Plain<&TriangularGRV::Min>(),
+      AboveParm<&TriangularGRV::Peak>(1),
+      AboveParm<&TriangularGRV::Max>(2)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&TriangularGRV::Init>,
+                                  "Tried to retrieve illegal parameter in TriangularG",
+                                  "Tried to reset illegal parameter of TriangularG"};
+  UseParmTable(Table);
 }
 
 void TriangularGRV::Init(Real min, Real peak, Real max) {
@@ -54,41 +64,6 @@ Real TriangularGRV::CDF(Real x) {
   }
   const Real d = Max - x;
   return 1 - fallSlope_ * d * d / 2;
-}
-
-Real TriangularGRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Min;
-    case 2: return Peak;
-    case 3: return Max;
-    default: Warning(11, "Tried to retrieve illegal parameter in TriangularG"); return 0;
-  }
-}
-
-void TriangularGRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Peak, Max); break;
-    case 2: Init(Min, x, Max); break;
-    case 3: Init(Min, Peak, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of TriangularG"); break;
-  }
-}
-
-void TriangularGRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Min);
-  if (v.NextIsFree()) v.PutLowerBounded(Peak, Min);
-  if (v.NextIsFree()) v.PutLowerBounded(Max, Peak);
-}
-
-void TriangularGRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real min = Min;
-  Real peak = Peak;
-  Real max = Max;
-  if (v.NextIsFree()) min = v.GetPlain();
-  if (v.NextIsFree()) peak = v.GetLowerBounded(min);
-  if (v.NextIsFree()) max = v.GetLowerBounded(peak);
-  Init(min, peak, max);
 }
 
 void TriangularGUnitStart() {

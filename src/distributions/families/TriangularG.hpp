@@ -20,10 +20,6 @@ class TriangularGRV : public GenericRV {
 
   Real PDF(Real x) override;
   Real CDF(Real x) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   // Height / (Peak - Min) and Height / (Max - Peak), the slopes of the two
@@ -31,7 +27,4 @@ class TriangularGRV : public GenericRV {
   Real riseSlope_ = 4;
   Real fallSlope_ = 4;
 };
-
-void TriangularGUnitStart();
-
 }  // namespace kestrum

@@ -1,7 +1,8 @@
 #include "distributions/families/UniGap.hpp"
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Uniform.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -15,6 +16,11 @@ UniGapRV::UniGapRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
   Description = "UniGap";
+  static constexpr ParmRow Rows[] = {LowerBounded<&UniGapRV::T>(0)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&UniGapRV::Init>,
+                                  "Tried to retrieve illegal parameter in UniGap",
+                                  "Tried to reset illegal parameter of UniGap"};
+  UseParmTable(Table);
 }
 
 void UniGapRV::Init(Real t) {
@@ -66,31 +72,6 @@ Real UniGapRV::RawMoment(int16_t k) {
 Real UniGapRV::Random() {
   if (StandardUniform->Random() <= 0.5L) return NegT + T * StandardUniform->Random();
   return T + T * StandardUniform->Random();
-}
-
-Real UniGapRV::ithParm(int16_t i) {
-  if (i == 1) return T;
-  Warning(11, "Tried to retrieve illegal parameter in UniGap");
-  return 0;
-}
-
-void UniGapRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(x);
-  } else {
-    Warning(11, "Tried to reset illegal parameter of UniGap");
-  }
-}
-
-void UniGapRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(T, 0);
-}
-
-void UniGapRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real t = T;
-  if (v.NextIsFree()) t = v.GetLowerBounded(0);
-  Init(t);
 }
 
 void UniGapUnitStart() {

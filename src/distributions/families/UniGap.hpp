@@ -20,15 +20,8 @@ class UniGapRV : public GenericRV {
   Real CDF(Real x) override;
   Real InverseCDF(Real p) override;
   Real RawMoment(int16_t k) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real density_ = 0.5L;  // 1 / (2 T)
 };
-
-void UniGapUnitStart();
-
 }  // namespace kestrum

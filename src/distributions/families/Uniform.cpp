@@ -5,7 +5,8 @@
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "random/RNG.hpp"
 #include "support/Console.hpp"
@@ -38,6 +39,11 @@ UniformRV::UniformRV() {
   InversePrecisionX = 1e-20L;
   IntegralPrecision1 = 1e-10L;
   IntegralPrecision2 = 1e-10L;
+  static constexpr ParmRow Rows[] = {Plain<&UniformRV::Min>(), AboveParm<&UniformRV::Max>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&UniformRV::Init>,
+                                  "Tried to retrieve illegal parameter in Uniform",
+                                  "Tried to reset illegal parameter of Uniform"};
+  UseParmTable(Table);
 }
 
 void UniformRV::Init(Real min, Real max) {
@@ -80,37 +86,6 @@ Real UniformRV::RawMoment(int16_t k) {
 Real UniformRV::ConditionalRawMoment(Real a, Real b, int16_t k) {
   if (k == 0) return 1;
   return (RepeatedPower(b, k + 1) - RepeatedPower(a, k + 1)) / ((b - a) * (k + 1));
-}
-
-Real UniformRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Min;
-    case 2: return Max;
-    default: Warning(11, "Tried to retrieve illegal parameter in Uniform"); return 0;
-  }
-}
-
-void UniformRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Max); break;
-    case 2: Init(Min, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Uniform"); break;
-  }
-}
-
-void UniformRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Min);
-  if (v.NextIsFree()) v.PutLowerBounded(Max, Min);
-}
-
-void UniformRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real min = Min;
-  Real max = Max;
-  if (v.NextIsFree()) min = v.GetPlain();
-  // The maximum is stored above the minimum just read.
-  if (v.NextIsFree()) max = v.GetLowerBounded(min);
-  Init(min, max);
 }
 
 namespace {

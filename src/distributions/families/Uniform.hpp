@@ -23,10 +23,6 @@ class UniformRV : public GenericRV {
   Real InverseCDF(Real p) override;
   Real RawMoment(int16_t k) override;
   Real ConditionalRawMoment(Real a, Real b, int16_t k) override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
   // The fits start from the observed range of the data; the likelihood fit
   // takes that range as its estimate without a search.
   void PctileFit(int32_t n, const Real x[], const Real p[], const std::string& fitControl) override;
@@ -47,8 +43,4 @@ class UniformRV : public GenericRV {
 
 // The shared standard uniform, Uniform(0,1), created when the unit starts.
 extern UniformRV* StandardUniform;
-
-// Registers Uniform and creates StandardUniform.
-void UniformUnitStart();
-
 }  // namespace kestrum

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -20,6 +21,11 @@ UniformIntRV::UniformIntRV() {
   Description = "UniformInt";
   SimplexTol1 = 1.0L;
   SimplexTol2 = 1.0L;
+  static constexpr ParmRow Rows[] = {Plain<&UniformIntRV::Low>(), AboveParm<&UniformIntRV::High>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&UniformIntRV::Init>,
+                                  "Tried to retrieve illegal parameter in UniformInt",
+                                  "Tried to reset illegal parameter of UniformInt"};
+  UseParmTable(Table);
 }
 
 void UniformIntRV::Init(int16_t low, int16_t high) {
@@ -89,36 +95,6 @@ Real UniformIntRV::RawMoment(int16_t k) {
 }
 
 Real UniformIntRV::Mean() { return (static_cast<Real>(Low) + High) / 2; }
-
-Real UniformIntRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Low;
-    case 2: return High;
-    default: Warning(11, "Tried to retrieve illegal parameter in UniformInt"); return 0;
-  }
-}
-
-void UniformIntRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(RoundToInt16(x), High); break;
-    case 2: Init(Low, RoundToInt16(x)); break;
-    default: Warning(11, "Tried to reset illegal parameter of UniformInt"); break;
-  }
-}
-
-void UniformIntRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutPlain(Low);
-  if (v.NextIsFree()) v.PutLowerBounded(High, Low);
-}
-
-void UniformIntRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int16_t low = Low;
-  int16_t high = High;
-  if (v.NextIsFree()) low = RoundToInt16(v.GetPlain());
-  if (v.NextIsFree()) high = RoundToInt16(v.GetLowerBounded(low));
-  Init(low, high);
-}
 
 void UniformIntUnitStart() {
   RegisterFamilyRow<UniformIntRV>({.Name = "UniformInt",

@@ -22,13 +22,5 @@ class UniformIntRV : public GenericRV {
   Real CDF(Real x) override;
   Real RawMoment(int16_t k) override;
   Real Mean() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 };
-
-// Registers UniformInt.
-void UniformIntUnitStart();
-
 }  // namespace kestrum

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
 #include "distributions/families/Uniform.hpp"
@@ -26,6 +27,15 @@ Wald3RV::Wald3RV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
   Description = "Wald3";
+  static constexpr ParmRow Rows[] = {
+      LowerBounded<&Wald3RV::Mu>(0),
+      LowerBounded<&Wald3RV::Sigma>(0),
+      LowerBounded<&Wald3RV::A>(0)
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&Wald3RV::Init>,
+                                  "Tried to retrieve illegal parameter in Wald3",
+                                  "Tried to reset illegal parameter of Wald3"};
+  UseParmTable(Table);
 }
 
 void Wald3RV::Init(Real mu, Real sigma, Real a) {
@@ -97,41 +107,6 @@ Real Wald3RV::Random() {
 
 Real Wald3RV::Mean() { return A / Mu; }
 Real Wald3RV::Variance() { return SigmaSq * A / (Mu * Mu * Mu); }
-
-Real Wald3RV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Mu;
-    case 2: return Sigma;
-    case 3: return A;
-    default: Warning(11, "Tried to retrieve illegal parameter in Wald3"); return 0;
-  }
-}
-
-void Wald3RV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Sigma, A); break;
-    case 2: Init(Mu, x, A); break;
-    case 3: Init(Mu, Sigma, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Wald3"); break;
-  }
-}
-
-void Wald3RV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Mu, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Sigma, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(A, 0);
-}
-
-void Wald3RV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real mu = Mu;
-  Real sigma = Sigma;
-  Real a = A;
-  if (v.NextIsFree()) mu = v.GetLowerBounded(0);
-  if (v.NextIsFree()) sigma = v.GetLowerBounded(0);
-  if (v.NextIsFree()) a = v.GetLowerBounded(0);
-  Init(mu, sigma, a);
-}
 
 void Wald3UnitStart() {
   RegisterFamilyRow<Wald3RV>(

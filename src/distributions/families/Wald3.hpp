@@ -35,10 +35,6 @@ class Wald3RV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
   // e^s times the closed form of the distribution function at x > 0, with
   // no cut at the bounds: the exponential is folded into the terms' own, so
@@ -54,8 +50,4 @@ class Wald3RV : public GenericRV {
   template <bool Scaled>
   Real ClosedCDF(Real x, Real s) const;
 };
-
-// Registers Wald3.
-void Wald3UnitStart();
-
 }  // namespace kestrum

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -25,6 +26,15 @@ WeibullRV::WeibullRV() {
   Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Random});
   Description = "Weibull";
+  static constexpr ParmRow Rows[] = {
+      LowerBounded<&WeibullRV::Scale>(0),
+      LowerBounded<&WeibullRV::Power>(0),
+      Plain<&WeibullRV::Origin>()
+  };
+  static constexpr ParmTable Table{Rows, ReinitWith<&WeibullRV::Init>,
+                                  "Tried to retrieve illegal parameter in Weibull",
+                                  "Tried to reset illegal parameter of Weibull"};
+  UseParmTable(Table);
 }
 
 void WeibullRV::Init(Real scale, Real power, Real origin) {
@@ -68,41 +78,6 @@ Real WeibullRV::Mean() { return Origin + Scale * GammaFn(1 + 1 / Power); }
 Real WeibullRV::Variance() {
   const Real g1 = GammaFn(1 + 1 / Power);
   return Scale * Scale * (GammaFn(1 + 2 / Power) - g1 * g1);
-}
-
-Real WeibullRV::ithParm(int16_t i) {
-  switch (i) {
-    case 1: return Scale;
-    case 2: return Power;
-    case 3: return Origin;
-    default: Warning(11, "Tried to retrieve illegal parameter in Weibull"); return 0;
-  }
-}
-
-void WeibullRV::ResetParm(int16_t i, Real x) {
-  switch (i) {
-    case 1: Init(x, Power, Origin); break;
-    case 2: Init(Scale, x, Origin); break;
-    case 3: Init(Scale, Power, x); break;
-    default: Warning(11, "Tried to reset illegal parameter of Weibull"); break;
-  }
-}
-
-void WeibullRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Scale, 0);
-  if (v.NextIsFree()) v.PutLowerBounded(Power, 0);
-  if (v.NextIsFree()) v.PutPlain(Origin);
-}
-
-void WeibullRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real scale = Scale;
-  Real power = Power;
-  Real origin = Origin;
-  if (v.NextIsFree()) scale = v.GetLowerBounded(0);
-  if (v.NextIsFree()) power = v.GetLowerBounded(0);
-  if (v.NextIsFree()) origin = v.GetPlain();
-  Init(scale, power, origin);
 }
 
 void WeibullUnitStart() {

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -20,6 +21,11 @@ rPearsonRV::rPearsonRV() {
   SqrtPi = GammaFn(0.5L);
   SimplexTol1 = 1;
   SimplexTol2 = 1;
+  static constexpr ParmRow Rows[] = {LowerBounded<&rPearsonRV::SampleSize>(3)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&rPearsonRV::Init>,
+                                  "Tried to retrieve illegal parameter in rPearson",
+                                  "Tried to reset illegal parameter of rPearson"};
+  UseParmTable(Table);
 }
 
 void rPearsonRV::Init(int32_t sampleSize) {
@@ -61,31 +67,6 @@ Real rPearsonRV::InverseCDF(Real p) {
 }
 
 Real rPearsonRV::Mean() { return 0; }
-
-Real rPearsonRV::ithParm(int16_t i) {
-  if (i == 1) return SampleSize;
-  Warning(11, "Tried to retrieve illegal parameter in rPearson");
-  return 0;
-}
-
-void rPearsonRV::ResetParm(int16_t i, Real x) {
-  if (i == 1) {
-    Init(RoundToInt32(x));
-  } else {
-    Warning(11, "Tried to reset illegal parameter of rPearson");
-  }
-}
-
-void rPearsonRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(SampleSize, 3);
-}
-
-void rPearsonRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  int32_t n = SampleSize;
-  if (v.NextIsFree()) n = RoundToInt32(v.GetLowerBounded(3));
-  Init(n);
-}
 
 void rPearsonUnitStart() {
   RegisterFamilyRow<rPearsonRV>({.Name = "rPearson",

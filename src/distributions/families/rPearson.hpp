@@ -23,16 +23,9 @@ class rPearsonRV : public GenericRV {
   Real CDF(Real r) override;
   Real InverseCDF(Real p) override;
   Real Mean() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
-  void ResetParm(int16_t i, Real x) override;
 
  private:
   Real densityConst_ = 0;  // Gamma((n - 1)/2) / (Gamma((n - 2)/2) sqrt(pi))
   Real densityPower_ = 0;  // (n - 4)/2
 };
-
-void rPearsonUnitStart();
-
 }  // namespace kestrum

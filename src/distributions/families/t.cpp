@@ -4,7 +4,8 @@
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
-#include "distributions/families/FamilySupport.hpp"
+#include "distributions/core/FamilySupport.hpp"
+#include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -26,6 +27,11 @@ tRV::tRV() {
   Description = std::string("t");
   SimplexTol1 = 1;
   SimplexTol2 = 1;
+  static constexpr ParmRow Rows[] = {LowerBounded<&tRV::Df>(1)};
+  static constexpr ParmTable Table{Rows, ReinitWith<&tRV::Init>,
+                                  "Tried to retrieve illegal parameter in t",
+                                  "Tried to reset illegal parameter of t"};
+  UseParmTable(Table);
 }
 
 void tRV::Init(Real df) {
@@ -97,29 +103,12 @@ Real tRV::Kurtosis() {
   return tMissingMoment;
 }
 
-Real tRV::ithParm(int16_t i) {
-  if (i == 1) return Df;
-  Warning(11, "Tried to retrieve illegal parameter in t");
-  return 0;
-}
-
 void tRV::ResetParm(int16_t i, Real x) {
   if (i == 1) {
     Init(std::round(x));
   } else {
     Warning(11, "Tried to reset illegal parameter of t");
   }
-}
-
-void tRV::ParmsToVector(ParmVector& v) {
-  if (v.NextIsFree()) v.PutLowerBounded(Df, 1);
-}
-
-void tRV::ParmsFromVector(ParmVector& v) {
-  LastWarningCode = 0;
-  Real df = Df;
-  if (v.NextIsFree()) df = v.GetLowerBounded(1);
-  Init(df);
 }
 
 void tUnitStart() {

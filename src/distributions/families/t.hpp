@@ -36,16 +36,10 @@ class tRV : public GenericRV {
   Real Variance() override;
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
-  Real ithParm(int16_t i) override;
-  void ParmsToVector(ParmVector& v) override;
-  void ParmsFromVector(ParmVector& v) override;
   void ResetParm(int16_t i, Real x) override;
 
  private:
   Real lnDensityConst_ = 0;  // LnGammaA - LnGammaB
   Real halfDfPlus1_ = 1;     // (1 + Df)/2
 };
-
-void tUnitStart();
-
 }  // namespace kestrum

@@ -343,9 +343,9 @@ TEST(ComponentOwnership, OwnerDestroysWhatItOwnsExactlyOnce) {
   int destroyed = 0;
   {
     Owner o;
-    o.first.Set(std::make_unique<Counted>(destroyed));
-    o.second.Set(std::make_unique<Counted>(destroyed));
-    o.first.Set(std::make_unique<Counted>(destroyed));  // replacing destroys the earlier one
+    o.first.Own(std::make_unique<Counted>(destroyed));
+    o.second.Own(std::make_unique<Counted>(destroyed));
+    o.first.Own(std::make_unique<Counted>(destroyed));  // replacing destroys the earlier one
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(o.second->Description, "PDFOnlyUniform");
   }
@@ -358,13 +358,13 @@ TEST(ComponentOwnership, ExistingObjectIsLeftAloneWhenNotOwned) {
   {
     Owner o;
     o.OwnsComponents = false;
-    o.second.Set(&existing);
+    o.second.Borrow(&existing);
     EXPECT_EQ(o.second.get(), &existing);
   }
   EXPECT_EQ(destroyed, 0);
   {
     Owner o;
-    o.first.Set(new Counted(destroyed));  // an object handed over and owned
+    o.first.Own(std::unique_ptr<Counted>(new Counted(destroyed)));  // an object handed over and owned
   }
   EXPECT_EQ(destroyed, 1);
 }

@@ -118,7 +118,7 @@ void RegisterTestFamilies() {
           Con().WriteLn("Error initializing wrapped distribution.");
           return false;
         }
-        rv.Basis.Set(std::move(basis));
+        rv.Basis.Own(std::move(basis));
         rv.Init(ArgReal(p, 2));
         return true;
       });

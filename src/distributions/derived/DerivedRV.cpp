@@ -1,0 +1,56 @@
+#include "distributions/derived/DerivedRV.hpp"
+
+#include "distributions/core/Registry.hpp"
+#include "support/Console.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+bool DerivedRV::ComponentsReady(std::initializer_list<const GenericRV*> components, std::string_view message) {
+  Initialized = false;
+  for (const GenericRV* c : components) {
+    if (c == nullptr || !c->Initialized) {
+      Refuse(message);
+      return false;
+    }
+  }
+  return true;
+}
+
+void DerivedRV::TakeParmsFromTable() {
+  if (!Parameters) return;
+  TableFitControl(*this, *Parameters, FitControl);
+  Parms.Init(FitControl, true);
+  NParms = TableParmCount(*this, *Parameters);
+}
+
+void DerivedRV::ClearComponentCaches(std::initializer_list<GenericRV*> components, bool always) {
+  ClearCaches();
+  if (!ResetComponents && !always) return;
+  for (GenericRV* c : components) {
+    if (c) c->ClearCaches();
+  }
+}
+
+void DerivedRV::Refuse(std::string_view message) {
+  Initialized = false;
+  Description = "UNKNOWN";
+  Warning(4, message);
+}
+
+void DerivedRV::Accept() {
+  Initialized = true;
+  LastWarningCode = 0;
+}
+
+bool CreateComponentOrSay(Component<>& holder, std::string_view text, std::string_view errorLine) {
+  std::unique_ptr<GenericRV> made;
+  if (!CreateComponent(made, text)) {
+    Con().WriteLn(errorLine);
+    return false;
+  }
+  holder.Own(std::move(made));
+  return true;
+}
+
+}  // namespace kestrum
