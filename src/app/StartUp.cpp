@@ -2,6 +2,7 @@
 
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
+#include "distributions/derived/DerivedUnits.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
