@@ -25,6 +25,10 @@
 //         return true;
 //       });
 //
+// A family whose Init takes exactly its arguments in order passes
+// InitWithArgs<&NormalRV::Init>: a real argument is read with ArgReal, a
+// 16-bit one with ArgRounded and a 32-bit one as its real rounded.
+//
 // Families with a variable argument list (or none checked) use
 // .RequiredArgs = NoCountCheck and test NArgs in the lambda.
 //
@@ -47,6 +51,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -72,6 +77,19 @@ struct FamilyRow {
   // arguments than they register parameters (the nested distribution text).
   int16_t RequiredArgs = SameAsNParms;
 };
+
+template <auto InitFn>
+void InitWithArgs(typename parm_detail::InitOf<decltype(InitFn)>::Class& rv, const ParsedCommand& p) {
+  using I = parm_detail::InitOf<decltype(InitFn)>;
+  auto arg = [&p]<class T>(int i, T*) -> T {
+    if constexpr (std::is_same_v<T, int16_t>) return ArgRounded(p, i);
+    else if constexpr (std::is_same_v<T, int32_t>) return RoundToInt32(ArgReal(p, i));
+    else return ArgReal(p, i);
+  };
+  [&]<std::size_t... k>(std::index_sequence<k...>) {
+    (rv.*InitFn)(arg(static_cast<int>(k) + 1, static_cast<std::tuple_element_t<k, typename I::Args>*>(nullptr))...);
+  }(std::make_index_sequence<I::N>{});
+}
 
 template <class RV, class InitFn>
 bool RegisterFamilyRow(const FamilyRow& row, InitFn init) {

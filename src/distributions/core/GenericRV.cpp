@@ -241,6 +241,51 @@ void GenericRV::BinsWrite(const std::string&) {
 }
 
 // ---------------------------------------------------------------------------
+// Steps of the families' constructors and Inits.
+
+void GenericRV::SetUpFamily(const ParmTable& table, RVKind kind, std::initializer_list<Fn> closedForms) {
+  Kind = kind;
+  Description = table.Name;
+  FitControl = table.Letters;
+  NParms = static_cast<int16_t>(table.Rows.size());
+  Parms.Init(FitControl, true);
+  UseParmTable(table);
+  MarkClosedForm(closedForms);
+}
+
+void GenericRV::SetPrecisions(Real inverseP, Real inverseX, Real integral) {
+  InversePrecisionP = inverseP;
+  InversePrecisionX = inverseX;
+  IntegralPrecision1 = integral;
+  IntegralPrecision2 = integral;
+}
+
+void GenericRV::SetSearch(Real startStep, Real minStep, int32_t maxIter) {
+  SimplexTol1 = startStep;
+  SimplexTol2 = minStep;
+  if (maxIter > 0) SimplexMaxIter = maxIter;
+}
+
+void GenericRV::RefuseParms(std::string_view message) { Warning(4, message); }
+
+void GenericRV::AcceptParms(std::initializer_list<Real> values) {
+  if (BuildDescriptions && Parameters) {
+    Description.assign(Parameters->Name);
+    Description += '(';
+    std::size_t k = 0;
+    for (Real x : values) {
+      if (k > 0) Description += ',';
+      const ParmRounding r = k < Parameters->Rows.size() ? Parameters->Rows[k].Rounding : ParmRounding::None;
+      if (r == ParmRounding::None) Description += RealToStr(x);
+      else Description += IntToStr(RoundTo<int32_t>(x));
+      ++k;
+    }
+    Description += ')';
+  }
+  Initialized = true;
+}
+
+// ---------------------------------------------------------------------------
 // Function dispatcher.
 
 Real GenericRV::ResultFromFuncType(FuncType ft, std::span<const Real> args) {

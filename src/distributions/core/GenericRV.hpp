@@ -295,8 +295,32 @@ class GenericRV {
   // in one call copied from the family's table.
   void MarkClosedForm(std::initializer_list<Fn> functions);
 
-  // Gives the family its parameter table (its constructor calls it).
+  // Gives the family its parameter table.
   void UseParmTable(const ParmTable& table) { Parameters = &table; }
+
+  // ---- Steps shared by the families' constructors and Inits.
+
+  // A constructor's set-up from the family's table: Kind, Description (the
+  // name), NParms, FitControl (the default letters) with Parms, the table,
+  // and the ClosedForm entries.
+  void SetUpFamily(const ParmTable& table, RVKind kind, std::initializer_list<Fn> closedForms);
+  // A family's own tolerances: of the quantile search and of the generic
+  // integrations (absolute and relative alike).
+  void SetPrecisions(Real inverseP, Real inverseX, Real integral);
+  // A family's own search settings for its fits (maxIter 0 keeps the
+  // run-wide limit).
+  void SetSearch(Real startStep, Real minStep, int32_t maxIter = 0);
+  // Init's first step: the caches emptied, Initialized false.
+  void BeginInit() {
+    ClearCaches();
+    Initialized = false;
+  }
+  // A parameter that Init refuses: Warning(4, message).
+  void RefuseParms(std::string_view message);
+  // Init's last step: when BuildDescriptions is true, Description := the
+  // table's name with the values, each written as its row reads back (an
+  // integer row as an integer); then Initialized := true.
+  void AcceptParms(std::initializer_list<Real> values);
   bool HasClosedForm(Fn f) const { return ClosedForm[static_cast<std::size_t>(f)]; }
 
   // ---- Generic routes. The base operations call them after dispatching on

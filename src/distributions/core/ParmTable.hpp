@@ -18,11 +18,13 @@
 // the own values in row order; ReinitWith<&NormalRV::Init> makes it from the
 // Init member itself, converting each value to the type Init takes.
 //
-//   constexpr ParmRow NormalRows[] = {Plain<&NormalRV::Mu>(), LowerBounded<&NormalRV::Sigma>(0)};
-//   constexpr ParmTable NormalParms{NormalRows, ReinitWith<&NormalRV::Init>,
-//                                   "Tried to retrieve illegal parameter in Normal",
-//                                   "Tried to reset illegal parameter of Normal"};
-//   NormalRV::NormalRV() { ...; UseParmTable(NormalParms); }
+//   NormalRV::NormalRV() {
+//     static constexpr ParmRow Rows[] = {Plain<&NormalRV::Mu>(), LowerBounded<&NormalRV::Sigma>(0)};
+//     static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>,
+//                                      "Tried to retrieve illegal parameter in Normal",
+//                                      "Tried to reset illegal parameter of Normal"};
+//     SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, ...});
+//   }
 //
 // A family whose rule the table cannot express keeps its own override of the
 // operation concerned.
@@ -81,6 +83,8 @@ enum class BeyondRange : uint8_t {
 };
 
 struct ParmTable {
+  const char* Name = "";     // the family name, as the user types it
+  const char* Letters = "";  // the default fit-control letters
   std::span<const ParmRow> Rows;
   // Calls the family's Init with the own values in row order (component
   // rows have no value).

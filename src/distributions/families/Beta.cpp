@@ -19,30 +19,18 @@ constexpr int MaxBoundSteps = 10001;
 }  // namespace
 
 BetaRV::BetaRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis,
-                  Fn::Random});
-  Description = "Beta";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {LowerBounded<&BetaRV::A>(0), LowerBounded<&BetaRV::B>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&BetaRV::Init>,
-                                  "Tried to retrieve illegal parameter in Beta",
-                                  "Tried to reset illegal parameter of Beta"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Beta", "RR", Rows, ReinitWith<&BetaRV::Init>,
+                                   "Tried to retrieve illegal parameter in Beta",
+                                   "Tried to reset illegal parameter of Beta"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
+                                          Fn::Skewness, Fn::Kurtosis, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void BetaRV::Init(Real a, Real b) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (a <= 0 || b <= 0) {
     Warning(4, "Tried to initialize Beta distrib. with A or B <= 0");
     Con().WriteLn("Requested values were " + RealToStr(a) + " and " + RealToStr(b));
@@ -60,8 +48,7 @@ void BetaRV::Init(Real a, Real b) {
   for (int k = 0; k < MaxBoundSteps && CDF(LowerBound) > 1e-6L; ++k) LowerBound /= 2;
   UpperBound = 1 - 1e-6L;
   for (int k = 0; k < MaxBoundSteps && CDF(UpperBound) < NearlyOne; ++k) UpperBound = UpperBound / 2 + 0.5L;
-  if (BuildDescriptions) DescribeFamily(Description, "Beta", {ParmText(a), ParmText(b)});
-  Initialized = true;
+  AcceptParms({a, b});
 }
 
 Real BetaRV::PDF(Real x) {
@@ -139,12 +126,8 @@ void BetaRV::ParmsFromVector(ParmVector& v) {
 }
 
 void BetaUnitStart() {
-  RegisterFamilyRow<BetaRV>({.Name = "Beta",
-                             .NParms = 2,
-                             .ParmNames = "A,B",
-                             .TypeCodes = "RRUUU",
-                             .CountMessage = "Beta distribution requires 2 parameters."},
-                            [](BetaRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<BetaRV>({"Beta", 2, "A,B", "RRUUU", "Beta distribution requires 2 parameters."},
+                            InitWithArgs<&BetaRV::Init>);
   (void)LnTable();
 }
 

@@ -28,30 +28,18 @@ constexpr Real NegligibleTerm = 1e-22L;
 }  // namespace
 
 BinomialRV::BinomialRV() {
-  Kind = RVKind::Discrete;
-  NParms = 2;
-  FitControl = "IR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
-  Description = "Binomial";
   static constexpr ParmRow Rows[] = {LowerBounded<&BinomialRV::N>(1), Bounded<&BinomialRV::P>(0, 1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&BinomialRV::Init>,
-                                  "Tried to retrieve illegal parameter in Binomial",
-                                  "Tried to reset illegal parameter of Binomial"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Binomial", "IR", Rows, ReinitWith<&BinomialRV::Init>,
+                                   "Tried to retrieve illegal parameter in Binomial",
+                                   "Tried to reset illegal parameter of Binomial"};
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness,
+                                        Fn::Kurtosis});
 }
 
 void BinomialRV::Init(int32_t n, Real p) {
-  ClearCaches();
-  Initialized = false;
-  if (n < 1) {
-    Warning(4, "Tried to initialize Binomial with N<1.");
-    return;
-  }
-  if (!(p >= 0 && p <= 1)) {
-    Warning(4, "Tried to initialize Binomial with P<0 or P>1.");
-    return;
-  }
+  BeginInit();
+  if (n < 1) return RefuseParms("Tried to initialize Binomial with N<1.");
+  if (!(p >= 0 && p <= 1)) return RefuseParms("Tried to initialize Binomial with P<0 or P>1.");
   N = n;
   P = p;
   if (BuildDescriptions) Description = DescribeFamily("Binomial", {IntToStr(n), RealToStr(p)});

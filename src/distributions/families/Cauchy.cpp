@@ -16,35 +16,20 @@ constexpr Real Pi = std::numbers::pi_v<Real>;
 }  // namespace
 
 CauchyRV::CauchyRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment});
-  Description = "Cauchy";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-4L;
-  IntegralPrecision2 = 1e-4L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {Plain<&CauchyRV::Location>(), LowerBounded<&CauchyRV::Scale>(0)};
+  static constexpr ParmTable Table{"Cauchy", "RR", Rows, ReinitWith<&CauchyRV::Init>,
+                                   "Tried to retrieve illegal parameter in Cauchy",
+                                   "Tried to reset illegal parameter of Cauchy"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment});
+  SetPrecisions(1e-8L, 1e-8L, 1e-4L);
+  SetSearch(0.1L, 1e-7L, 10000);
   TailLow = 1e-4L;
   TailHigh = 1 - 1e-4L;
-  static constexpr ParmRow Rows[] = {Plain<&CauchyRV::Location>(), LowerBounded<&CauchyRV::Scale>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&CauchyRV::Init>,
-                                  "Tried to retrieve illegal parameter in Cauchy",
-                                  "Tried to reset illegal parameter of Cauchy"};
-  UseParmTable(Table);
 }
 
 void CauchyRV::Init(Real location, Real scale) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0) {
-    Warning(4, "Trying to initialize Cauchy distrib. with negative/zero scale.");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0) return RefuseParms("Trying to initialize Cauchy distrib. with negative/zero scale.");
   Location = location;
   Scale = scale;
   InvPi = 1 / Pi;
@@ -52,8 +37,7 @@ void CauchyRV::Init(Real location, Real scale) {
   invScale_ = 1 / scale;
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) Description = DescribeFamily("Cauchy", {RealToStr(location), RealToStr(scale)});
-  Initialized = true;
+  AcceptParms({location, scale});
 }
 
 Real CauchyRV::PDF(Real x) {
@@ -90,12 +74,9 @@ void CauchyRV::MomentFit(int32_t, const Real[], const std::string&) {
 }
 
 void CauchyUnitStart() {
-  RegisterFamilyRow<CauchyRV>({.Name = "Cauchy",
-                               .NParms = 2,
-                               .ParmNames = "Location,Scale",
-                               .TypeCodes = "RRUUU",
-                               .CountMessage = "Cauchy distribution requires 2 parameters."},
-                              [](CauchyRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<CauchyRV>(
+      {"Cauchy", 2, "Location,Scale", "RRUUU", "Cauchy distribution requires 2 parameters."},
+      InitWithArgs<&CauchyRV::Init>);
 }
 
 }  // namespace kestrum

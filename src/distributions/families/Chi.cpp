@@ -12,26 +12,16 @@
 namespace kestrum {
 
 ChiRV::ChiRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
-  Description = "Chi";
   static constexpr ParmRow Rows[] = {LowerBounded<&ChiRV::Df>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ChiRV::Init>,
-                                  "Tried to retrieve illegal parameter in Chi",
-                                  "Tried to reset illegal parameter of Chi"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Chi", "R", Rows, ReinitWith<&ChiRV::Init>,
+                                   "Tried to retrieve illegal parameter in Chi",
+                                   "Tried to reset illegal parameter of Chi"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
 }
 
 void ChiRV::Init(Real df) {
-  ClearCaches();
-  Initialized = false;
-  if (df <= 0) {
-    Warning(4, "Tried to initialize Chi distribution with df <= 0.");
-    return;
-  }
+  BeginInit();
+  if (df <= 0) return RefuseParms("Tried to initialize Chi distribution with df <= 0.");
   LastWarningCode = 0;
   Df = df;
   DfMinus1 = df - 1;
@@ -44,8 +34,7 @@ void ChiRV::Init(Real df) {
   while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) DescribeFamily(Description, "Chi", {ParmText(df)});
-  Initialized = true;
+  AcceptParms({df});
 }
 
 Real ChiRV::PDF(Real x) {
@@ -73,12 +62,8 @@ Real ChiRV::RawMoment(int16_t k) {
 }
 
 void ChiUnitStart() {
-  RegisterFamilyRow<ChiRV>({.Name = "Chi",
-                            .NParms = 1,
-                            .ParmNames = "df",
-                            .TypeCodes = "RUUUU",
-                            .CountMessage = "Chi distribution requires 1 parameter."},
-                           [](ChiRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<ChiRV>({"Chi", 1, "df", "RUUUU", "Chi distribution requires 1 parameter."},
+                           InitWithArgs<&ChiRV::Init>);
 }
 
 }  // namespace kestrum

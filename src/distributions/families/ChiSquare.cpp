@@ -12,33 +12,19 @@
 namespace kestrum {
 
 ChiSquareRV::ChiSquareRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis});
-  Description = "ChiSquare";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {LowerBounded<&ChiSquareRV::Df>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ChiSquareRV::Init>,
-                                  "Tried to retrieve illegal parameter in ChiSquare",
-                                  "Tried to reset illegal parameter of ChiSquare"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ChiSquare", "R", Rows, ReinitWith<&ChiSquareRV::Init>,
+                                   "Tried to retrieve illegal parameter in ChiSquare",
+                                   "Tried to reset illegal parameter of ChiSquare"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
+                                          Fn::Skewness, Fn::Kurtosis});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ChiSquareRV::Init(Real df) {
-  ClearCaches();
-  Initialized = false;
-  if (df <= 0) {
-    Warning(4, "Tried to initialize ChiSquare distribution with df <= 0.");
-    return;
-  }
+  BeginInit();
+  if (df <= 0) return RefuseParms("Tried to initialize ChiSquare distribution with df <= 0.");
   LastWarningCode = 0;
   Df = df;
   HalfDf = df / 2;
@@ -62,8 +48,7 @@ void ChiSquareRV::Init(Real df) {
     IntegralPrecision1 = 0.001L;
     IntegralPrecision2 = 0.001L;
   }
-  if (BuildDescriptions) DescribeFamily(Description, "ChiSquare", {ParmText(df)});
-  Initialized = true;
+  AcceptParms({df});
 }
 
 Real ChiSquareRV::PDF(Real x) {
@@ -92,12 +77,9 @@ Real ChiSquareRV::Skewness() { return 2.8284271247461903L * std::sqrt(1 / Df); }
 Real ChiSquareRV::Kurtosis() { return 12 / Df + 3; }
 
 void ChiSquareUnitStart() {
-  RegisterFamilyRow<ChiSquareRV>({.Name = "ChiSquare",
-                                  .NParms = 1,
-                                  .ParmNames = "df",
-                                  .TypeCodes = "RUUUU",
-                                  .CountMessage = "ChiSquare distribution requires 1 parameter."},
-                                 [](ChiSquareRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<ChiSquareRV>(
+      {"ChiSquare", 1, "df", "RUUUU", "ChiSquare distribution requires 1 parameter."},
+      InitWithArgs<&ChiSquareRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,29 +12,21 @@
 namespace kestrum {
 
 ConstantRV::ConstantRV() {
-  Kind = RVKind::Discrete;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::Random, Fn::MGF,
-                  Fn::ConditionalRawMoment});
-  Description = "Constant";
-  NValues = 1;
   static constexpr ParmRow Rows[] = {Plain<&ConstantRV::Value>()};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ConstantRV::Init>,
-                                  "Tried to retrieve illegal parameter in Constant",
-                                  "Tried to reset illegal parameter of Constant"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Constant", "R", Rows, ReinitWith<&ConstantRV::Init>,
+                                   "Tried to retrieve illegal parameter in Constant",
+                                   "Tried to reset illegal parameter of Constant"};
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment,
+                                        Fn::Random, Fn::MGF, Fn::ConditionalRawMoment});
+  NValues = 1;
 }
 
 void ConstantRV::Init(Real value) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   Value = static_cast<double>(value);
   LowerBound = Value;
   UpperBound = Value;
-  if (BuildDescriptions) Description = DescribeFamily("Constant", {RealToStr(Value)});
-  Initialized = true;
+  AcceptParms({Value});
 }
 
 // The one value is the only legal one and the nearest to everything; the
@@ -66,12 +58,9 @@ Real ConstantRV::ConditionalRawMoment(Real from, Real to, int16_t k) {
 }
 
 void ConstantUnitStart() {
-  RegisterFamilyRow<ConstantRV>({.Name = "Constant",
-                                 .NParms = 1,
-                                 .ParmNames = "Value",
-                                 .TypeCodes = "RUUUU",
-                                 .CountMessage = "Constant distribution requires 1 parameter."},
-                                [](ConstantRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<ConstantRV>(
+      {"Constant", 1, "Value", "RUUUU", "Constant distribution requires 1 parameter."},
+      InitWithArgs<&ConstantRV::Init>);
 }
 
 }  // namespace kestrum

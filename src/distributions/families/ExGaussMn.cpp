@@ -10,29 +10,24 @@
 namespace kestrum {
 
 ExGaussMnRV::ExGaussMnRV() {
-  Description = "ExGaussMn";
   static constexpr ParmRow Rows[] = {
       Plain<&ExGaussMnRV::Mu>(),
       LowerBounded<&ExGaussMnRV::Sigma>(0),
       LowerBounded<&ExGaussMnRV::OneOverRate>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExGaussMnRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExGaussMn",
-                                  "Tried to reset illegal parameter of ExGaussMn"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExGaussMn", "RRR", Rows, ReinitWith<&ExGaussMnRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExGaussMn",
+                                   "Tried to reset illegal parameter of ExGaussMn"};
+  SetUpFamily(Table, Kind, {});
 }
 
 void ExGaussMnRV::Init(Real mu, Real sigma, Real oneOverRate) {
   Initialized = false;
   // Sigma = 0 passes here and is refused by the ex-Gaussian's own check.
-  if (sigma < 0) {
-    Warning(4, "Trying to initialize ExGaussMn distrib. with negative standard deviation.");
-    return;
-  }
-  if (oneOverRate <= 0) {
-    Warning(4, "Trying to initialize ExGaussMn distrib. with zero or negative ExpMean.");
-    return;
-  }
+  if (sigma < 0)
+    return RefuseParms("Trying to initialize ExGaussMn distrib. with negative standard deviation.");
+  if (oneOverRate <= 0)
+    return RefuseParms("Trying to initialize ExGaussMn distrib. with zero or negative ExpMean.");
   {
     // The family describes itself by its own parameters.
     DescriptionsSuppressed quiet;

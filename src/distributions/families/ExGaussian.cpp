@@ -21,44 +21,26 @@ constexpr Real NormalBoundSDs = 20;
 }  // namespace
 
 ExGaussianRV::ExGaussianRV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
-  Description = "ExGaussian";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-10L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {
       Plain<&ExGaussianRV::Mu>(),
       LowerBounded<&ExGaussianRV::Sigma>(0),
       LowerBounded<&ExGaussianRV::Rate>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExGaussianRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExGaussian",
-                                  "Tried to reset illegal parameter of ExGaussian"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExGaussian", "RRR", Rows, ReinitWith<&ExGaussianRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExGaussian",
+                                   "Tried to reset illegal parameter of ExGaussian"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-10L, 10000);
 }
 
 void ExGaussianRV::Init(Real mu, Real sigma, Real rate) {
-  ClearCaches();
-  Initialized = false;
-  if (sigma <= 0) {
-    Warning(4, "Trying to initialize ExGaussian distrib. with too-small standard deviation.");
-    return;
-  }
-  if (rate <= 0) {
-    Warning(4, "Trying to initialize ExGaussian distrib. with too-small rate.");
-    return;
-  }
+  BeginInit();
+  if (sigma <= 0)
+    return RefuseParms("Trying to initialize ExGaussian distrib. with too-small standard deviation.");
+  if (rate <= 0) return RefuseParms("Trying to initialize ExGaussian distrib. with too-small rate.");
   StoreParameters(mu, sigma, rate);
-  if (BuildDescriptions) DescribeFamily(Description, "ExGaussian", {ParmText(mu), ParmText(sigma), ParmText(rate)});
-  Initialized = true;
+  AcceptParms({mu, sigma, rate});
 }
 
 void ExGaussianRV::StoreParameters(Real mu, Real sigma, Real rate) {
@@ -108,12 +90,8 @@ Real ExGaussianRV::Variance() { return 1 / (Rate * Rate) + Sigma * Sigma; }
 
 void ExGaussianUnitStart() {
   RegisterFamilyRow<ExGaussianRV>(
-      {.Name = "ExGaussian",
-       .NParms = 3,
-       .ParmNames = "Mu,Sigma,Rate",
-       .TypeCodes = "RRUUU",
-       .CountMessage = "ExGaussian distribution requires 3 parameters."},
-      [](ExGaussianRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"ExGaussian", 3, "Mu,Sigma,Rate", "RRUUU", "ExGaussian distribution requires 3 parameters."},
+      InitWithArgs<&ExGaussianRV::Init>);
 }
 
 }  // namespace kestrum

@@ -80,39 +80,26 @@ Real ReWTimesExp(Real x, Real y, const ReWAngle& angle, Real s) {
 Real ReW(Real x, Real y) { return ReWTimesExp(x, y, ReWAngleOf(2 * x * y), 0); }
 
 ExWaldRV::ExWaldRV() {
-  Kind = RVKind::Continuous;
-  NParms = 4;
-  FitControl = "RFRR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
-  Description = "ExWald";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 20 * 1e-8L;
-  IntegralPrecision2 = 20 * 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
-  IntegralLevel = 4;
   static constexpr ParmRow Rows[] = {
       LowerBounded<&ExWaldRV::Mu>(0),
       LowerBounded<&ExWaldRV::Sigma>(0),
       LowerBounded<&ExWaldRV::A>(0),
       LowerBounded<&ExWaldRV::Lambda>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExWaldRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExWald",
-                                  "Tried to reset illegal parameter of ExWald"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExWald", "RFRR", Rows, ReinitWith<&ExWaldRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExWald",
+                                   "Tried to reset illegal parameter of ExWald"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  SetPrecisions(1e-8L, 1e-8L, 20 * 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
+  IntegralLevel = 4;
 }
 
 void ExWaldRV::Init(Real mu, Real sigma, Real a, Real lambda) {
   Initialized = false;
   ClearCaches();
-  if (mu <= 0 || sigma <= 0 || a <= 0 || lambda <= 0) {
-    Warning(4, "Trying to initialize ExWald distrib. with parameter <= 0.");
-    return;
-  }
+  if (mu <= 0 || sigma <= 0 || a <= 0 || lambda <= 0)
+    return RefuseParms("Trying to initialize ExWald distrib. with parameter <= 0.");
   Mu = mu;
   Sigma = sigma;
   A = a;
@@ -136,9 +123,7 @@ void ExWaldRV::Init(Real mu, Real sigma, Real a, Real lambda) {
   // 1e-35 and 14 are the standard exponential's bounds for rate 1.
   LowerBound = (1 + 1e-6L) * (StandardExponential->LowerBound / lambda + WaldPart.LowerBound);
   UpperBound = NearlyOne * (StandardExponential->UpperBound / lambda + WaldPart.UpperBound);
-  if (BuildDescriptions)
-    DescribeFamily(Description, "ExWald", {ParmText(mu), ParmText(sigma), ParmText(a), ParmText(lambda)});
-  Initialized = true;
+  AcceptParms({mu, sigma, a, lambda});
 }
 
 Real ExWaldRV::PDF(Real x) {

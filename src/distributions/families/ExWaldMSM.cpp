@@ -17,35 +17,23 @@ constexpr Real Smallest = 0.001L;
 }  // namespace
 
 ExWaldMSMRV::ExWaldMSMRV() {
-  Description = "ExWaldMSM";
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
   static constexpr ParmRow Rows[] = {
       LowerBounded<&ExWaldMSMRV::WaldMean>(Smallest),
       LowerBounded<&ExWaldMSMRV::WaldSD>(Smallest),
       LowerBounded<&ExWaldMSMRV::ExpMean>(Smallest)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<static_cast<void (ExWaldMSMRV::*)(Real, Real, Real)>(&ExWaldMSMRV::Init)>,
-                                  "Tried to retrieve illegal parameter in ExWaldMSM",
-                                  "Tried to reset illegal parameter of ExWaldMSM"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExWaldMSM", "RRR", Rows, ReinitWith<static_cast<void (ExWaldMSMRV::*)(Real, Real, Real)>(&ExWaldMSMRV::Init)>,
+                                   "Tried to retrieve illegal parameter in ExWaldMSM",
+                                   "Tried to reset illegal parameter of ExWaldMSM"};
+  SetUpFamily(Table, Kind, {});
 }
 
 void ExWaldMSMRV::Init(Real waldMean, Real waldSD, Real expMean) {
   Initialized = false;
-  if (waldMean < Smallest) {
-    Warning(4, "Trying to initialize ExWaldMSM distrib. with too small Mean.");
-    return;
-  }
-  if (waldSD < Smallest) {
-    Warning(4, "Trying to initialize ExWaldMSM distrib. with too small SD.");
-    return;
-  }
-  if (expMean <= Smallest) {
-    Warning(4, "Trying to initialize ExWaldMSM distrib. with too small ExpMean.");
-    return;
-  }
+  if (waldMean < Smallest) return RefuseParms("Trying to initialize ExWaldMSM distrib. with too small Mean.");
+  if (waldSD < Smallest) return RefuseParms("Trying to initialize ExWaldMSM distrib. with too small SD.");
+  if (expMean <= Smallest)
+    return RefuseParms("Trying to initialize ExWaldMSM distrib. with too small ExpMean.");
   const Real boundary = std::sqrt(waldMean) * waldMean / waldSD;
   const Real drift = boundary / waldMean;
   {
@@ -63,12 +51,8 @@ void ExWaldMSMRV::Init(Real waldMean, Real waldSD, Real expMean) {
 
 void ExWaldMSMUnitStart() {
   RegisterFamilyRow<ExWaldMSMRV>(
-      {.Name = "ExWaldMSM",
-       .NParms = 3,
-       .ParmNames = "WaldMean,WaldSD,ExpMean",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "ExWaldMSM distribution requires 3 parameters."},
-      [](ExWaldMSMRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"ExWaldMSM", 3, "WaldMean,WaldSD,ExpMean", "RRRUU", "ExWaldMSM distribution requires 3 parameters."},
+      InitWithArgs<static_cast<void (ExWaldMSMRV::*)(Real, Real, Real)>(&ExWaldMSMRV::Init)>);
 }
 
 }  // namespace kestrum

@@ -10,37 +10,24 @@
 namespace kestrum {
 
 ExWaldMnRV::ExWaldMnRV() {
-  Description = "ExWaldMn";
   static constexpr ParmRow Rows[] = {
       LowerBounded<&ExWaldMnRV::Mu>(0),
       LowerBounded<&ExWaldMnRV::Sigma>(0),
       LowerBounded<&ExWaldMnRV::A>(0),
       LowerBounded<&ExWaldMnRV::OneOverRate>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExWaldMnRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExWaldMn",
-                                  "Tried to reset illegal parameter of ExWaldMn"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExWaldMn", "RFRR", Rows, ReinitWith<&ExWaldMnRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExWaldMn",
+                                   "Tried to reset illegal parameter of ExWaldMn"};
+  SetUpFamily(Table, Kind, {});
 }
 
 void ExWaldMnRV::Init(Real mu, Real sigma, Real a, Real oneOverRate) {
   Initialized = false;
-  if (mu <= 0) {
-    Warning(4, "Trying to initialize ExWaldMn distrib. with negative Mu.");
-    return;
-  }
-  if (sigma <= 0) {
-    Warning(4, "Trying to initialize ExWaldMn distrib. with negative Sigma.");
-    return;
-  }
-  if (a <= 0) {
-    Warning(4, "Trying to initialize ExWaldMn distrib. with negative A.");
-    return;
-  }
-  if (oneOverRate <= 0) {
-    Warning(4, "Trying to initialize ExWaldMn distrib. with negative ExpMean.");
-    return;
-  }
+  if (mu <= 0) return RefuseParms("Trying to initialize ExWaldMn distrib. with negative Mu.");
+  if (sigma <= 0) return RefuseParms("Trying to initialize ExWaldMn distrib. with negative Sigma.");
+  if (a <= 0) return RefuseParms("Trying to initialize ExWaldMn distrib. with negative A.");
+  if (oneOverRate <= 0) return RefuseParms("Trying to initialize ExWaldMn distrib. with negative ExpMean.");
   {
     // The family describes itself by its own parameters.
     DescriptionsSuppressed quiet;

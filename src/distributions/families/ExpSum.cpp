@@ -14,32 +14,20 @@
 namespace kestrum {
 
 ExpSumRV::ExpSumRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
-  Description = "ExpSum";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-10L;
-  IntegralPrecision2 = 1e-10L;
   static constexpr ParmRow Rows[] = {LowerBounded<&ExpSumRV::Rate1>(0), LowerBounded<&ExpSumRV::Rate2>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExpSumRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExpSum",
-                                  "Tried to reset illegal parameter of ExpSum"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExpSum", "RR", Rows, ReinitWith<&ExpSumRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExpSum",
+                                   "Tried to reset illegal parameter of ExpSum"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-10L);
 }
 
 void ExpSumRV::Init(Real rate1, Real rate2) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   // The closed forms need distinct rates.
   if (rate1 == rate2) rate1 += 1e-6L;
-  if (rate1 <= 0 || rate2 <= 0) {
-    Warning(4, "Trying to initialize ExpSum distrib. with negative rate.");
-    return;
-  }
+  if (rate1 <= 0 || rate2 <= 0)
+    return RefuseParms("Trying to initialize ExpSum distrib. with negative rate.");
   Rate1 = rate1;
   Rate2 = rate2;
   Coef = rate1 * rate2 / (rate2 - rate1);
@@ -52,8 +40,7 @@ void ExpSumRV::Init(Real rate1, Real rate2) {
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) * (1 / rate1 + 1 / rate2);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) DescribeFamily(Description, "ExpSum", {ParmText(rate1), ParmText(rate2)});
-  Initialized = true;
+  AcceptParms({rate1, rate2});
 }
 
 Real ExpSumRV::PDF(Real x) {
@@ -81,12 +68,9 @@ Real ExpSumRV::Mean() { return 1 / Rate1 + 1 / Rate2; }
 Real ExpSumRV::Variance() { return 1 / (Rate1 * Rate1) + 1 / (Rate2 * Rate2); }
 
 void ExpSumUnitStart() {
-  RegisterFamilyRow<ExpSumRV>({.Name = "ExpSum",
-                               .NParms = 2,
-                               .ParmNames = "Rate1,Rate2",
-                               .TypeCodes = "RRUUU",
-                               .CountMessage = "ExpSum distribution requires 2 parameters."},
-                              [](ExpSumRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<ExpSumRV>(
+      {"ExpSum", 2, "Rate1,Rate2", "RRUUU", "ExpSum distribution requires 2 parameters."},
+      InitWithArgs<&ExpSumRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,34 +12,23 @@
 namespace kestrum {
 
 ExpSumTRV::ExpSumTRV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::CDF});
-  Description = "ExpSumT";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.0001L;
-  SimplexTol2 = 1e-8L;
-  // The smallest value of every parameter.
-  TailLow = 1e-5L;
   static constexpr ParmRow Rows[] = {
       LowerBounded<&ExpSumTRV::Rate1>(0),
       LowerBounded<&ExpSumTRV::Rate2>(0),
       LowerBounded<&ExpSumTRV::Cutoff>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExpSumTRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExpSumT",
-                                  "Tried to reset illegal parameter of ExpSumT"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExpSumT", "RRR", Rows, ReinitWith<&ExpSumTRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExpSumT",
+                                   "Tried to reset illegal parameter of ExpSumT"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.0001L, 1e-8L);
+  // The smallest value of every parameter.
+  TailLow = 1e-5L;
 }
 
 void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   // The closed form needs distinct rates.
   if (rate1 == rate2) {
     rate1 -= 0.5e-6L;
@@ -47,10 +36,8 @@ void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
   }
   const Real e1 = -(rate1 - rate2) * cutoff;
   const Real e2 = -rate1 * cutoff;
-  if (rate1 <= TailLow || rate2 <= TailLow || cutoff <= TailLow || e1 > MaxLnArg || e2 > MaxLnArg) {
-    Warning(4, "Trying to initialize ExpSumT distrib. with negative rate or cutoff or overflows.");
-    return;
-  }
+  if (rate1 <= TailLow || rate2 <= TailLow || cutoff <= TailLow || e1 > MaxLnArg || e2 > MaxLnArg)
+    return RefuseParms("Trying to initialize ExpSumT distrib. with negative rate or cutoff or overflows.");
   Rate1 = rate1;
   Rate2 = rate2;
   Cutoff = cutoff;
@@ -65,8 +52,7 @@ void ExpSumTRV::Init(Real rate1, Real rate2, Real cutoff) {
   DerivStep = (UpperBound - LowerBound) * 1e-8L;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) DescribeFamily(Description, "ExpSumT", {ParmText(rate1), ParmText(rate2), ParmText(cutoff)});
-  Initialized = true;
+  AcceptParms({rate1, rate2, cutoff});
 }
 
 Real ExpSumTRV::CDF(Real x) {
@@ -80,12 +66,8 @@ Real ExpSumTRV::CDF(Real x) {
 
 void ExpSumTUnitStart() {
   RegisterFamilyRow<ExpSumTRV>(
-      {.Name = "ExpSumT",
-       .NParms = 3,
-       .ParmNames = "Rate1,Rate2,Cutoff",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "ExpSumT distribution requires 3 parameters."},
-      [](ExpSumTRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"ExpSumT", 3, "Rate1,Rate2,Cutoff", "RRRUU", "ExpSumT distribution requires 3 parameters."},
+      InitWithArgs<&ExpSumTRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,39 +12,24 @@
 namespace kestrum {
 
 ExpoNoRV::ExpoNoRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::CDF, Fn::Random});
-  Description = "ExpoNo";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {Plain<&ExpoNoRV::Mu>(), LowerBounded<&ExpoNoRV::Sigma>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExpoNoRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExpoNo",
-                                  "Tried to reset illegal parameter of ExpoNo"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExpoNo", "RR", Rows, ReinitWith<&ExpoNoRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExpoNo",
+                                   "Tried to reset illegal parameter of ExpoNo"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::CDF, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ExpoNoRV::Init(Real mu, Real sigma) {
-  ClearCaches();
-  Initialized = false;
-  if (sigma <= 0) {
-    Warning(4, "Trying to initialize ExpoNo distrib. with negative standard deviation.");
-    return;
-  }
+  BeginInit();
+  if (sigma <= 0)
+    return RefuseParms("Trying to initialize ExpoNo distrib. with negative standard deviation.");
   Mu = mu;
   Sigma = sigma;
   LowerBound = T(StandardNormal->LowerBound);
   UpperBound = T(StandardNormal->UpperBound);
-  if (BuildDescriptions) DescribeFamily(Description, "ExpoNo", {ParmText(mu), ParmText(sigma)});
-  Initialized = true;
+  AcceptParms({mu, sigma});
 }
 
 Real ExpoNoRV::T(Real z) const {
@@ -65,12 +50,9 @@ Real ExpoNoRV::CDF(Real x) {
 Real ExpoNoRV::Random() { return T(StandardNormal->Random()); }
 
 void ExpoNoUnitStart() {
-  RegisterFamilyRow<ExpoNoRV>({.Name = "ExpoNo",
-                               .NParms = 2,
-                               .ParmNames = "Mu,Sigma",
-                               .TypeCodes = "RRUUU",
-                               .CountMessage = "ExpoNo distribution requires 2 parameters."},
-                              [](ExpoNoRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<ExpoNoRV>(
+      {"ExpoNo", 2, "Mu,Sigma", "RRUUU", "ExpoNo distribution requires 2 parameters."},
+      InitWithArgs<&ExpoNoRV::Init>);
 }
 
 }  // namespace kestrum

@@ -20,34 +20,19 @@ std::unique_ptr<ExponentialRV> standardExponentialObject;
 ExponentialRV* StandardExponential = nullptr;
 
 ExponentialRV::ExponentialRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Skewness,
-                  Fn::Kurtosis, Fn::Random});
-  Description = "Exponential";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {LowerBounded<&ExponentialRV::Rate>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExponentialRV::Init>,
-                                  "Tried to retrieve illegal parameter in Exponential",
-                                  "Tried to reset illegal parameter of Exponential"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Exponential", "R", Rows, ReinitWith<&ExponentialRV::Init>,
+                                   "Tried to retrieve illegal parameter in Exponential",
+                                   "Tried to reset illegal parameter of Exponential"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ExponentialRV::Init(Real rate) {
-  ClearCaches();
-  Initialized = false;
-  if (rate <= 0) {
-    Warning(4, "Trying to initialize Exponential distrib. with negative rate.");
-    return;
-  }
+  BeginInit();
+  if (rate <= 0) return RefuseParms("Trying to initialize Exponential distrib. with negative rate.");
   Rate = rate;
   LowerBound = 1e-35L / rate;
   UpperBound = 14 / rate;
@@ -55,8 +40,7 @@ void ExponentialRV::Init(Real rate) {
   // extended precision, which the distribution function reaches only at the
   // provisional upper bound, so the search settles there.
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) DescribeFamily(Description, "Exponential", {ParmText(rate)});
-  Initialized = true;
+  AcceptParms({rate});
 }
 
 Real ExponentialRV::PDF(Real x) {
@@ -88,12 +72,9 @@ Real ExponentialRV::Skewness() { return 2; }
 Real ExponentialRV::Kurtosis() { return 9; }
 
 void ExponentialUnitStart() {
-  RegisterFamilyRow<ExponentialRV>({.Name = "Exponential",
-                                    .NParms = 1,
-                                    .ParmNames = "Rate",
-                                    .TypeCodes = "RUUUU",
-                                    .CountMessage = "Exponential distribution requires 1 parameter."},
-                                   [](ExponentialRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<ExponentialRV>(
+      {"Exponential", 1, "Rate", "RUUUU", "Exponential distribution requires 1 parameter."},
+      InitWithArgs<&ExponentialRV::Init>);
   standardExponentialObject = std::make_unique<ExponentialRV>();
   standardExponentialObject->Init(1);
   StandardExponential = standardExponentialObject.get();

@@ -12,42 +12,26 @@
 namespace kestrum {
 
 ExtremeValRV::ExtremeValRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis});
-  Description = "ExtremeVal";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {Plain<&ExtremeValRV::Alpha>(), Plain<&ExtremeValRV::Beta>()};
-  static constexpr ParmTable Table{Rows, ReinitWith<&ExtremeValRV::Init>,
-                                  "Tried to retrieve illegal parameter in ExtremeVal",
-                                  "Tried to reset illegal parameter of ExtremeVal"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"ExtremeVal", "RR", Rows, ReinitWith<&ExtremeValRV::Init>,
+                                   "Tried to retrieve illegal parameter in ExtremeVal",
+                                   "Tried to reset illegal parameter of ExtremeVal"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void ExtremeValRV::Init(Real alpha, Real beta) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   // A scale of zero divides by zero, and a negative one turns the
   // distribution function into a decreasing function.
-  if (beta <= 0) {
-    Warning(4, "Trying to initialize ExtremeVal distrib. with negative/zero beta.");
-    return;
-  }
+  if (beta <= 0) return RefuseParms("Trying to initialize ExtremeVal distrib. with negative/zero beta.");
   Alpha = alpha;
   Beta = beta;
   invBeta_ = 1 / beta;
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = DescribeFamily("ExtremeVal", {RealToStr(alpha), RealToStr(beta)});
-  Initialized = true;
+  AcceptParms({alpha, beta});
 }
 
 Real ExtremeValRV::PDF(Real x) {
@@ -81,12 +65,8 @@ Real ExtremeValRV::Kurtosis() { return 5.4L; }
 
 void ExtremeValUnitStart() {
   RegisterFamilyRow<ExtremeValRV>(
-      {.Name = "ExtremeVal",
-       .NParms = 2,
-       .ParmNames = "Alpha,Beta",
-       .TypeCodes = "RRUUU",
-       .CountMessage = "ExtremeVal distribution requires 2 parameters."},
-      [](ExtremeValRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+      {"ExtremeVal", 2, "Alpha,Beta", "RRUUU", "ExtremeVal distribution requires 2 parameters."},
+      InitWithArgs<&ExtremeValRV::Init>);
 }
 
 }  // namespace kestrum

@@ -17,19 +17,14 @@ constexpr Real BetaQuantilePrecision = 1e-18L;
 }  // namespace
 
 FRV::FRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "II";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Random});
-  Description = std::string("F");
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
+  static constexpr ParmRow Rows[] = {LowerBounded<&FRV::DfNumer>(1), LowerBounded<&FRV::DfDenom>(1)};
+  static constexpr ParmTable Table{"F", "II", Rows, ReinitWith<&FRV::Init>,
+                                   "Tried to retrieve illegal parameter in F",
+                                   "Tried to reset illegal parameter of F"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::RawMoment, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
   TailLow = 1e-6L;
   TailHigh = 1 - 1e-6L;
   // The quantile is y d2 / (d1 (1 - y)) for the beta quantile y, so a fixed
@@ -37,16 +32,10 @@ FRV::FRV() {
   // where the bounds are found; the beta search is therefore run to nearly
   // the resolution of extended reals near 1.
   BetaPart.InversePrecisionX = BetaQuantilePrecision;
-  static constexpr ParmRow Rows[] = {LowerBounded<&FRV::DfNumer>(1), LowerBounded<&FRV::DfDenom>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&FRV::Init>,
-                                  "Tried to retrieve illegal parameter in F",
-                                  "Tried to reset illegal parameter of F"};
-  UseParmTable(Table);
 }
 
 void FRV::Init(Real dfNumer, Real dfDenom) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (dfNumer <= 0 || dfDenom <= 0) {
     Warning(4, "Non-positive degrees of freedom in F distribution: " + FmtReal(dfNumer, 10, 2) + " " +
                    FmtReal(dfDenom, 10, 2));
@@ -64,8 +53,7 @@ void FRV::Init(Real dfNumer, Real dfDenom) {
   UpperBound = 10;
   while (CDF(UpperBound) < TailHigh) UpperBound *= 2;
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) DescribeFamily(Description, "F", {ParmText(dfNumer), ParmText(dfDenom)});
-  Initialized = true;
+  AcceptParms({dfNumer, dfDenom});
 }
 
 Real FRV::PDF(Real x) {
@@ -121,12 +109,8 @@ Real FRV::RawMoment(int16_t k) {
 }
 
 void FUnitStart() {
-  RegisterFamilyRow<FRV>({.Name = "F",
-                          .NParms = 2,
-                          .ParmNames = "dfNumer,dfDenom",
-                          .TypeCodes = "IIUUU",
-                          .CountMessage = "F distribution requires 2 parameters."},
-                         [](FRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<FRV>({"F", 2, "dfNumer,dfDenom", "IIUUU", "F distribution requires 2 parameters."},
+                         InitWithArgs<&FRV::Init>);
 }
 
 }  // namespace kestrum

@@ -26,38 +26,21 @@ Real LnInt(int32_t i) {
 }  // namespace
 
 GammaRV::GammaRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "IR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::Skewness, Fn::Kurtosis,
-                  Fn::Random, Fn::MGF, Fn::ConditionalRawMoment});
-  Description = "Gamma";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {LowerBounded<&GammaRV::N>(1), LowerBounded<&GammaRV::Rate>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&GammaRV::Init>,
-                                  "Tried to retrieve illegal parameter in Gamma",
-                                  "Tried to reset illegal parameter of Gamma"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Gamma", "IR", Rows, ReinitWith<&GammaRV::Init>,
+                                   "Tried to retrieve illegal parameter in Gamma",
+                                   "Tried to reset illegal parameter of Gamma"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
+                                          Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::MGF,
+                                          Fn::ConditionalRawMoment});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void GammaRV::Init(int16_t n, Real rate) {
-  ClearCaches();
-  Initialized = false;
-  if (n < 1) {
-    Warning(4, "Tried to initialize Gamma distrib. with N < 1");
-    return;
-  }
-  if (rate <= 0) {
-    Warning(4, "Tried to initialize Gamma distrib. with Rate <= 0");
-    return;
-  }
+  BeginInit();
+  if (n < 1) return RefuseParms("Tried to initialize Gamma distrib. with N < 1");
+  if (rate <= 0) return RefuseParms("Tried to initialize Gamma distrib. with Rate <= 0");
   N = n;
   Rate = rate;
   LnGammaN = LnGamma(n);
@@ -67,8 +50,7 @@ void GammaRV::Init(int16_t n, Real rate) {
   // it for the first point where the distribution function is 1.
   UpperBound = n * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  if (BuildDescriptions) DescribeFamily(Description, "Gamma", {IntToStr(n), ParmText(rate)});
-  Initialized = true;
+  AcceptParms({static_cast<Real>(n), rate});
 }
 
 Real GammaRV::PDF(Real x) {
@@ -139,12 +121,9 @@ Real GammaRV::Skewness() { return 2 / std::sqrt(static_cast<Real>(N)); }
 Real GammaRV::Kurtosis() { return 6.0L / N + 3; }
 
 void GammaUnitStart() {
-  RegisterFamilyRow<GammaRV>({.Name = "Gamma",
-                              .NParms = 2,
-                              .ParmNames = "NExponentials,Rate",
-                              .TypeCodes = "IRUUU",
-                              .CountMessage = "Gamma distribution requires 2 parameters."},
-                             [](GammaRV& rv, const ParsedCommand& p) { rv.Init(ArgRounded(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<GammaRV>(
+      {"Gamma", 2, "NExponentials,Rate", "IRUUU", "Gamma distribution requires 2 parameters."},
+      InitWithArgs<&GammaRV::Init>);
   (void)LnTable();
 }
 

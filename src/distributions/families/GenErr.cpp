@@ -12,45 +12,27 @@
 namespace kestrum {
 
 GenErrRV::GenErrRV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
-  // Variance and Kurtosis are marked but not replaced: they come from the
-  // generic routes over the even central moments.
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::SkewCubeRoot,
-                  Fn::Kurtosis, Fn::Median});
-  Description = "GenErr";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
-  TailLow = 1e-8L;
   static constexpr ParmRow Rows[] = {
       Plain<&GenErrRV::Mu>(),
       LowerBounded<&GenErrRV::Scale>(0),
       LowerBounded<&GenErrRV::Shape>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&GenErrRV::Init>,
-                                  "Tried to retrieve illegal parameter in GenErr",
-                                  "Tried to reset illegal parameter of GenErr"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"GenErr", "RRR", Rows, ReinitWith<&GenErrRV::Init>,
+                                   "Tried to retrieve illegal parameter in GenErr",
+                                   "Tried to reset illegal parameter of GenErr"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Median});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
+  // Variance and Kurtosis are marked but not replaced: they come from the
+  // generic routes over the even central moments.
+  TailLow = 1e-8L;
 }
 
 void GenErrRV::Init(Real mu, Real scale, Real shape) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0) {
-    Warning(4, "Tried to initialize GenErr distrib. with Scale <= 0");
-    return;
-  }
-  if (shape <= 0) {
-    Warning(4, "Tried to initialize GenErr distrib. with Shape <= 0");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0) return RefuseParms("Tried to initialize GenErr distrib. with Scale <= 0");
+  if (shape <= 0) return RefuseParms("Tried to initialize GenErr distrib. with Shape <= 0");
   Mu = mu;
   Scale = scale;
   Shape = shape;
@@ -63,9 +45,7 @@ void GenErrRV::Init(Real mu, Real scale, Real shape) {
   Norm = 1 / (GammaFn(1 + invShape_) * PowerOf(2, 1 + invShape_) * PowerOf(scale, invShape_));
   LowerBound = InverseCDF(TailLow);
   UpperBound = 2 * mu - LowerBound;
-  if (BuildDescriptions)
-    Description = DescribeFamily("GenErr", {RealToStr(mu), RealToStr(scale), RealToStr(shape)});
-  Initialized = true;
+  AcceptParms({mu, scale, shape});
 }
 
 Real GenErrRV::PDF(Real x) {
@@ -109,12 +89,8 @@ void GenErrRV::PlotRange(Real& lo, Real& hi) {
 
 void GenErrUnitStart() {
   RegisterFamilyRow<GenErrRV>(
-      {.Name = "GenErr",
-       .NParms = 3,
-       .ParmNames = "Mu,Scale,Shape",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "GenErr distribution requires 3 parameters."},
-      [](GenErrRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"GenErr", 3, "Mu,Scale,Shape", "RRRUU", "GenErr distribution requires 3 parameters."},
+      InitWithArgs<&GenErrRV::Init>);
 }
 
 }  // namespace kestrum

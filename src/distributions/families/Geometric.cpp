@@ -17,32 +17,19 @@ constexpr Real MaxExactCount = 1152921504606846976.0L;  // 2^60
 }  // namespace
 
 GeometricRV::GeometricRV() {
-  Kind = RVKind::Discrete;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::Mean});
-  Description = "Geometric";
   static constexpr ParmRow Rows[] = {Bounded<&GeometricRV::P>(0, 1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&GeometricRV::Init>,
-                                  "Tried to retrieve illegal parameter in Geometric",
-                                  "Tried to reset illegal parameter of Geometric"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Geometric", "R", Rows, ReinitWith<&GeometricRV::Init>,
+                                   "Tried to retrieve illegal parameter in Geometric",
+                                   "Tried to reset illegal parameter of Geometric"};
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::Mean});
 }
 
 void GeometricRV::Init(Real p) {
-  ClearCaches();
-  Initialized = false;
-  if (!(p >= 0 && p <= 1)) {
-    Warning(4, "Tried to initialize Geometric with P<0 or P>1.");
-    return;
-  }
+  BeginInit();
+  if (!(p >= 0 && p <= 1)) return RefuseParms("Tried to initialize Geometric with P<0 or P>1.");
   // Without successes there is no first one: no distribution, an infinite
   // mean and no end to the enumeration.
-  if (p == 0) {
-    Warning(4, "Tried to initialize Geometric with P=0.");
-    return;
-  }
+  if (p == 0) return RefuseParms("Tried to initialize Geometric with P=0.");
   P = p;
   Q = 1 - p;
   lnQ_ = Q > 0 ? std::log1p(-p) : 0;
@@ -93,12 +80,9 @@ Real GeometricRV::PDF(Real x) { return LegalValue(x) ? Term(x) : 0; }
 Real GeometricRV::Mean() { return 1 / P; }
 
 void GeometricUnitStart() {
-  RegisterFamilyRow<GeometricRV>({.Name = "Geometric",
-                                  .NParms = 1,
-                                  .ParmNames = "P",
-                                  .TypeCodes = "RUUUU",
-                                  .CountMessage = "Geometric distribution requires 1 parameter."},
-                                 [](GeometricRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<GeometricRV>(
+      {"Geometric", 1, "P", "RUUUU", "Geometric distribution requires 1 parameter."},
+      InitWithArgs<&GeometricRV::Init>);
 }
 
 }  // namespace kestrum

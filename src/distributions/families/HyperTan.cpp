@@ -12,31 +12,21 @@
 namespace kestrum {
 
 HyperTanRV::HyperTanRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Median});
-  Description = "HyperTan";
   static constexpr ParmRow Rows[] = {LowerBounded<&HyperTanRV::Scale>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&HyperTanRV::Init>,
-                                  "Tried to retrieve illegal parameter in HyperTan",
-                                  "Tried to reset illegal parameter of HyperTan"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"HyperTan", "R", Rows, ReinitWith<&HyperTanRV::Init>,
+                                   "Tried to retrieve illegal parameter in HyperTan",
+                                   "Tried to reset illegal parameter of HyperTan"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::Median});
 }
 
 void HyperTanRV::Init(Real scale) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0) {
-    Warning(4, "Trying to initialize HyperTan distrib. with nonpositive scale");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0) return RefuseParms("Trying to initialize HyperTan distrib. with nonpositive scale");
   Scale = scale;
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = DescribeFamily("HyperTan", {RealToStr(scale)});
-  Initialized = true;
+  AcceptParms({scale});
 }
 
 Real HyperTanRV::PDF(Real x) {
@@ -74,13 +64,9 @@ Real HyperTanRV::Variance() {
 Real HyperTanRV::Median() { return 0.5493L / Scale; }
 
 void HyperTanUnitStart() {
-  RegisterFamilyRow<HyperTanRV>({.Name = "HyperTan",
-                                 .NParms = 1,
-                                 .ParmNames = "Scale",
-                                 .TypeCodes = "RUUUU",
-                                 .CountMessage = "HyperTan distribution requires 1 parameter.",
-                                 .ClearsWarning = true},
-                                [](HyperTanRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<HyperTanRV>(
+      {"HyperTan", 1, "Scale", "RUUUU", "HyperTan distribution requires 1 parameter.", true},
+      InitWithArgs<&HyperTanRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,40 +12,27 @@
 namespace kestrum {
 
 LaPlaceRV::LaPlaceRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis});
-  Description = "LaPlace";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
+  static constexpr ParmRow Rows[] = {Plain<&LaPlaceRV::Location>(), LowerBounded<&LaPlaceRV::Scale>(0)};
+  static constexpr ParmTable Table{"LaPlace", "RR", Rows, ReinitWith<&LaPlaceRV::Init>,
+                                   "Tried to retrieve illegal parameter in LaPlace",
+                                   "Tried to reset illegal parameter of LaPlace"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::SkewCubeRoot, Fn::Kurtosis});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   TailLow = 1e-8L;
   TailHigh = 1 - 1e-8L;
-  static constexpr ParmRow Rows[] = {Plain<&LaPlaceRV::Location>(), LowerBounded<&LaPlaceRV::Scale>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&LaPlaceRV::Init>,
-                                  "Tried to retrieve illegal parameter in LaPlace",
-                                  "Tried to reset illegal parameter of LaPlace"};
-  UseParmTable(Table);
 }
 
 void LaPlaceRV::Init(Real location, Real scale) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0) {
-    Warning(4, "Trying to initialize Laplace distrib. with negative/zero scale.");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0) return RefuseParms("Trying to initialize Laplace distrib. with negative/zero scale.");
   Location = location;
   Scale = scale;
   HalfOverScale = 0.5L / scale;
   invScale_ = 1 / scale;
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
-  if (BuildDescriptions) Description = DescribeFamily("LaPlace", {RealToStr(location), RealToStr(scale)});
-  Initialized = true;
+  AcceptParms({location, scale});
 }
 
 Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Location) * invScale_); }
@@ -69,12 +56,9 @@ Real LaPlaceRV::SkewCubeRoot() { return 0; }
 Real LaPlaceRV::Kurtosis() { return 6; }
 
 void LaPlaceUnitStart() {
-  RegisterFamilyRow<LaPlaceRV>({.Name = "LaPlace",
-                                .NParms = 2,
-                                .ParmNames = "Location,Scale",
-                                .TypeCodes = "RRUUU",
-                                .CountMessage = "LaPlace distribution requires 2 parameters."},
-                               [](LaPlaceRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<LaPlaceRV>(
+      {"LaPlace", 2, "Location,Scale", "RRUUU", "LaPlace distribution requires 2 parameters."},
+      InitWithArgs<&LaPlaceRV::Init>);
 }
 
 }  // namespace kestrum

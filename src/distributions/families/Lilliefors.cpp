@@ -12,37 +12,22 @@
 namespace kestrum {
 
 LillieforsRV::LillieforsRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("I");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::CDF});
-  Description = "Lilliefors";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 1;
-  SimplexTol2 = 1;
   static constexpr ParmRow Rows[] = {LowerBounded<&LillieforsRV::SampleSize>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&LillieforsRV::Init>,
-                                  "Tried to retrieve illegal parameter in Lilliefors",
-                                  "Tried to reset illegal parameter of Lilliefors"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Lilliefors", "I", Rows, ReinitWith<&LillieforsRV::Init>,
+                                   "Tried to retrieve illegal parameter in Lilliefors",
+                                   "Tried to reset illegal parameter of Lilliefors"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(1, 1);
 }
 
 void LillieforsRV::Init(int16_t sampleSize) {
-  ClearCaches();
-  Initialized = false;
-  if (sampleSize < 5) {
-    Warning(4, "Tried to initialize Lilliefors distribution with SampleSize < 5.");
-    return;
-  }
+  BeginInit();
+  if (sampleSize < 5) return RefuseParms("Tried to initialize Lilliefors distribution with SampleSize < 5.");
   SampleSize = sampleSize;
   LowerBound = 0;
   UpperBound = 1;
-  if (BuildDescriptions) DescribeFamily(Description, "Lilliefors", {IntToStr(sampleSize)});
-  Initialized = true;
+  AcceptParms({static_cast<Real>(sampleSize)});
 }
 
 Real LillieforsRV::CDF(Real d) {
@@ -58,12 +43,9 @@ Real LillieforsRV::CDF(Real d) {
 }
 
 void LillieforsUnitStart() {
-  RegisterFamilyRow<LillieforsRV>({.Name = "Lilliefors",
-                                   .NParms = 1,
-                                   .ParmNames = "SampleSize",
-                                   .TypeCodes = "IUUUU",
-                                   .CountMessage = "Lilliefors distribution requires 1 parameters."},
-                                  [](LillieforsRV& rv, const ParsedCommand& p) { rv.Init(ArgRounded(p, 1)); });
+  RegisterFamilyRow<LillieforsRV>(
+      {"Lilliefors", 1, "SampleSize", "IUUUU", "Lilliefors distribution requires 1 parameters."},
+      InitWithArgs<&LillieforsRV::Init>);
 }
 
 }  // namespace kestrum

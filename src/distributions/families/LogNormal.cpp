@@ -13,34 +13,19 @@
 namespace kestrum {
 
 LogNormalRV::LogNormalRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Random,
-                  Fn::ConditionalRawMoment});
-  Description = "LogNormal";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-10L;
-  IntegralPrecision2 = 1e-10L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {Plain<&LogNormalRV::Mu>(), LowerBounded<&LogNormalRV::Sigma>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&LogNormalRV::Init>,
-                                  "Tried to retrieve illegal parameter in LogNormal",
-                                  "Tried to reset illegal parameter of LogNormal"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"LogNormal", "RR", Rows, ReinitWith<&LogNormalRV::Init>,
+                                   "Tried to retrieve illegal parameter in LogNormal",
+                                   "Tried to reset illegal parameter of LogNormal"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::Skewness, Fn::Random, Fn::ConditionalRawMoment});
+  SetPrecisions(1e-8L, 1e-8L, 1e-10L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void LogNormalRV::Init(Real mu, Real sigma) {
-  ClearCaches();
-  Initialized = false;
-  if (sigma <= 0) {
-    Warning(4, "Tried to initialize LogNormal distrib. with Sigma <= 0");
-    return;
-  }
+  BeginInit();
+  if (sigma <= 0) return RefuseParms("Tried to initialize LogNormal distrib. with Sigma <= 0");
   Mu = mu;
   Sigma = sigma;
   invSigma_ = 1 / sigma;
@@ -48,8 +33,7 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   LowerBound = InverseCDF(1e-35L);
   // The normal quantile takes 1 - 1e-35 (which is 1) as NearlyOne.
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) DescribeFamily(Description, "LogNormal", {ParmText(mu), ParmText(sigma)});
-  Initialized = true;
+  AcceptParms({mu, sigma});
 }
 
 Real LogNormalRV::PDF(Real x) {
@@ -105,12 +89,8 @@ Real LogNormalRV::Kurtosis() {
 
 void LogNormalUnitStart() {
   RegisterFamilyRow<LogNormalRV>(
-      {.Name = "LogNormal",
-       .NParms = 2,
-       .ParmNames = "Mu,Sigma",
-       .TypeCodes = "RRUUU",
-       .CountMessage = "LogNormal distribution requires 2 parameters."},
-      [](LogNormalRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+      {"LogNormal", 2, "Mu,Sigma", "RRUUU", "LogNormal distribution requires 2 parameters."},
+      InitWithArgs<&LogNormalRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,37 +12,24 @@
 namespace kestrum {
 
 LogisticRV::LogisticRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis});
-  Description = "Logistic";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
   static constexpr ParmRow Rows[] = {Plain<&LogisticRV::Mu>(), LowerBounded<&LogisticRV::Beta>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&LogisticRV::Init>,
-                                  "Tried to retrieve illegal parameter in Logistic",
-                                  "Tried to reset illegal parameter of Logistic"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Logistic", "RR", Rows, ReinitWith<&LogisticRV::Init>,
+                                   "Tried to retrieve illegal parameter in Logistic",
+                                   "Tried to reset illegal parameter of Logistic"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::SkewCubeRoot, Fn::Kurtosis});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
 void LogisticRV::Init(Real mu, Real beta) {
-  ClearCaches();
-  Initialized = false;
-  if (beta <= 0) {
-    Warning(4, "Trying to initialize Logistic distrib. with negative/zero beta.");
-    return;
-  }
+  BeginInit();
+  if (beta <= 0) return RefuseParms("Trying to initialize Logistic distrib. with negative/zero beta.");
   Mu = mu;
   Beta = beta;
   invBeta_ = 1 / beta;
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = DescribeFamily("Logistic", {RealToStr(mu), RealToStr(beta)});
-  Initialized = true;
+  AcceptParms({mu, beta});
 }
 
 Real LogisticRV::PDF(Real x) {
@@ -77,12 +64,9 @@ Real LogisticRV::SkewCubeRoot() { return 0; }
 Real LogisticRV::Kurtosis() { return 4.2L; }
 
 void LogisticUnitStart() {
-  RegisterFamilyRow<LogisticRV>({.Name = "Logistic",
-                                 .NParms = 2,
-                                 .ParmNames = "Mu,Beta",
-                                 .TypeCodes = "RRUUU",
-                                 .CountMessage = "Logistic distribution requires 2 parameters."},
-                                [](LogisticRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<LogisticRV>(
+      {"Logistic", 2, "Mu,Beta", "RRUUU", "Logistic distribution requires 2 parameters."},
+      InitWithArgs<&LogisticRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,36 +12,22 @@
 namespace kestrum {
 
 NakaRushtonRV::NakaRushtonRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
-  Description = "NakaRushton";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
   static constexpr ParmRow Rows[] = {LowerBounded<&NakaRushtonRV::Scale>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&NakaRushtonRV::Init>,
-                                  "Tried to retrieve illegal parameter in NakaRushton",
-                                  "Tried to reset illegal parameter of NakaRushton"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"NakaRushton", "R", Rows, ReinitWith<&NakaRushtonRV::Init>,
+                                   "Tried to retrieve illegal parameter in NakaRushton",
+                                   "Tried to reset illegal parameter of NakaRushton"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
 void NakaRushtonRV::Init(Real scale) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0) {
-    Warning(4, "Trying to initialize Naka-Rushton distrib. with Scale <= 0.");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0) return RefuseParms("Trying to initialize Naka-Rushton distrib. with Scale <= 0.");
   Scale = scale;
   ScaleSq = scale * scale;
   LowerBound = 0;
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = DescribeFamily("NakaRushton", {RealToStr(scale)});
-  Initialized = true;
+  AcceptParms({scale});
 }
 
 // The formulas hold for x >= 0 only: below 0 they would give a negative
@@ -70,12 +56,9 @@ Real NakaRushtonRV::InverseCDF(Real p) {
 Real NakaRushtonRV::Mean() { return std::numbers::pi_v<Real> / (2 * Scale); }
 
 void NakaRushtonUnitStart() {
-  RegisterFamilyRow<NakaRushtonRV>({.Name = "NakaRushton",
-                                    .NParms = 1,
-                                    .ParmNames = "Scale",
-                                    .TypeCodes = "RUUUU",
-                                    .CountMessage = "NakaRushton distribution requires 1 parameter."},
-                                   [](NakaRushtonRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<NakaRushtonRV>(
+      {"NakaRushton", 1, "Scale", "RUUUU", "NakaRushton distribution requires 1 parameter."},
+      InitWithArgs<&NakaRushtonRV::Init>);
 }
 
 }  // namespace kestrum

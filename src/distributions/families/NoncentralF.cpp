@@ -23,27 +23,20 @@ bool Converged(Real term, Real sum) { return sum < 1e-20L || term < 0.0001L * su
 }  // namespace
 
 NoncentralFRV::NoncentralFRV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::CDF, Fn::Mean, Fn::Variance});
-  Description = "NoncentralF";
-  IntegralLevel = 6;
   static constexpr ParmRow Rows[] = {
       Bounded<&NoncentralFRV::DfNum>(1, NoncentralFRV::VectorMax),
       Bounded<&NoncentralFRV::DfDenom>(1, NoncentralFRV::VectorMax),
       Bounded<&NoncentralFRV::Noncen>(0, NoncentralFRV::VectorMax)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&NoncentralFRV::Init>,
-                                  "Tried to retrieve illegal parameter in NoncentralF",
-                                  "Tried to reset illegal parameter of NoncentralF"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"NoncentralF", "RRR", Rows, ReinitWith<&NoncentralFRV::Init>,
+                                   "Tried to retrieve illegal parameter in NoncentralF",
+                                   "Tried to reset illegal parameter of NoncentralF"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::CDF, Fn::Mean, Fn::Variance});
+  IntegralLevel = 6;
 }
 
 void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (dfNum <= 1) {
     Warning(4, "Trying to initialize NonCentralF distribution with dfnum=" + RealToStr(dfNum));
     return;
@@ -88,9 +81,7 @@ void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
     }
     if (CDF(LowerBound) < 1e-6L) LowerBound = InverseCDFBySearch(1e-6L);
   }
-  if (BuildDescriptions)
-    DescribeFamily(Description, "NoncentralF", {ParmText(dfNum), ParmText(dfDenom), ParmText(noncen)});
-  Initialized = true;
+  AcceptParms({dfNum, dfDenom, noncen});
 }
 
 Real NoncentralFRV::CDF(Real x) {
@@ -179,13 +170,9 @@ Real NoncentralFRV::Variance() {
 
 void NoncentralFUnitStart() {
   RegisterFamilyRow<NoncentralFRV>(
-      {.Name = "NoncentralF",
-       .NParms = 3,
-       .ParmNames = "dfnum,dfdenom,noncen",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "NoncentralF distribution requires 3 parameters.",
-       .ClearsWarning = true},
-      [](NoncentralFRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"NoncentralF", 3, "dfnum,dfdenom,noncen", "RRRUU",
+       "NoncentralF distribution requires 3 parameters.", true},
+      InitWithArgs<&NoncentralFRV::Init>);
 }
 
 }  // namespace kestrum

@@ -65,39 +65,27 @@ Real StandardNormalQuantile(Real p) {
 }
 
 NormalRV::NormalRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment,
-                  Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random, Fn::MGF});
-  Description = "Normal";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
   static constexpr ParmRow Rows[] = {Plain<&NormalRV::Mu>(), LowerBounded<&NormalRV::Sigma>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&NormalRV::Init>,
-                                  "Tried to retrieve illegal parameter in Normal",
-                                  "Tried to reset illegal parameter of Normal"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>,
+                                   "Tried to retrieve illegal parameter in Normal",
+                                   "Tried to reset illegal parameter of Normal"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::RawMoment, Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis,
+                                          Fn::Random, Fn::MGF});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
 void NormalRV::Init(Real mu, Real sigma) {
-  ClearCaches();
-  Initialized = false;
-  if (sigma <= 0) {
-    Warning(4, "Trying to initialize Normal distrib. with negative/zero standard deviation.");
-    return;
-  }
+  BeginInit();
+  if (sigma <= 0)
+    return RefuseParms("Trying to initialize Normal distrib. with negative/zero standard deviation.");
   Mu = mu;
   Sigma = sigma;
   invSigma_ = 1 / sigma;
   densityScale_ = invSigma_ / SqrtTwoPi;
   LowerBound = mu - BoundSDs * sigma;
   UpperBound = mu + BoundSDs * sigma;
-  if (BuildDescriptions) DescribeFamily(Description, "Normal", {ParmText(mu), ParmText(sigma)});
-  Initialized = true;
+  AcceptParms({mu, sigma});
 }
 
 Real NormalRV::PDF(Real x) {
@@ -170,12 +158,9 @@ Real NormalRV::SkewCubeRoot() { return 0; }
 Real NormalRV::Kurtosis() { return 3; }
 
 void NormalUnitStart() {
-  RegisterFamilyRow<NormalRV>({.Name = "Normal",
-                               .NParms = 2,
-                               .ParmNames = "Mu,Sigma",
-                               .TypeCodes = "RRUUU",
-                               .CountMessage = "Normal distribution requires 2 parameters."},
-                              [](NormalRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<NormalRV>(
+      {"Normal", 2, "Mu,Sigma", "RRUUU", "Normal distribution requires 2 parameters."},
+      InitWithArgs<&NormalRV::Init>);
   standardNormalObject = std::make_unique<NormalRV>();
   standardNormalObject->Init(0, 1);
   StandardNormal = standardNormalObject.get();

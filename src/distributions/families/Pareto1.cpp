@@ -21,34 +21,18 @@ constexpr Real BoundSearchResolution = 1e-16L;
 }  // namespace
 
 Pareto1RV::Pareto1RV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
-  Description = "Pareto1";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
   static constexpr ParmRow Rows[] = {LowerBounded<&Pareto1RV::K>(0), LowerBounded<&Pareto1RV::A>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&Pareto1RV::Init>,
-                                  "Tried to retrieve illegal parameter in Pareto1",
-                                  "Tried to reset illegal parameter of Pareto1"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Pareto1", "RR", Rows, ReinitWith<&Pareto1RV::Init>,
+                                   "Tried to retrieve illegal parameter in Pareto1",
+                                   "Tried to reset illegal parameter of Pareto1"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
 void Pareto1RV::Init(Real k, Real a) {
-  ClearCaches();
-  Initialized = false;
-  if (k <= 0) {
-    Warning(4, "Tried to initialize Pareto1 distrib. with K <= 0");
-    return;
-  }
-  if (a <= 0) {
-    Warning(4, "Tried to initialize Pareto1 distrib. with A <= 0");
-    return;
-  }
+  BeginInit();
+  if (k <= 0) return RefuseParms("Tried to initialize Pareto1 distrib. with K <= 0");
+  if (a <= 0) return RefuseParms("Tried to initialize Pareto1 distrib. with A <= 0");
   K = k;
   A = a;
   KPowA = PowerOf(k, a);
@@ -64,8 +48,7 @@ void Pareto1RV::Init(Real k, Real a) {
   InversePrecisionX = std::max(valueTolerance, UpperBound * BoundSearchResolution);
   UpperBound = InverseCDFBySearch(NearlyOne);
   InversePrecisionX = valueTolerance;
-  if (BuildDescriptions) Description = DescribeFamily("Pareto1", {RealToStr(k), RealToStr(a)});
-  Initialized = true;
+  AcceptParms({k, a});
 }
 
 Real Pareto1RV::PDF(Real x) {
@@ -93,12 +76,8 @@ Real Pareto1RV::Variance() {
 }
 
 void Pareto1UnitStart() {
-  RegisterFamilyRow<Pareto1RV>({.Name = "Pareto1",
-                                .NParms = 2,
-                                .ParmNames = "K,A",
-                                .TypeCodes = "RRUUU",
-                                .CountMessage = "Pareto1 distribution requires 2 parameters."},
-                               [](Pareto1RV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<Pareto1RV>({"Pareto1", 2, "K,A", "RRUUU", "Pareto1 distribution requires 2 parameters."},
+                               InitWithArgs<&Pareto1RV::Init>);
 }
 
 }  // namespace kestrum

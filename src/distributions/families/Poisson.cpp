@@ -116,29 +116,19 @@ Real PoissonSumUpTo(Real mu, Real k) {
 }
 
 PoissonRV::PoissonRV() {
-  Kind = RVKind::Discrete;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
-  Description = "Poisson";
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&PoissonRV::Init>,
-                                  "Tried to retrieve illegal parameter in Poisson",
-                                  "Tried to reset illegal parameter of Poisson"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>,
+                                   "Tried to retrieve illegal parameter in Poisson",
+                                   "Tried to reset illegal parameter of Poisson"};
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
 }
 
 void PoissonRV::Init(Real mu) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   // A negative mean would give negative probabilities. Above 1e9 the counts
   // to enumerate no longer fit the 32-bit count of values, and every sum
   // would walk millions of terms.
-  if (!(mu >= 0 && mu <= MaxMean)) {
-    Warning(4, "Tried to initialize Poisson with Mu<0 or Mu>1e9.");
-    return;
-  }
+  if (!(mu >= 0 && mu <= MaxMean)) return RefuseParms("Tried to initialize Poisson with Mu<0 or Mu>1e9.");
   Mu = mu;
   ExpMinusMu = std::exp(-mu);
   lnMu_ = mu > 0 ? std::log(mu) : 0;
@@ -214,12 +204,8 @@ Real PoissonRV::Mean() { return Mu; }
 Real PoissonRV::Variance() { return Mu; }
 
 void PoissonUnitStart() {
-  RegisterFamilyRow<PoissonRV>({.Name = "Poisson",
-                                .NParms = 1,
-                                .ParmNames = "Mu",
-                                .TypeCodes = "RUUUU",
-                                .CountMessage = "Poisson distribution requires 1 parameter."},
-                               [](PoissonRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<PoissonRV>({"Poisson", 1, "Mu", "RUUUU", "Poisson distribution requires 1 parameter."},
+                               InitWithArgs<&PoissonRV::Init>);
 }
 
 }  // namespace kestrum

@@ -13,29 +13,17 @@
 namespace kestrum {
 
 QuantalRV::QuantalRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("I");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::CDF});
-  Description = "Quantal";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 2.1L;
-  SimplexTol2 = 1.0L;
-  SimplexMaxIter = 200;
   static constexpr ParmRow Rows[] = {LowerBounded<&QuantalRV::Threshold>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&QuantalRV::Init>,
-                                  "Tried to retrieve illegal parameter in Quantal",
-                                  "Tried to reset illegal parameter of Quantal"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Quantal", "I", Rows, ReinitWith<&QuantalRV::Init>,
+                                   "Tried to retrieve illegal parameter in Quantal",
+                                   "Tried to reset illegal parameter of Quantal"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(2.1L, 1.0L, 200);
 }
 
 void QuantalRV::Init(int16_t threshold) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (threshold < 1) {
     Warning(4, "Tried to initialize Quantal distrib. with Threshold < 1");
     Con().WriteLn("Requested threshold was " + IntToStr(threshold));

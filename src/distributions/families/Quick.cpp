@@ -12,30 +12,17 @@
 namespace kestrum {
 
 QuickRV::QuickRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment});
-  Description = "Quick";
   static constexpr ParmRow Rows[] = {LowerBounded<&QuickRV::Scale>(0), LowerBounded<&QuickRV::Shape>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&QuickRV::Init>,
-                                  "Tried to retrieve illegal parameter in Quick",
-                                  "Tried to reset illegal parameter of Quick"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Quick", "RR", Rows, ReinitWith<&QuickRV::Init>,
+                                   "Tried to retrieve illegal parameter in Quick",
+                                   "Tried to reset illegal parameter of Quick"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment});
 }
 
 void QuickRV::Init(Real scale, Real shape) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0) {
-    Warning(4, "Trying to initialize Quick distrib. with nonpositive scale");
-    return;
-  }
-  if (shape <= 0) {
-    Warning(4, "Trying to initialize Quick distrib. with nonpositive Shape");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0) return RefuseParms("Trying to initialize Quick distrib. with nonpositive scale");
+  if (shape <= 0) return RefuseParms("Trying to initialize Quick distrib. with nonpositive Shape");
   Scale = scale;
   Shape = shape;
   invScale_ = 1 / scale;
@@ -47,8 +34,7 @@ void QuickRV::Init(Real scale, Real shape) {
   while (CDF(UpperBound) < 1 - 1e-35L && UpperBound < BigReal / 2) UpperBound *= 2;
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(1 - 1e-35L);
-  if (BuildDescriptions) Description = DescribeFamily("Quick", {RealToStr(scale), RealToStr(shape)});
-  Initialized = true;
+  AcceptParms({scale, shape});
 }
 
 // No mass below 0. At 0 itself the density is taken as 0 (its limit for
@@ -76,13 +62,9 @@ Real QuickRV::RawMoment(int16_t k) {
 }
 
 void QuickUnitStart() {
-  RegisterFamilyRow<QuickRV>({.Name = "Quick",
-                              .NParms = 2,
-                              .ParmNames = "Scale,Shape",
-                              .TypeCodes = "RRUUU",
-                              .CountMessage = "Quick distribution requires 2 parameters.",
-                              .ClearsWarning = true},
-                             [](QuickRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<QuickRV>(
+      {"Quick", 2, "Scale,Shape", "RRUUU", "Quick distribution requires 2 parameters.", true},
+      InitWithArgs<&QuickRV::Init>);
 }
 
 }  // namespace kestrum

@@ -15,42 +15,21 @@
 namespace kestrum {
 
 RNGammaRV::RNGammaRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
-  Description = "RNGamma";
-  InversePrecisionP = 1e-8L;
-  InversePrecisionX = 1e-8L;
-  IntegralPrecision1 = 1e-8L;
-  IntegralPrecision2 = 1e-8L;
-  SimplexTol1 = 0.1L;
-  SimplexTol2 = 1e-7L;
-  SimplexMaxIter = 10000;
   static constexpr ParmRow Rows[] = {LowerBounded<&RNGammaRV::N>(0), LowerBounded<&RNGammaRV::Rate>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&RNGammaRV::Init>,
-                                  "Tried to retrieve illegal parameter in RNGamma",
-                                  "Tried to reset illegal parameter of RNGamma"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"RNGamma", "RR", Rows, ReinitWith<&RNGammaRV::Init>,
+                                   "Tried to retrieve illegal parameter in RNGamma",
+                                   "Tried to reset illegal parameter of RNGamma"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetPrecisions(1e-8L, 1e-8L, 1e-8L);
+  SetSearch(0.1L, 1e-7L, 10000);
 }
 
 void RNGammaRV::Init(Real n, Real rate) {
-  ClearCaches();
-  Initialized = false;
-  if (n < 0) {
-    Warning(4, "Tried to initialize RNGamma distrib. with N < 0");
-    return;
-  }
+  BeginInit();
+  if (n < 0) return RefuseParms("Tried to initialize RNGamma distrib. with N < 0");
   // No stages at all: ln Gamma(0) and both random methods are undefined.
-  if (n == 0) {
-    Warning(4, "Tried to initialize RNGamma distrib. with N = 0");
-    return;
-  }
-  if (rate <= 0) {
-    Warning(4, "Tried to initialize RNGamma distrib. with Rate <= 0");
-    return;
-  }
+  if (n == 0) return RefuseParms("Tried to initialize RNGamma distrib. with N = 0");
+  if (rate <= 0) return RefuseParms("Tried to initialize RNGamma distrib. with Rate <= 0");
   N = n;
   Rate = rate;
   LnGammaN = LnGamma(n);
@@ -62,8 +41,7 @@ void RNGammaRV::Init(Real n, Real rate) {
   // stage the tail beyond 14 N / Rate is no longer negligible (several per
   // cent for N = 0.1), so the cut of one whole stage is kept.
   UpperBound = std::max(n, Real{1}) * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
-  if (BuildDescriptions) Description = DescribeFamily("RNGamma", {RealToStr(n), RealToStr(rate)});
-  Initialized = true;
+  AcceptParms({n, rate});
 }
 
 Real RNGammaRV::PDF(Real x) {
@@ -117,12 +95,9 @@ Real RNGammaRV::Mean() { return N / Rate; }
 Real RNGammaRV::Variance() { return N / (Rate * Rate); }
 
 void RNGammaUnitStart() {
-  RegisterFamilyRow<RNGammaRV>({.Name = "RNGamma",
-                                .NParms = 2,
-                                .ParmNames = "RealNExponentials,Rate",
-                                .TypeCodes = "RRUUU",
-                                .CountMessage = "RNGamma distribution requires 2 parameters."},
-                               [](RNGammaRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<RNGammaRV>(
+      {"RNGamma", 2, "RealNExponentials,Rate", "RRUUU", "RNGamma distribution requires 2 parameters."},
+      InitWithArgs<&RNGammaRV::Init>);
 }
 
 }  // namespace kestrum

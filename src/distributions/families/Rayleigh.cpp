@@ -12,34 +12,24 @@
 namespace kestrum {
 
 RayleighRV::RayleighRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis});
-  Description = "Rayleigh";
   static constexpr ParmRow Rows[] = {LowerBounded<&RayleighRV::Sigma>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&RayleighRV::Init>,
-                                  "Tried to retrieve illegal parameter in Rayleigh",
-                                  "Tried to reset illegal parameter of Rayleigh"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Rayleigh", "R", Rows, ReinitWith<&RayleighRV::Init>,
+                                   "Tried to retrieve illegal parameter in Rayleigh",
+                                   "Tried to reset illegal parameter of Rayleigh"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::Skewness, Fn::Kurtosis});
 }
 
 void RayleighRV::Init(Real sigma) {
-  ClearCaches();
-  Initialized = false;
-  if (sigma <= 0) {
-    Warning(4, "Trying to initialize Rayleigh distrib. with negative Sigma.");
-    return;
-  }
+  BeginInit();
+  if (sigma <= 0) return RefuseParms("Trying to initialize Rayleigh distrib. with negative Sigma.");
   Sigma = sigma;
   SigmaSq = sigma * sigma;
   invSigmaSq_ = 1 / SigmaSq;
   halfInvSigmaSq_ = invSigmaSq_ / 2;
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
-  if (BuildDescriptions) Description = DescribeFamily("Rayleigh", {RealToStr(sigma)});
-  Initialized = true;
+  AcceptParms({sigma});
 }
 
 Real RayleighRV::PDF(Real x) {
@@ -68,12 +58,9 @@ Real RayleighRV::Skewness() { return 0.631111L; }
 Real RayleighRV::Kurtosis() { return 3.24509L; }
 
 void RayleighUnitStart() {
-  RegisterFamilyRow<RayleighRV>({.Name = "Rayleigh",
-                                 .NParms = 1,
-                                 .ParmNames = "Sigma",
-                                 .TypeCodes = "RUUUU",
-                                 .CountMessage = "Rayleigh distribution requires 1 parameter."},
-                                [](RayleighRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1)); });
+  RegisterFamilyRow<RayleighRV>(
+      {"Rayleigh", 1, "Sigma", "RUUUU", "Rayleigh distribution requires 1 parameter."},
+      InitWithArgs<&RayleighRV::Init>);
 }
 
 }  // namespace kestrum

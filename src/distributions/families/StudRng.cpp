@@ -24,24 +24,16 @@ inline Real Q(Real z) { return NormalTailAS66(z, true); }
 }  // namespace
 
 StudRngRV::StudRngRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "II";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::CDF});
-  Description = "StudRng";
-  SimplexTol1 = 1;
-  SimplexTol2 = 1;
   static constexpr ParmRow Rows[] = {LowerBounded<&StudRngRV::Df>(1), LowerBounded<&StudRngRV::NSamples>(2)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&StudRngRV::Init>,
-                                  "Tried to retrieve illegal parameter in StudRng",
-                                  "Tried to reset illegal parameter of StudRng"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"StudRng", "II", Rows, ReinitWith<&StudRngRV::Init>,
+                                   "Tried to retrieve illegal parameter in StudRng",
+                                   "Tried to reset illegal parameter of StudRng"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
+  SetSearch(1, 1);
 }
 
 void StudRngRV::Init(int16_t df, int16_t nSamples) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (df < 1 || nSamples < 2) {
     Warning(4, "Cannot initialize studentized range with df, nsamples = " + IntToStr(df) + ", " + IntToStr(nSamples));
     return;
@@ -133,12 +125,8 @@ Real StudRngRV::CDF(Real q) {
 
 void StudRngUnitStart() {
   RegisterFamilyRow<StudRngRV>(
-      {.Name = "StudRng",
-       .NParms = 2,
-       .ParmNames = "df,NSamples",
-       .TypeCodes = "IIUUU",
-       .CountMessage = "StudRng distribution requires 2 parameters."},
-      [](StudRngRV& rv, const ParsedCommand& p) { rv.Init(ArgRounded(p, 1), ArgRounded(p, 2)); });
+      {"StudRng", 2, "df,NSamples", "IIUUU", "StudRng distribution requires 2 parameters."},
+      InitWithArgs<&StudRngRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,27 +12,17 @@
 namespace kestrum {
 
 TriangularRV::TriangularRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis,
-                  Fn::Random});
-  Description = "Triangular";
   static constexpr ParmRow Rows[] = {Plain<&TriangularRV::Min>(), AboveParm<&TriangularRV::Max>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&TriangularRV::Init>,
-                                  "Tried to retrieve illegal parameter in Triangular",
-                                  "Tried to reset illegal parameter of Triangular"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Triangular", "RR", Rows, ReinitWith<&TriangularRV::Init>,
+                                   "Tried to retrieve illegal parameter in Triangular",
+                                   "Tried to reset illegal parameter of Triangular"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random});
 }
 
 void TriangularRV::Init(Real min, Real max) {
-  ClearCaches();
-  Initialized = false;
-  if (min >= max) {
-    Warning(4, "Trying to initialize Triangular distrib. with Min >= Max.");
-    return;
-  }
+  BeginInit();
+  if (min >= max) return RefuseParms("Trying to initialize Triangular distrib. with Min >= Max.");
   Min = min;
   Max = max;
   Peak = (min + max) / 2;
@@ -40,8 +30,7 @@ void TriangularRV::Init(Real min, Real max) {
   Slope = 4 / (width * width);
   LowerBound = min;
   UpperBound = max;
-  if (BuildDescriptions) Description = DescribeFamily("Triangular", {RealToStr(min), RealToStr(max)});
-  Initialized = true;
+  AcceptParms({min, max});
 }
 
 Real TriangularRV::PDF(Real x) {
@@ -87,12 +76,8 @@ Real TriangularRV::Kurtosis() { return 2.4L; }
 
 void TriangularUnitStart() {
   RegisterFamilyRow<TriangularRV>(
-      {.Name = "Triangular",
-       .NParms = 2,
-       .ParmNames = "Min,Max",
-       .TypeCodes = "RRUUU",
-       .CountMessage = "Triangular distribution requires 2 parameters."},
-      [](TriangularRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+      {"Triangular", 2, "Min,Max", "RRUUU", "Triangular distribution requires 2 parameters."},
+      InitWithArgs<&TriangularRV::Init>);
 }
 
 }  // namespace kestrum

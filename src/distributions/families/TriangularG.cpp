@@ -9,30 +9,21 @@
 namespace kestrum {
 
 TriangularGRV::TriangularGRV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF});
-  Description = "TriangularG";
   static constexpr ParmRow Rows[] = {
       Plain<&TriangularGRV::Min>(),
       AboveParm<&TriangularGRV::Peak>(1),
       AboveParm<&TriangularGRV::Max>(2)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&TriangularGRV::Init>,
-                                  "Tried to retrieve illegal parameter in TriangularG",
-                                  "Tried to reset illegal parameter of TriangularG"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"TriangularG", "RRR", Rows, ReinitWith<&TriangularGRV::Init>,
+                                   "Tried to retrieve illegal parameter in TriangularG",
+                                   "Tried to reset illegal parameter of TriangularG"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF});
 }
 
 void TriangularGRV::Init(Real min, Real peak, Real max) {
-  ClearCaches();
-  Initialized = false;
-  if (min >= max || peak < min || peak > max) {
-    Warning(4, "Trying to initialize TriangularG distrib. without Min <= Peak <= Max.");
-    return;
-  }
+  BeginInit();
+  if (min >= max || peak < min || peak > max)
+    return RefuseParms("Trying to initialize TriangularG distrib. without Min <= Peak <= Max.");
   Min = min;
   Max = max;
   Peak = peak;
@@ -42,9 +33,7 @@ void TriangularGRV::Init(Real min, Real peak, Real max) {
   fallSlope_ = max > peak ? Height / (max - peak) : 0;
   LowerBound = min;
   UpperBound = max;
-  if (BuildDescriptions)
-    Description = DescribeFamily("TriangularG", {RealToStr(min), RealToStr(peak), RealToStr(max)});
-  Initialized = true;
+  AcceptParms({min, peak, max});
 }
 
 Real TriangularGRV::PDF(Real x) {
@@ -68,12 +57,8 @@ Real TriangularGRV::CDF(Real x) {
 
 void TriangularGUnitStart() {
   RegisterFamilyRow<TriangularGRV>(
-      {.Name = "TriangularG",
-       .NParms = 3,
-       .ParmNames = "Min,Peak,Max",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "TriangularG distribution requires 3 parameters."},
-      [](TriangularGRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"TriangularG", 3, "Min,Peak,Max", "RRRUU", "TriangularG distribution requires 3 parameters."},
+      InitWithArgs<&TriangularGRV::Init>);
 }
 
 }  // namespace kestrum

@@ -10,34 +10,23 @@
 namespace kestrum {
 
 UniGapRV::UniGapRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("R");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
-  Description = "UniGap";
   static constexpr ParmRow Rows[] = {LowerBounded<&UniGapRV::T>(0)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&UniGapRV::Init>,
-                                  "Tried to retrieve illegal parameter in UniGap",
-                                  "Tried to reset illegal parameter of UniGap"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"UniGap", "R", Rows, ReinitWith<&UniGapRV::Init>,
+                                   "Tried to retrieve illegal parameter in UniGap",
+                                   "Tried to reset illegal parameter of UniGap"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
 }
 
 void UniGapRV::Init(Real t) {
-  ClearCaches();
-  Initialized = false;
-  if (t <= 0) {
-    Warning(4, "Trying to initialize UniGap distrib. with T <= 0");
-    return;
-  }
+  BeginInit();
+  if (t <= 0) return RefuseParms("Trying to initialize UniGap distrib. with T <= 0");
   T = t;
   NegT = -t;
   TwoT = 2 * t;
   density_ = 1 / TwoT;
   LowerBound = NegT;
   UpperBound = TwoT;
-  if (BuildDescriptions) Description = DescribeFamily("UniGap", {RealToStr(t)});
-  Initialized = true;
+  AcceptParms({t});
 }
 
 Real UniGapRV::PDF(Real x) {

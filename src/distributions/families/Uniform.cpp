@@ -29,26 +29,17 @@ Real RepeatedPower(Real x, int n) {
 UniformRV* StandardUniform = nullptr;
 
 UniformRV::UniformRV() {
-  Kind = RVKind::Continuous;
-  NParms = 2;
-  FitControl = "RR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random, Fn::ConditionalRawMoment});
-  Description = "Uniform";
-  InversePrecisionP = 1e-20L;
-  InversePrecisionX = 1e-20L;
-  IntegralPrecision1 = 1e-10L;
-  IntegralPrecision2 = 1e-10L;
   static constexpr ParmRow Rows[] = {Plain<&UniformRV::Min>(), AboveParm<&UniformRV::Max>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&UniformRV::Init>,
-                                  "Tried to retrieve illegal parameter in Uniform",
-                                  "Tried to reset illegal parameter of Uniform"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Uniform", "RR", Rows, ReinitWith<&UniformRV::Init>,
+                                   "Tried to retrieve illegal parameter in Uniform",
+                                   "Tried to reset illegal parameter of Uniform"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random,
+                                          Fn::ConditionalRawMoment});
+  SetPrecisions(1e-20L, 1e-20L, 1e-10L);
 }
 
 void UniformRV::Init(Real min, Real max) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (min >= max) {
     Warning(4, "Trying to initialize Uniform distrib. with Min(" + RealToStr(min) + ") >= Max(" + RealToStr(max) +
                    ")");
@@ -59,8 +50,7 @@ void UniformRV::Init(Real min, Real max) {
   Span = max - min;
   LowerBound = min;
   UpperBound = max;
-  if (BuildDescriptions) DescribeFamily(Description, "Uniform", {ParmText(min), ParmText(max)});
-  Initialized = true;
+  AcceptParms({min, max});
 }
 
 Real UniformRV::PDF(Real x) {
@@ -175,13 +165,9 @@ void UniformRV::YNChiSqFit(int32_t n, const Real x[], const int16_t trials[], co
 }
 
 void UniformUnitStart() {
-  RegisterFamilyRow<UniformRV>({.Name = "Uniform",
-                                .NParms = 2,
-                                .ParmNames = "Min,Max",
-                                .TypeCodes = "RRUUU",
-                                .CountMessage = "Uniform distribution requires 2 parameters.",
-                                .ClearsWarning = true},
-                               [](UniformRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2)); });
+  RegisterFamilyRow<UniformRV>(
+      {"Uniform", 2, "Min,Max", "RRUUU", "Uniform distribution requires 2 parameters.", true},
+      InitWithArgs<&UniformRV::Init>);
   standardUniformObject = std::make_unique<UniformRV>();
   standardUniformObject->Init(0, 1);
   StandardUniform = standardUniformObject.get();

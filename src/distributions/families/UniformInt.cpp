@@ -13,29 +13,18 @@
 namespace kestrum {
 
 UniformIntRV::UniformIntRV() {
-  Kind = RVKind::Discrete;
-  NParms = 2;
-  FitControl = "II";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::RawMoment, Fn::Random});
-  Description = "UniformInt";
-  SimplexTol1 = 1.0L;
-  SimplexTol2 = 1.0L;
   static constexpr ParmRow Rows[] = {Plain<&UniformIntRV::Low>(), AboveParm<&UniformIntRV::High>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&UniformIntRV::Init>,
-                                  "Tried to retrieve illegal parameter in UniformInt",
-                                  "Tried to reset illegal parameter of UniformInt"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"UniformInt", "II", Rows, ReinitWith<&UniformIntRV::Init>,
+                                   "Tried to retrieve illegal parameter in UniformInt",
+                                   "Tried to reset illegal parameter of UniformInt"};
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::RawMoment, Fn::Random});
+  SetSearch(1.0L, 1.0L);
 }
 
 void UniformIntRV::Init(int16_t low, int16_t high) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   // An empty range has no values to share the probability.
-  if (high < low) {
-    Warning(4, "Tried to initialize UniformInt with High<Low.");
-    return;
-  }
+  if (high < low) return RefuseParms("Tried to initialize UniformInt with High<Low.");
   Low = low;
   High = high;
   LowerBound = low;

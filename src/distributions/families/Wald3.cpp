@@ -21,30 +21,21 @@ constexpr Real AsymptoticFrom = 5.5L;
 }  // namespace
 
 Wald3RV::Wald3RV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RFR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
-  Description = "Wald3";
   static constexpr ParmRow Rows[] = {
       LowerBounded<&Wald3RV::Mu>(0),
       LowerBounded<&Wald3RV::Sigma>(0),
       LowerBounded<&Wald3RV::A>(0)
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&Wald3RV::Init>,
-                                  "Tried to retrieve illegal parameter in Wald3",
-                                  "Tried to reset illegal parameter of Wald3"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Wald3", "RFR", Rows, ReinitWith<&Wald3RV::Init>,
+                                   "Tried to retrieve illegal parameter in Wald3",
+                                   "Tried to reset illegal parameter of Wald3"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
 }
 
 void Wald3RV::Init(Real mu, Real sigma, Real a) {
-  ClearCaches();
-  Initialized = false;
-  if (mu <= 0 || sigma <= 0 || a <= 0) {
-    Warning(4, "Trying to initialize Wald3 distrib. with negative/zero parameter.");
-    return;
-  }
+  BeginInit();
+  if (mu <= 0 || sigma <= 0 || a <= 0)
+    return RefuseParms("Trying to initialize Wald3 distrib. with negative/zero parameter.");
   Mu = mu;
   Sigma = sigma;
   A = a;
@@ -58,8 +49,7 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   UpperBound = 100 * a / mu;
   LowerBound = InverseCDFBySearch(1e-35L);
   UpperBound = InverseCDFBySearch(NearlyOne);
-  if (BuildDescriptions) DescribeFamily(Description, "Wald3", {ParmText(mu), ParmText(sigma), ParmText(a)});
-  Initialized = true;
+  AcceptParms({mu, sigma, a});
 }
 
 Real Wald3RV::PDF(Real x) {
@@ -109,13 +99,8 @@ Real Wald3RV::Mean() { return A / Mu; }
 Real Wald3RV::Variance() { return SigmaSq * A / (Mu * Mu * Mu); }
 
 void Wald3UnitStart() {
-  RegisterFamilyRow<Wald3RV>(
-      {.Name = "Wald3",
-       .NParms = 3,
-       .ParmNames = "Mu,Sigma,A",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "Wald3 distribution requires 3 parameters."},
-      [](Wald3RV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+  RegisterFamilyRow<Wald3RV>({"Wald3", 3, "Mu,Sigma,A", "RRRUU", "Wald3 distribution requires 3 parameters."},
+                             InitWithArgs<&Wald3RV::Init>);
 }
 
 }  // namespace kestrum

@@ -20,39 +20,28 @@ constexpr Real MaxPower = 500;
 }  // namespace
 
 WeibullRV::WeibullRV() {
-  Kind = RVKind::Continuous;
-  NParms = 3;
-  FitControl = "RRR";
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Random});
-  Description = "Weibull";
   static constexpr ParmRow Rows[] = {
       LowerBounded<&WeibullRV::Scale>(0),
       LowerBounded<&WeibullRV::Power>(0),
       Plain<&WeibullRV::Origin>()
   };
-  static constexpr ParmTable Table{Rows, ReinitWith<&WeibullRV::Init>,
-                                  "Tried to retrieve illegal parameter in Weibull",
-                                  "Tried to reset illegal parameter of Weibull"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"Weibull", "RRR", Rows, ReinitWith<&WeibullRV::Init>,
+                                   "Tried to retrieve illegal parameter in Weibull",
+                                   "Tried to reset illegal parameter of Weibull"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+                                          Fn::Random});
 }
 
 void WeibullRV::Init(Real scale, Real power, Real origin) {
-  ClearCaches();
-  Initialized = false;
-  if (scale <= 0 || power <= 0) {
-    Warning(4, "Tried to initialize Weibull with Scale &/or Power <= 0.");
-    return;
-  }
+  BeginInit();
+  if (scale <= 0 || power <= 0) return RefuseParms("Tried to initialize Weibull with Scale &/or Power <= 0.");
   Scale = scale;
   Power = std::clamp(power, MinPower, MaxPower);
   Origin = origin;
   InvPower = 1 / Power;
   UpperBound = InverseCDF(NearlyOne);
   LowerBound = InverseCDF(1e-35L);
-  if (BuildDescriptions)
-    DescribeFamily(Description, "Weibull", {ParmText(scale), ParmText(Power), ParmText(origin)});
-  Initialized = true;
+  AcceptParms({scale, Power, origin});
 }
 
 Real WeibullRV::PDF(Real x) {
@@ -82,12 +71,8 @@ Real WeibullRV::Variance() {
 
 void WeibullUnitStart() {
   RegisterFamilyRow<WeibullRV>(
-      {.Name = "Weibull",
-       .NParms = 3,
-       .ParmNames = "Scale,Power,Origin",
-       .TypeCodes = "RRRUU",
-       .CountMessage = "Weibull distribution requires 3 parameters."},
-      [](WeibullRV& rv, const ParsedCommand& p) { rv.Init(ArgReal(p, 1), ArgReal(p, 2), ArgReal(p, 3)); });
+      {"Weibull", 3, "Scale,Power,Origin", "RRRUU", "Weibull distribution requires 3 parameters."},
+      InitWithArgs<&WeibullRV::Init>);
 }
 
 }  // namespace kestrum

@@ -12,29 +12,18 @@
 namespace kestrum {
 
 rPearsonRV::rPearsonRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("I");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
-  Description = "rPearson";
-  SqrtPi = GammaFn(0.5L);
-  SimplexTol1 = 1;
-  SimplexTol2 = 1;
   static constexpr ParmRow Rows[] = {LowerBounded<&rPearsonRV::SampleSize>(3)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&rPearsonRV::Init>,
-                                  "Tried to retrieve illegal parameter in rPearson",
-                                  "Tried to reset illegal parameter of rPearson"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"rPearson", "I", Rows, ReinitWith<&rPearsonRV::Init>,
+                                   "Tried to retrieve illegal parameter in rPearson",
+                                   "Tried to reset illegal parameter of rPearson"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
+  SetSearch(1, 1);
+  SqrtPi = GammaFn(0.5L);
 }
 
 void rPearsonRV::Init(int32_t sampleSize) {
-  ClearCaches();
-  Initialized = false;
-  if (sampleSize < 3) {
-    Warning(4, "Tried to initialize r distrib. with sample size < 3.");
-    return;
-  }
+  BeginInit();
+  if (sampleSize < 3) return RefuseParms("Tried to initialize r distrib. with sample size < 3.");
   SampleSize = sampleSize;
   Df = sampleSize - 2;
   const Real n = sampleSize;
@@ -43,8 +32,7 @@ void rPearsonRV::Init(int32_t sampleSize) {
   TPart.Init(Df);
   LowerBound = InverseCDF(1e-6L);
   UpperBound = -LowerBound;
-  if (BuildDescriptions) DescribeFamily(Description, "rPearson", {IntToStr(sampleSize)});
-  Initialized = true;
+  AcceptParms({static_cast<Real>(sampleSize)});
 }
 
 Real rPearsonRV::PDF(Real r) {

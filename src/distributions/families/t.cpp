@@ -19,24 +19,17 @@ constexpr Real NormalFromDf = 50000;
 }  // namespace
 
 tRV::tRV() {
-  Kind = RVKind::Continuous;
-  NParms = 1;
-  FitControl = std::string("I");
-  Parms.Init(FitControl, true);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random});
-  Description = std::string("t");
-  SimplexTol1 = 1;
-  SimplexTol2 = 1;
   static constexpr ParmRow Rows[] = {LowerBounded<&tRV::Df>(1)};
-  static constexpr ParmTable Table{Rows, ReinitWith<&tRV::Init>,
-                                  "Tried to retrieve illegal parameter in t",
-                                  "Tried to reset illegal parameter of t"};
-  UseParmTable(Table);
+  static constexpr ParmTable Table{"t", "I", Rows, ReinitWith<&tRV::Init>,
+                                   "Tried to retrieve illegal parameter in t",
+                                   "Tried to reset illegal parameter of t"};
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot,
+                                          Fn::Kurtosis, Fn::Random});
+  SetSearch(1, 1);
 }
 
 void tRV::Init(Real df) {
-  ClearCaches();
-  Initialized = false;
+  BeginInit();
   if (df < 1) {
     Warning(4, "Tried to initialize t distribution with " + RealToStr(df) + " degrees of freedom.");
     return;
@@ -61,8 +54,7 @@ void tRV::Init(Real df) {
     UpperBound = std::sqrt(FPart.UpperBound);
     LowerBound = -UpperBound;
   }
-  if (BuildDescriptions) DescribeFamily(Description, "t", {ParmText(df)});
-  Initialized = true;
+  AcceptParms({df});
 }
 
 Real tRV::PDF(Real x) {

@@ -26,7 +26,8 @@ class ShiftRV : public DerivedRV {
   ShiftRV() {
     Description = "Shift";
     static constexpr ParmRow Rows[] = {ComponentRowOf<&ShiftRV::Basis>(), Plain<&ShiftRV::Offset>()};
-    static constexpr ParmTable Table{Rows, ReinitWith<&ShiftRV::Init>, "Tried to retrieve illegal parameter in ShiftRV.",
+    static constexpr ParmTable Table{"Shift", "", Rows, ReinitWith<&ShiftRV::Init>,
+                                     "Tried to retrieve illegal parameter in ShiftRV.",
                                      "Tried to reset illegal parameter of Shift"};
     UseParmTable(Table);
   }
