@@ -1,6 +1,8 @@
 // The parameter exchange of every family with a parameter table.
 #include "distributions/core/ParmTable.hpp"
 
+#include <string>
+
 #include "distributions/core/GenericRV.hpp"
 #include "support/RunAbort.hpp"
 
@@ -15,6 +17,16 @@ Real Rounded(const ParmRow& row, Real x) {
     case ParmRounding::None: break;
   }
   return x;
+}
+
+void WarnRetrieve(const ParmTable& table) {
+  if (table.RetrieveMessage) Warning(11, table.RetrieveMessage);
+  else Warning(11, std::string("Tried to retrieve illegal parameter in ") + table.Name);
+}
+
+void WarnReset(const ParmTable& table) {
+  if (table.ResetMessage) Warning(11, table.ResetMessage);
+  else Warning(11, std::string("Tried to reset illegal parameter of ") + table.Name);
 }
 
 GenericRV* ComponentOf(const GenericRV& rv, const ParmRow& row) { return row.Get ? row.Get(rv, row.Index) : nullptr; }
@@ -121,13 +133,13 @@ Real TableIthParm(GenericRV& rv, const ParmTable& table, int16_t i) {
   const Located at = Locate(rv, table, i);
   if (at.Row < 0) {
     switch (table.Beyond) {
-      case BeyondRange::Warn: Warning(11, table.RetrieveMessage); return 0;
+      case BeyondRange::Warn: WarnRetrieve(table); return 0;
       case BeyondRange::Silent: return 0;
       case BeyondRange::PassToLast: {
         int16_t before = 0;
         GenericRV* last = LastComponent(rv, table, before);
         if (last) return last->ithParm(static_cast<int16_t>(i - before));
-        Warning(11, table.RetrieveMessage);
+        WarnRetrieve(table);
         return 0;
       }
     }
@@ -152,7 +164,7 @@ void TableResetParm(GenericRV& rv, const ParmTable& table, int16_t i, Real x) {
         return;
       }
     }
-    if (table.Beyond != BeyondRange::Silent) Warning(11, table.ResetMessage);
+    if (table.Beyond != BeyondRange::Silent) WarnReset(table);
     return;
   }
   const ParmRow& row = table.Rows[static_cast<std::size_t>(at.Row)];

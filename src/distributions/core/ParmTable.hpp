@@ -20,9 +20,7 @@
 //
 //   NormalRV::NormalRV() {
 //     static constexpr ParmRow Rows[] = {Plain<&NormalRV::Mu>(), LowerBounded<&NormalRV::Sigma>(0)};
-//     static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>,
-//                                      "Tried to retrieve illegal parameter in Normal",
-//                                      "Tried to reset illegal parameter of Normal"};
+//     static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>};
 //     SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, ...});
 //   }
 //
@@ -89,8 +87,11 @@ struct ParmTable {
   // Calls the family's Init with the own values in row order (component
   // rows have no value).
   void (*Reinit)(GenericRV& rv, const Real* ownValues) = nullptr;
-  const char* RetrieveMessage = "";
-  const char* ResetMessage = "";
+  // The code-11 warnings for an index beyond the parameters; when not given,
+  // "Tried to retrieve illegal parameter in " and "Tried to reset illegal
+  // parameter of " followed by Name, as every elementary family words them.
+  const char* RetrieveMessage = nullptr;
+  const char* ResetMessage = nullptr;
   BeyondRange Beyond = BeyondRange::Warn;
   // ParmsFromVector first sets LastWarningCode to 0 (the elementary
   // families do); ParmsToVector does when ClearsOnWrite.

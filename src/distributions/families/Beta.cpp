@@ -20,9 +20,7 @@ constexpr int MaxBoundSteps = 10001;
 
 BetaRV::BetaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BetaRV::A>(0), LowerBounded<&BetaRV::B>(0)};
-  static constexpr ParmTable Table{"Beta", "RR", Rows, ReinitWith<&BetaRV::Init>,
-                                   "Tried to retrieve illegal parameter in Beta",
-                                   "Tried to reset illegal parameter of Beta"};
+  static constexpr ParmTable Table{"Beta", "RR", Rows, ReinitWith<&BetaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
                                           Fn::Skewness, Fn::Kurtosis, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

@@ -29,9 +29,7 @@ constexpr Real NegligibleTerm = 1e-22L;
 
 BinomialRV::BinomialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BinomialRV::N>(1), Bounded<&BinomialRV::P>(0, 1)};
-  static constexpr ParmTable Table{"Binomial", "IR", Rows, ReinitWith<&BinomialRV::Init>,
-                                   "Tried to retrieve illegal parameter in Binomial",
-                                   "Tried to reset illegal parameter of Binomial"};
+  static constexpr ParmTable Table{"Binomial", "IR", Rows, ReinitWith<&BinomialRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness,
                                         Fn::Kurtosis});
 }

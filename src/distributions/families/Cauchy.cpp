@@ -17,9 +17,7 @@ constexpr Real Pi = std::numbers::pi_v<Real>;
 
 CauchyRV::CauchyRV() {
   static constexpr ParmRow Rows[] = {Plain<&CauchyRV::Location>(), LowerBounded<&CauchyRV::Scale>(0)};
-  static constexpr ParmTable Table{"Cauchy", "RR", Rows, ReinitWith<&CauchyRV::Init>,
-                                   "Tried to retrieve illegal parameter in Cauchy",
-                                   "Tried to reset illegal parameter of Cauchy"};
+  static constexpr ParmTable Table{"Cauchy", "RR", Rows, ReinitWith<&CauchyRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment});
   SetPrecisions(1e-8L, 1e-8L, 1e-4L);
   SetSearch(0.1L, 1e-7L, 10000);

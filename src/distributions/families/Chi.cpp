@@ -13,9 +13,7 @@ namespace kestrum {
 
 ChiRV::ChiRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ChiRV::Df>(0)};
-  static constexpr ParmTable Table{"Chi", "R", Rows, ReinitWith<&ChiRV::Init>,
-                                   "Tried to retrieve illegal parameter in Chi",
-                                   "Tried to reset illegal parameter of Chi"};
+  static constexpr ParmTable Table{"Chi", "R", Rows, ReinitWith<&ChiRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
 }
 

@@ -13,9 +13,7 @@ namespace kestrum {
 
 ChiSquareRV::ChiSquareRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ChiSquareRV::Df>(0)};
-  static constexpr ParmTable Table{"ChiSquare", "R", Rows, ReinitWith<&ChiSquareRV::Init>,
-                                   "Tried to retrieve illegal parameter in ChiSquare",
-                                   "Tried to reset illegal parameter of ChiSquare"};
+  static constexpr ParmTable Table{"ChiSquare", "R", Rows, ReinitWith<&ChiSquareRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
                                           Fn::Skewness, Fn::Kurtosis});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

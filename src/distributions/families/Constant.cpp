@@ -13,9 +13,7 @@ namespace kestrum {
 
 ConstantRV::ConstantRV() {
   static constexpr ParmRow Rows[] = {Plain<&ConstantRV::Value>()};
-  static constexpr ParmTable Table{"Constant", "R", Rows, ReinitWith<&ConstantRV::Init>,
-                                   "Tried to retrieve illegal parameter in Constant",
-                                   "Tried to reset illegal parameter of Constant"};
+  static constexpr ParmTable Table{"Constant", "R", Rows, ReinitWith<&ConstantRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment,
                                         Fn::Random, Fn::MGF, Fn::ConditionalRawMoment});
   NValues = 1;

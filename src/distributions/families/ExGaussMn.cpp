@@ -15,9 +15,7 @@ ExGaussMnRV::ExGaussMnRV() {
       LowerBounded<&ExGaussMnRV::Sigma>(0),
       LowerBounded<&ExGaussMnRV::OneOverRate>(0)
   };
-  static constexpr ParmTable Table{"ExGaussMn", "RRR", Rows, ReinitWith<&ExGaussMnRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExGaussMn",
-                                   "Tried to reset illegal parameter of ExGaussMn"};
+  static constexpr ParmTable Table{"ExGaussMn", "RRR", Rows, ReinitWith<&ExGaussMnRV::Init>};
   SetUpFamily(Table, Kind, {});
 }
 

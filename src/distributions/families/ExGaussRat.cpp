@@ -16,9 +16,7 @@ ExGaussRatRV::ExGaussRatRV() {
       LowerBounded<&ExGaussRatRV::Sigma>(0),
       LowerBounded<&ExGaussRatRV::Ratio>(0)
   };
-  static constexpr ParmTable Table{"ExGaussRat", "RRR", Rows, ReinitWith<&ExGaussRatRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExGaussRat",
-                                   "Tried to reset illegal parameter of ExGaussRat"};
+  static constexpr ParmTable Table{"ExGaussRat", "RRR", Rows, ReinitWith<&ExGaussRatRV::Init>};
   SetUpFamily(Table, Kind, {});
 }
 

@@ -26,9 +26,7 @@ ExGaussianRV::ExGaussianRV() {
       LowerBounded<&ExGaussianRV::Sigma>(0),
       LowerBounded<&ExGaussianRV::Rate>(0)
   };
-  static constexpr ParmTable Table{"ExGaussian", "RRR", Rows, ReinitWith<&ExGaussianRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExGaussian",
-                                   "Tried to reset illegal parameter of ExGaussian"};
+  static constexpr ParmTable Table{"ExGaussian", "RRR", Rows, ReinitWith<&ExGaussianRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-10L, 10000);

@@ -86,9 +86,7 @@ ExWaldRV::ExWaldRV() {
       LowerBounded<&ExWaldRV::A>(0),
       LowerBounded<&ExWaldRV::Lambda>(0)
   };
-  static constexpr ParmTable Table{"ExWald", "RFRR", Rows, ReinitWith<&ExWaldRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExWald",
-                                   "Tried to reset illegal parameter of ExWald"};
+  static constexpr ParmTable Table{"ExWald", "RFRR", Rows, ReinitWith<&ExWaldRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
   SetPrecisions(1e-8L, 1e-8L, 20 * 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);

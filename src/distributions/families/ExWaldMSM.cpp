@@ -22,9 +22,9 @@ ExWaldMSMRV::ExWaldMSMRV() {
       LowerBounded<&ExWaldMSMRV::WaldSD>(Smallest),
       LowerBounded<&ExWaldMSMRV::ExpMean>(Smallest)
   };
-  static constexpr ParmTable Table{"ExWaldMSM", "RRR", Rows, ReinitWith<static_cast<void (ExWaldMSMRV::*)(Real, Real, Real)>(&ExWaldMSMRV::Init)>,
-                                   "Tried to retrieve illegal parameter in ExWaldMSM",
-                                   "Tried to reset illegal parameter of ExWaldMSM"};
+  // The family's own Init, not the ex-Wald's.
+  static constexpr auto OwnInit = static_cast<void (ExWaldMSMRV::*)(Real, Real, Real)>(&ExWaldMSMRV::Init);
+  static constexpr ParmTable Table{"ExWaldMSM", "RRR", Rows, ReinitWith<OwnInit>};
   SetUpFamily(Table, Kind, {});
 }
 

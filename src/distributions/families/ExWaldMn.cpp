@@ -16,9 +16,7 @@ ExWaldMnRV::ExWaldMnRV() {
       LowerBounded<&ExWaldMnRV::A>(0),
       LowerBounded<&ExWaldMnRV::OneOverRate>(0)
   };
-  static constexpr ParmTable Table{"ExWaldMn", "RFRR", Rows, ReinitWith<&ExWaldMnRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExWaldMn",
-                                   "Tried to reset illegal parameter of ExWaldMn"};
+  static constexpr ParmTable Table{"ExWaldMn", "RFRR", Rows, ReinitWith<&ExWaldMnRV::Init>};
   SetUpFamily(Table, Kind, {});
 }
 

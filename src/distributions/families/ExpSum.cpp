@@ -15,9 +15,7 @@ namespace kestrum {
 
 ExpSumRV::ExpSumRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ExpSumRV::Rate1>(0), LowerBounded<&ExpSumRV::Rate2>(0)};
-  static constexpr ParmTable Table{"ExpSum", "RR", Rows, ReinitWith<&ExpSumRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExpSum",
-                                   "Tried to reset illegal parameter of ExpSum"};
+  static constexpr ParmTable Table{"ExpSum", "RR", Rows, ReinitWith<&ExpSumRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-10L);
 }

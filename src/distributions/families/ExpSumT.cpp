@@ -17,9 +17,7 @@ ExpSumTRV::ExpSumTRV() {
       LowerBounded<&ExpSumTRV::Rate2>(0),
       LowerBounded<&ExpSumTRV::Cutoff>(0)
   };
-  static constexpr ParmTable Table{"ExpSumT", "RRR", Rows, ReinitWith<&ExpSumTRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExpSumT",
-                                   "Tried to reset illegal parameter of ExpSumT"};
+  static constexpr ParmTable Table{"ExpSumT", "RRR", Rows, ReinitWith<&ExpSumTRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.0001L, 1e-8L);

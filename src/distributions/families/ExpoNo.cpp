@@ -13,9 +13,7 @@ namespace kestrum {
 
 ExpoNoRV::ExpoNoRV() {
   static constexpr ParmRow Rows[] = {Plain<&ExpoNoRV::Mu>(), LowerBounded<&ExpoNoRV::Sigma>(0)};
-  static constexpr ParmTable Table{"ExpoNo", "RR", Rows, ReinitWith<&ExpoNoRV::Init>,
-                                   "Tried to retrieve illegal parameter in ExpoNo",
-                                   "Tried to reset illegal parameter of ExpoNo"};
+  static constexpr ParmTable Table{"ExpoNo", "RR", Rows, ReinitWith<&ExpoNoRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);

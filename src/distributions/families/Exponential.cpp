@@ -21,9 +21,7 @@ ExponentialRV* StandardExponential = nullptr;
 
 ExponentialRV::ExponentialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ExponentialRV::Rate>(0)};
-  static constexpr ParmTable Table{"Exponential", "R", Rows, ReinitWith<&ExponentialRV::Init>,
-                                   "Tried to retrieve illegal parameter in Exponential",
-                                   "Tried to reset illegal parameter of Exponential"};
+  static constexpr ParmTable Table{"Exponential", "R", Rows, ReinitWith<&ExponentialRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

@@ -18,9 +18,7 @@ constexpr Real BetaQuantilePrecision = 1e-18L;
 
 FRV::FRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&FRV::DfNumer>(1), LowerBounded<&FRV::DfDenom>(1)};
-  static constexpr ParmTable Table{"F", "II", Rows, ReinitWith<&FRV::Init>,
-                                   "Tried to retrieve illegal parameter in F",
-                                   "Tried to reset illegal parameter of F"};
+  static constexpr ParmTable Table{"F", "II", Rows, ReinitWith<&FRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::RawMoment, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

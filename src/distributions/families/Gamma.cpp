@@ -27,9 +27,7 @@ Real LnInt(int32_t i) {
 
 GammaRV::GammaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&GammaRV::N>(1), LowerBounded<&GammaRV::Rate>(0)};
-  static constexpr ParmTable Table{"Gamma", "IR", Rows, ReinitWith<&GammaRV::Init>,
-                                   "Tried to retrieve illegal parameter in Gamma",
-                                   "Tried to reset illegal parameter of Gamma"};
+  static constexpr ParmTable Table{"Gamma", "IR", Rows, ReinitWith<&GammaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
                                           Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::MGF,
                                           Fn::ConditionalRawMoment});

@@ -18,9 +18,7 @@ constexpr Real GearySD1 = 0.2123L;  // standard deviation for one observation
 
 GearyRV::GearyRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&GearyRV::SampleSize>(1)};
-  static constexpr ParmTable Table{"Geary", "I", Rows, ReinitWith<&GearyRV::Init>,
-                                   "Tried to retrieve illegal parameter in Geary",
-                                   "Tried to reset illegal parameter of Geary"};
+  static constexpr ParmTable Table{"Geary", "I", Rows, ReinitWith<&GearyRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF, Fn::InverseCDF});
   SetSearch(1, 1);
 }

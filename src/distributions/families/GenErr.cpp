@@ -17,9 +17,7 @@ GenErrRV::GenErrRV() {
       LowerBounded<&GenErrRV::Scale>(0),
       LowerBounded<&GenErrRV::Shape>(0)
   };
-  static constexpr ParmTable Table{"GenErr", "RRR", Rows, ReinitWith<&GenErrRV::Init>,
-                                   "Tried to retrieve illegal parameter in GenErr",
-                                   "Tried to reset illegal parameter of GenErr"};
+  static constexpr ParmTable Table{"GenErr", "RRR", Rows, ReinitWith<&GenErrRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Median});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

@@ -18,9 +18,7 @@ constexpr Real MaxExactCount = 1152921504606846976.0L;  // 2^60
 
 GeometricRV::GeometricRV() {
   static constexpr ParmRow Rows[] = {Bounded<&GeometricRV::P>(0, 1)};
-  static constexpr ParmTable Table{"Geometric", "R", Rows, ReinitWith<&GeometricRV::Init>,
-                                   "Tried to retrieve illegal parameter in Geometric",
-                                   "Tried to reset illegal parameter of Geometric"};
+  static constexpr ParmTable Table{"Geometric", "R", Rows, ReinitWith<&GeometricRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::Mean});
 }
 

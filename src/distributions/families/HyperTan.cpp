@@ -13,9 +13,7 @@ namespace kestrum {
 
 HyperTanRV::HyperTanRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&HyperTanRV::Scale>(0)};
-  static constexpr ParmTable Table{"HyperTan", "R", Rows, ReinitWith<&HyperTanRV::Init>,
-                                   "Tried to retrieve illegal parameter in HyperTan",
-                                   "Tried to reset illegal parameter of HyperTan"};
+  static constexpr ParmTable Table{"HyperTan", "R", Rows, ReinitWith<&HyperTanRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::Median});
 }

@@ -13,9 +13,7 @@ namespace kestrum {
 
 LaPlaceRV::LaPlaceRV() {
   static constexpr ParmRow Rows[] = {Plain<&LaPlaceRV::Location>(), LowerBounded<&LaPlaceRV::Scale>(0)};
-  static constexpr ParmTable Table{"LaPlace", "RR", Rows, ReinitWith<&LaPlaceRV::Init>,
-                                   "Tried to retrieve illegal parameter in LaPlace",
-                                   "Tried to reset illegal parameter of LaPlace"};
+  static constexpr ParmTable Table{"LaPlace", "RR", Rows, ReinitWith<&LaPlaceRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::SkewCubeRoot, Fn::Kurtosis});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

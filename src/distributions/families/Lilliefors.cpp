@@ -13,9 +13,7 @@ namespace kestrum {
 
 LillieforsRV::LillieforsRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&LillieforsRV::SampleSize>(1)};
-  static constexpr ParmTable Table{"Lilliefors", "I", Rows, ReinitWith<&LillieforsRV::Init>,
-                                   "Tried to retrieve illegal parameter in Lilliefors",
-                                   "Tried to reset illegal parameter of Lilliefors"};
+  static constexpr ParmTable Table{"Lilliefors", "I", Rows, ReinitWith<&LillieforsRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(1, 1);

@@ -14,9 +14,7 @@ namespace kestrum {
 
 LogNormalRV::LogNormalRV() {
   static constexpr ParmRow Rows[] = {Plain<&LogNormalRV::Mu>(), LowerBounded<&LogNormalRV::Sigma>(0)};
-  static constexpr ParmTable Table{"LogNormal", "RR", Rows, ReinitWith<&LogNormalRV::Init>,
-                                   "Tried to retrieve illegal parameter in LogNormal",
-                                   "Tried to reset illegal parameter of LogNormal"};
+  static constexpr ParmTable Table{"LogNormal", "RR", Rows, ReinitWith<&LogNormalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::Skewness, Fn::Random, Fn::ConditionalRawMoment});
   SetPrecisions(1e-8L, 1e-8L, 1e-10L);

@@ -13,9 +13,7 @@ namespace kestrum {
 
 LogisticRV::LogisticRV() {
   static constexpr ParmRow Rows[] = {Plain<&LogisticRV::Mu>(), LowerBounded<&LogisticRV::Beta>(0)};
-  static constexpr ParmTable Table{"Logistic", "RR", Rows, ReinitWith<&LogisticRV::Init>,
-                                   "Tried to retrieve illegal parameter in Logistic",
-                                   "Tried to reset illegal parameter of Logistic"};
+  static constexpr ParmTable Table{"Logistic", "RR", Rows, ReinitWith<&LogisticRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::SkewCubeRoot, Fn::Kurtosis});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);

@@ -13,9 +13,7 @@ namespace kestrum {
 
 NakaRushtonRV::NakaRushtonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&NakaRushtonRV::Scale>(0)};
-  static constexpr ParmTable Table{"NakaRushton", "R", Rows, ReinitWith<&NakaRushtonRV::Init>,
-                                   "Tried to retrieve illegal parameter in NakaRushton",
-                                   "Tried to reset illegal parameter of NakaRushton"};
+  static constexpr ParmTable Table{"NakaRushton", "R", Rows, ReinitWith<&NakaRushtonRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }

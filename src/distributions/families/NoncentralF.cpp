@@ -28,9 +28,7 @@ NoncentralFRV::NoncentralFRV() {
       Bounded<&NoncentralFRV::DfDenom>(1, NoncentralFRV::VectorMax),
       Bounded<&NoncentralFRV::Noncen>(0, NoncentralFRV::VectorMax)
   };
-  static constexpr ParmTable Table{"NoncentralF", "RRR", Rows, ReinitWith<&NoncentralFRV::Init>,
-                                   "Tried to retrieve illegal parameter in NoncentralF",
-                                   "Tried to reset illegal parameter of NoncentralF"};
+  static constexpr ParmTable Table{"NoncentralF", "RRR", Rows, ReinitWith<&NoncentralFRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF, Fn::Mean, Fn::Variance});
   IntegralLevel = 6;
 }

@@ -66,9 +66,7 @@ Real StandardNormalQuantile(Real p) {
 
 NormalRV::NormalRV() {
   static constexpr ParmRow Rows[] = {Plain<&NormalRV::Mu>(), LowerBounded<&NormalRV::Sigma>(0)};
-  static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>,
-                                   "Tried to retrieve illegal parameter in Normal",
-                                   "Tried to reset illegal parameter of Normal"};
+  static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::RawMoment, Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis,
                                           Fn::Random, Fn::MGF});

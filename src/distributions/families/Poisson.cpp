@@ -117,9 +117,7 @@ Real PoissonSumUpTo(Real mu, Real k) {
 
 PoissonRV::PoissonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
-  static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>,
-                                   "Tried to retrieve illegal parameter in Poisson",
-                                   "Tried to reset illegal parameter of Poisson"};
+  static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
 }
 

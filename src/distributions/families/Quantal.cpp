@@ -14,9 +14,7 @@ namespace kestrum {
 
 QuantalRV::QuantalRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&QuantalRV::Threshold>(1)};
-  static constexpr ParmTable Table{"Quantal", "I", Rows, ReinitWith<&QuantalRV::Init>,
-                                   "Tried to retrieve illegal parameter in Quantal",
-                                   "Tried to reset illegal parameter of Quantal"};
+  static constexpr ParmTable Table{"Quantal", "I", Rows, ReinitWith<&QuantalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(2.1L, 1.0L, 200);

@@ -13,9 +13,7 @@ namespace kestrum {
 
 QuickRV::QuickRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&QuickRV::Scale>(0), LowerBounded<&QuickRV::Shape>(0)};
-  static constexpr ParmTable Table{"Quick", "RR", Rows, ReinitWith<&QuickRV::Init>,
-                                   "Tried to retrieve illegal parameter in Quick",
-                                   "Tried to reset illegal parameter of Quick"};
+  static constexpr ParmTable Table{"Quick", "RR", Rows, ReinitWith<&QuickRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment});
 }
 

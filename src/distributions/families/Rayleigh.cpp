@@ -13,9 +13,7 @@ namespace kestrum {
 
 RayleighRV::RayleighRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&RayleighRV::Sigma>(0)};
-  static constexpr ParmTable Table{"Rayleigh", "R", Rows, ReinitWith<&RayleighRV::Init>,
-                                   "Tried to retrieve illegal parameter in Rayleigh",
-                                   "Tried to reset illegal parameter of Rayleigh"};
+  static constexpr ParmTable Table{"Rayleigh", "R", Rows, ReinitWith<&RayleighRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::Skewness, Fn::Kurtosis});
 }

@@ -25,9 +25,7 @@ inline Real Q(Real z) { return NormalTailAS66(z, true); }
 
 StudRngRV::StudRngRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&StudRngRV::Df>(1), LowerBounded<&StudRngRV::NSamples>(2)};
-  static constexpr ParmTable Table{"StudRng", "II", Rows, ReinitWith<&StudRngRV::Init>,
-                                   "Tried to retrieve illegal parameter in StudRng",
-                                   "Tried to reset illegal parameter of StudRng"};
+  static constexpr ParmTable Table{"StudRng", "II", Rows, ReinitWith<&StudRngRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
   SetSearch(1, 1);
 }

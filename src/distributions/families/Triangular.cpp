@@ -13,9 +13,7 @@ namespace kestrum {
 
 TriangularRV::TriangularRV() {
   static constexpr ParmRow Rows[] = {Plain<&TriangularRV::Min>(), AboveParm<&TriangularRV::Max>(1)};
-  static constexpr ParmTable Table{"Triangular", "RR", Rows, ReinitWith<&TriangularRV::Init>,
-                                   "Tried to retrieve illegal parameter in Triangular",
-                                   "Tried to reset illegal parameter of Triangular"};
+  static constexpr ParmTable Table{"Triangular", "RR", Rows, ReinitWith<&TriangularRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random});
 }

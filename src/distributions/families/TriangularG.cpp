@@ -14,9 +14,7 @@ TriangularGRV::TriangularGRV() {
       AboveParm<&TriangularGRV::Peak>(1),
       AboveParm<&TriangularGRV::Max>(2)
   };
-  static constexpr ParmTable Table{"TriangularG", "RRR", Rows, ReinitWith<&TriangularGRV::Init>,
-                                   "Tried to retrieve illegal parameter in TriangularG",
-                                   "Tried to reset illegal parameter of TriangularG"};
+  static constexpr ParmTable Table{"TriangularG", "RRR", Rows, ReinitWith<&TriangularGRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF});
 }
 

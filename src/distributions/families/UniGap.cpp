@@ -11,9 +11,7 @@ namespace kestrum {
 
 UniGapRV::UniGapRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&UniGapRV::T>(0)};
-  static constexpr ParmTable Table{"UniGap", "R", Rows, ReinitWith<&UniGapRV::Init>,
-                                   "Tried to retrieve illegal parameter in UniGap",
-                                   "Tried to reset illegal parameter of UniGap"};
+  static constexpr ParmTable Table{"UniGap", "R", Rows, ReinitWith<&UniGapRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
 }
 

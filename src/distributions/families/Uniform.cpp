@@ -30,9 +30,7 @@ UniformRV* StandardUniform = nullptr;
 
 UniformRV::UniformRV() {
   static constexpr ParmRow Rows[] = {Plain<&UniformRV::Min>(), AboveParm<&UniformRV::Max>(1)};
-  static constexpr ParmTable Table{"Uniform", "RR", Rows, ReinitWith<&UniformRV::Init>,
-                                   "Tried to retrieve illegal parameter in Uniform",
-                                   "Tried to reset illegal parameter of Uniform"};
+  static constexpr ParmTable Table{"Uniform", "RR", Rows, ReinitWith<&UniformRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random,
                                           Fn::ConditionalRawMoment});
   SetPrecisions(1e-20L, 1e-20L, 1e-10L);

@@ -14,9 +14,7 @@ namespace kestrum {
 
 UniformIntRV::UniformIntRV() {
   static constexpr ParmRow Rows[] = {Plain<&UniformIntRV::Low>(), AboveParm<&UniformIntRV::High>(1)};
-  static constexpr ParmTable Table{"UniformInt", "II", Rows, ReinitWith<&UniformIntRV::Init>,
-                                   "Tried to retrieve illegal parameter in UniformInt",
-                                   "Tried to reset illegal parameter of UniformInt"};
+  static constexpr ParmTable Table{"UniformInt", "II", Rows, ReinitWith<&UniformIntRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::RawMoment, Fn::Random});
   SetSearch(1.0L, 1.0L);
 }

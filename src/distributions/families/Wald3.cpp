@@ -26,9 +26,7 @@ Wald3RV::Wald3RV() {
       LowerBounded<&Wald3RV::Sigma>(0),
       LowerBounded<&Wald3RV::A>(0)
   };
-  static constexpr ParmTable Table{"Wald3", "RFR", Rows, ReinitWith<&Wald3RV::Init>,
-                                   "Tried to retrieve illegal parameter in Wald3",
-                                   "Tried to reset illegal parameter of Wald3"};
+  static constexpr ParmTable Table{"Wald3", "RFR", Rows, ReinitWith<&Wald3RV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
 }
 

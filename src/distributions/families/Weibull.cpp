@@ -25,9 +25,7 @@ WeibullRV::WeibullRV() {
       LowerBounded<&WeibullRV::Power>(0),
       Plain<&WeibullRV::Origin>()
   };
-  static constexpr ParmTable Table{"Weibull", "RRR", Rows, ReinitWith<&WeibullRV::Init>,
-                                   "Tried to retrieve illegal parameter in Weibull",
-                                   "Tried to reset illegal parameter of Weibull"};
+  static constexpr ParmTable Table{"Weibull", "RRR", Rows, ReinitWith<&WeibullRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::Random});
 }

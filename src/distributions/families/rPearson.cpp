@@ -13,9 +13,7 @@ namespace kestrum {
 
 rPearsonRV::rPearsonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&rPearsonRV::SampleSize>(3)};
-  static constexpr ParmTable Table{"rPearson", "I", Rows, ReinitWith<&rPearsonRV::Init>,
-                                   "Tried to retrieve illegal parameter in rPearson",
-                                   "Tried to reset illegal parameter of rPearson"};
+  static constexpr ParmTable Table{"rPearson", "I", Rows, ReinitWith<&rPearsonRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
   SetSearch(1, 1);
   SqrtPi = GammaFn(0.5L);

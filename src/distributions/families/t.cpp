@@ -20,9 +20,7 @@ constexpr Real NormalFromDf = 50000;
 
 tRV::tRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&tRV::Df>(1)};
-  static constexpr ParmTable Table{"t", "I", Rows, ReinitWith<&tRV::Init>,
-                                   "Tried to retrieve illegal parameter in t",
-                                   "Tried to reset illegal parameter of t"};
+  static constexpr ParmTable Table{"t", "I", Rows, ReinitWith<&tRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot,
                                           Fn::Kurtosis, Fn::Random});
   SetSearch(1, 1);
