@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/StartUp.hpp"
+#include "numerics/FastMath.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
 
@@ -44,6 +45,20 @@ void BM_LogL(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(std::log(c.Next()));
 }
 BENCHMARK(BM_LogL);
+
+// The fast kernels on the same arguments: the ratio to BM_ExpL and BM_LogL
+// is what a hot path gains.
+void BM_FastExp(benchmark::State& state) {
+  Cycle<8> c{{0.1L, 1.3L, -2.7L, 5.5L, 10.25L, -0.4L, 3.3L, 7.9L}};
+  for (auto _ : state) benchmark::DoNotOptimize(kestrum::FastExp(c.Next()));
+}
+BENCHMARK(BM_FastExp);
+
+void BM_FastLog(benchmark::State& state) {
+  Cycle<8> c{{0.1L, 1.3L, 2.7L, 5.5L, 10.25L, 0.4L, 3.3L, 7.9L}};
+  for (auto _ : state) benchmark::DoNotOptimize(kestrum::FastLog(c.Next()));
+}
+BENCHMARK(BM_FastLog);
 
 void BM_LnGamma(benchmark::State& state) {
   Start();
