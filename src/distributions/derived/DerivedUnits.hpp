@@ -1,8 +1,11 @@
-// The start functions of the derived family units, in the order start-up
-// calls them (after the elementary families). Each registers the families of
-// its unit.
+// The start functions of the derived family units. Each registers the
+// families of its unit; DerivedUnitsStart calls them all, in unit order, after
+// the elementary families. A new derived unit adds its declaration here and
+// its call in DerivedUnits.cpp.
 #pragma once
 
 namespace kestrum {
+
+void DerivedUnitsStart();
 
 }  // namespace kestrum

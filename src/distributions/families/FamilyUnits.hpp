@@ -1,8 +1,11 @@
-// The start functions of the elementary family units, in the order start-up
-// calls them. Each registers the families of its unit.
+// The start functions of the elementary family units. Each registers the
+// families of its unit; FamilyUnitsStart calls them all, in unit order (the
+// order of the registry and of --families).
 #pragma once
 
 namespace kestrum {
+
+void FamilyUnitsStart();
 
 void NormalUnitStart();  // also creates StandardNormal
 void ExponentialUnitStart();  // also creates StandardExponential

@@ -1,0 +1,7 @@
+#include "distributions/derived/DerivedUnits.hpp"
+
+namespace kestrum {
+
+void DerivedUnitsStart() {}
+
+}  // namespace kestrum
