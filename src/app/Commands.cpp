@@ -9,6 +9,7 @@
 #include "app/UnitSettings.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
+#include "support/Files.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
@@ -17,6 +18,17 @@ bool ParametersFileEnded = false;
 bool DataWereRead = false;
 
 namespace {
+
+// Number (from 1) of the program argument being walked; names the place of a
+// command given on the command line.
+int CurrentArgument = 0;
+
+// Where a line came from, for messages: "line 5 of run.rsp" or "program
+// argument 2".
+std::string LineLocation(const TextReader* file) {
+  if (file == nullptr) return "program argument " + IntToStr(CurrentArgument);
+  return "line " + IntToStr(file->LastLineNumber()) + " of " + file->Name();
+}
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -83,6 +95,41 @@ void GoToLabel(TextReader* file, const std::string& line, const std::string& arg
   HaltWithMessage("Could not find requested label " + label + " in specs file.");
 }
 
+// Keywords of the commands, as the dispatcher matches them; a distribution
+// line that begins with one is a command that NDISTS counted as a
+// distribution.
+constexpr const char* kCommandKeywords[] = {
+    "MINSTEPSIZE", "SIMPLEXSTARTINGSTEP", "SIMPLEXMAXITERATION", "GRIDSEARCH", "RANDSEARCH",
+    "RANDOMSEARCH", "NDISTS", "MOMENTFIT", "MLEFIT", "PCTILEFIT", "PERCENTILEFIT", "CHISQFIT",
+    "CHISQUAREFIT", "TEXTOUTPUT", "TABOUTPUT", "NOTEXTOUTPUT", "NOTABOUTPUT", "COLUMNFORMAT",
+    "RPTFORMAT", "PCTILES", "PERCENTILES", "BINEDGES", "COUNTWID", "COUNTDP", "SCOREWID",
+    "SCOREDP", "PARMWID", "PARMDP", "ERRORWID", "ERRORDP", "PROBWID", "PROBDP",
+    "CHISQUAREGOF", "TITLE", "COMMENT", "END", "GOTO", "INTEGRALPRECIS", "INVERSEPRECISION",
+    "NOWARNINGS", "OUTFILE", "APPENDOUTFILE", "APPENDNAME", "SEED", "SAVEEVERYSEED",
+    "MISSINGVALUE", "APPENDFILE", "OVERWRITE"};
+
+bool IsCommandWord(const std::string& word) {
+  const std::string upper = UpperCased(word);
+  for (const char* k : kCommandKeywords)
+    if (upper == k || (upper.size() > std::string_view(k).size() && StartsWith(upper, k) &&
+                       upper.find('(') == std::string::npos))
+      return true;
+  return false;
+}
+
+// The text after the closing parenthesis that ends a specification's
+// argument list; empty when nothing follows it (or there is no list).
+std::string TextAfterSpecification(const std::string& spec) {
+  const std::size_t open = spec.find('(');
+  if (open == std::string::npos) return {};
+  int depth = 0;
+  for (std::size_t i = open + 1; i < spec.size(); ++i) {
+    if (spec[i] == '(') ++depth;
+    if (spec[i] == ')' && --depth < 0) return spec.substr(i + 1);
+  }
+  return {};
+}
+
 void ReadDistributionLines(TextReader* file, const std::string& line, int n) {
   NeedParametersFile(file, line);
   DistributionList.Count = n;
@@ -92,16 +139,23 @@ void ReadDistributionLines(TextReader* file, const std::string& line, int n) {
       HaltWithMessage(file->Name() + " ended before the " + IntToStr(n) +
                       " distribution lines that NDISTS announced.");
     CutToTextLength(text);
+    const std::string raw = text;
+    TabsToBlanks(text);  // a tab-indented line holds its specification after the tab
     TrimLeadingBlanks(text);
     StripComment(text, RunSettings.CommentMarker);
     TrimTrailingBlanks(text);
     DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(i)];
     entry.Spec = SplitFirstWord(text);
-    // The fit-control letters, without surrounding blanks or tabs: a stray tab
-    // would otherwise count as one more free parameter.
-    std::size_t a = text.find_first_not_of(" \t");
-    std::size_t b = text.find_last_not_of(" \t");
-    text = a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+    if (entry.Spec.empty() || IsCommandWord(entry.Spec))
+      HaltWithMessage("Line " + IntToStr(file->LastLineNumber()) + " of " + file->Name() +
+                      ", \"" + raw + "\", is not a distribution specification: NDISTS " +
+                      IntToStr(n) + " announced " + IntToStr(n) +
+                      " distribution lines, and this is line " + IntToStr(i) + " of them.");
+    const std::string trailing = TextAfterSpecification(entry.Spec);
+    if (!trailing.empty())
+      Warning(0, "Text after the specification " + entry.Spec + " on " +
+                     LineLocation(file) + " is ignored: " + trailing);
+    TrimLeadingBlanks(text);
     if (text.size() > MaxFitControlLength) text.resize(MaxFitControlLength);
     entry.FitControlText = text;
   }
@@ -123,12 +177,18 @@ void ReadFitData(TextReader* file, const std::string& line, const std::string& k
   RunSettings.FitKind = kind;
   DataSet.DataFile.Close();  // a later fit command replaces the data of an earlier one
   DataSet.EndOfData = false;
+  DataSet.Inline = false;
   Real r;
   if (TryStrToReal(argument, r)) {
-    if (r != std::floor(r) || std::fabs(r) > MaxDataItems)
+    const int most = kind == MomentsFitKind ? MaxMoments : MaxDataItems;
+    if (r != std::floor(r) || r < 0 || r > most)
       HaltWithMessage("The count of " + keyword + " must be a whole number from 0 to " +
-                      IntToStr(MaxDataItems) + ", not " + argument + ".");
+                      IntToStr(most) + ", not " + argument + " (" + LineLocation(file) + ")." +
+                      (kind == MomentsFitKind ? " To fit a distribution to scores, use MLEFIT."
+                                              : ""));
     NeedParametersFile(file, line);
+    // Inline data are one item per line in every layout, and the only data set.
+    DataSet.Inline = true;
     const int count = static_cast<int>(r);
     switch (kind) {
       case MomentsFitKind: DataSet.ScoreCount = count; break;
@@ -174,17 +234,14 @@ constexpr IntSetting kFormatSettings[] = {
     {"PROBDP", "ProbDP", &RunSettingsRecord::ProbDP},
 };
 
-void UnrecognisedLine(const std::string& raw) {
+void UnrecognisedLine(const TextReader* file, const std::string& raw) {
   Con().WriteLn("WARNING: Ignoring the following unrecognized line from the input file:");
   Con().WriteLn(raw);
+  Con().WriteLn("(" + LineLocation(file) + ")");
   Con().Write("Type enter to continue: ");
   Con().Flush();
   std::string answer;
-  if (!Con().ReadLine(answer)) {
-    Con().WriteLn();
-    Con().WriteLn("No input is left to answer the prompt, so the run stops here.");
-    EndRun(1);
-  }
+  if (!Con().ReadLine(answer)) NoAnswer();
 }
 
 }  // namespace
@@ -287,6 +344,9 @@ bool DoFitCommand(TextReader* file, const std::string& line, const std::string& 
     for (const std::string& w : words) {
       Real v;
       if (!TryStrToReal(w, v)) HaltWithMessage("Illegal percentile value in " + line);
+      if (!(v >= 0 && v <= 1))
+        HaltWithMessage("The percentile level " + w + " in " + line + " (" +
+                        LineLocation(file) + ") is not a probability from 0 to 1.");
       DataSet.Levels[static_cast<std::size_t>(++n)] = v;
     }
     DataSet.PctileCount = n;
@@ -372,12 +432,14 @@ void DoCommand(TextReader* file, const std::string& rawLine) {
   } else if (StartsWith(line, "OVERWRITE")) {
     s.AppendToOutput = false;
   } else {
-    UnrecognisedLine(raw);
+    UnrecognisedLine(file, raw);
   }
 }
 
 void RunArguments(const std::vector<std::string>& args) {
+  CurrentArgument = 0;
   for (const std::string& arg : args) {
+    ++CurrentArgument;
     if (!arg.empty() && arg[0] == '@') {
       std::string rest = arg.substr(1);
       std::string name = rest, label;
@@ -388,6 +450,13 @@ void RunArguments(const std::vector<std::string>& args) {
         label = rest.substr(open + 1, close == std::string::npos ? std::string::npos
                                                                  : close - open - 1);
       }
+      // "@demo.rsp" names demo.rsp when there is no demo.rsp.rsp.
+      std::string fileName = name + ".rsp";
+      if (name.size() > 4 && SameTextNoCase(name.substr(name.size() - 4), ".rsp") &&
+          !FileExists(fileName) && FileExists(name)) {
+        fileName = name;
+        name.resize(name.size() - 4);
+      }
       RunSettingsRecord& s = RunSettings;
       if (s.BaseNameAutomatic) {
         if (s.OutputBaseName == "Kestrum")
@@ -395,7 +464,6 @@ void RunArguments(const std::vector<std::string>& args) {
         else
           s.OutputBaseName += name;
       }
-      const std::string fileName = name + ".rsp";
       TextReader file;
       if (!file.Open(fileName)) HaltWithMessage("Could not find parameters file " + fileName);
       if (label.empty())

@@ -28,12 +28,28 @@ void AllocateDataSet() {
   DataSet.BinCount = -1;
   DataSet.EdgesGivenBins = -1;
   DataSet.EndOfData = false;
+  DataSet.Inline = false;
   DataSet.DataFile.Close();
 }
 
 namespace {
 
-bool MultiLayout() { return RunSettings.ColumnLayout || RunSettings.RptLayout; }
+// Removes blanks and tabs at both ends: data written by other programs often
+// carry a trailing blank or tab.
+void TrimWhiteSpace(std::string& s) {
+  const std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string::npos) {
+    s.clear();
+    return;
+  }
+  s.erase(s.find_last_not_of(" \t") + 1);
+  s.erase(0, a);
+}
+
+// Inline data are read one item per line in every layout.
+bool MultiLayout() {
+  return (RunSettings.ColumnLayout || RunSettings.RptLayout) && !DataSet.Inline;
+}
 
 // Stops with a line that says where the fault is, then the message.
 [[noreturn]] void HaltAtLine(const TextReader& file, const std::string& message) {
@@ -42,8 +58,13 @@ bool MultiLayout() { return RunSettings.ColumnLayout || RunSettings.RptLayout; }
   HaltWithMessage(message);
 }
 
-[[noreturn]] void TooManyItems(const TextReader& file) {
-  HaltAtLine(file, "A data set may hold at most " + IntToStr(MaxDataItems) +
+[[noreturn]] void TooManyItems(const TextReader& file, int maxItems) {
+  if (maxItems == MaxMoments)
+    HaltAtLine(file, "MOMENTFIT takes at most " + IntToStr(MaxMoments) +
+                         " moments (the mean, the variance, then the central moments of "
+                         "order 3 and up); this data set has more. To fit a distribution to "
+                         "scores, use MLEFIT.");
+  HaltAtLine(file, "A data set may hold at most " + IntToStr(maxItems) +
                        " values; this one has more.");
 }
 
@@ -108,7 +129,7 @@ void ReadNumbersOfLine(TextReader& file, std::string_view rest, Real* a, int n,
 }
 
 // Column and RPT layouts: one line of scores. False when no data line is left.
-bool ReadScoresLine(TextReader& file, int& count) {
+bool ReadScoresLine(TextReader& file, int& count, int maxItems) {
   if (!SeekDataLine(file)) return false;
   const std::string line = RestOfDataLine(file);
   std::string_view rest = line;
@@ -126,7 +147,7 @@ bool ReadScoresLine(TextReader& file, int& count) {
                            std::string(before.substr(lead)));
     }
     if (v == RunSettings.MissingValue) continue;
-    if (count >= MaxDataItems) TooManyItems(file);
+    if (count >= maxItems) TooManyItems(file, maxItems);
     DataSet.Scores[++count] = v;
   }
   return true;
@@ -157,7 +178,7 @@ bool ReadBinsLine(TextReader& file, int count) {
 
 // Turns the observed bin counts into proportions and sets the total N.
 void BinTotals(const TextReader& file, int count) {
-  if (RunSettings.RptLayout) return;
+  if (RunSettings.RptLayout && !DataSet.Inline) return;
   Real total = 0;
   for (int i = 1; i <= count; ++i) total += DataSet.Levels[i];
   if (!(total > 0))
@@ -201,9 +222,9 @@ void OpenDataFile(TextReader& file, const std::string& name) {
   }
 }
 
-void ReadScores(TextReader& file, int& count) {
+void ReadScores(TextReader& file, int& count, int maxItems) {
   if (MultiLayout()) {
-    if (!ReadScoresLine(file, count)) NoDataLine(file);
+    if (!ReadScoresLine(file, count, maxItems)) NoDataLine(file);
     return;
   }
   int i = 0;
@@ -214,12 +235,12 @@ void ReadScores(TextReader& file, int& count) {
       if (count < 0) break;
       EndedEarly(file, i, count, "values");
     }
-    TrimLeadingBlanks(line);
+    TrimWhiteSpace(line);
     if (line.empty()) continue;
     Real v;
     if (!TryStrToReal(line, v)) HaltAtLine(file, line + " is not a legal numeric value.");
     if (v == RunSettings.MissingValue) continue;
-    if (i >= MaxDataItems) TooManyItems(file);
+    if (i >= maxItems) TooManyItems(file, maxItems);
     DataSet.Scores[++i] = v;
   }
   count = i;
@@ -239,7 +260,7 @@ void ReadPercentiles(TextReader& file, int& count) {
       if (count < 0) break;
       EndedEarly(file, i, count, "percentiles");
     }
-    TrimLeadingBlanks(line);
+    TrimWhiteSpace(line);
     if (line.empty()) continue;
     std::string_view rest = line;
     std::string_view levelWord = NextWord(rest);
@@ -249,7 +270,13 @@ void ReadPercentiles(TextReader& file, int& count) {
       HaltAtLine(file, line +
                            " does not contain two legal numeric values for percentile & "
                            "observed.");
-    if (i >= MaxDataItems) TooManyItems(file);
+    // Levels typed in percent, or the two columns swapped, would give a
+    // meaningless fit.
+    if (!(level >= 0 && level <= 1))
+      HaltAtLine(file, line + " has the percentile level " + std::string(levelWord) +
+                           ", which is not a probability from 0 to 1 (the level comes first, "
+                           "then the observed value).");
+    if (i >= MaxDataItems) TooManyItems(file, MaxDataItems);
     ++i;
     DataSet.Levels[i] = level;
     DataSet.Scores[i] = value;
@@ -272,7 +299,7 @@ void ReadBins(TextReader& file, int& count) {
       if (count < 0) break;
       EndedEarly(file, i > 0 ? i - 1 : 0, count, "bins");
     }
-    TrimLeadingBlanks(line);
+    TrimWhiteSpace(line);
     if (line.empty()) continue;
     std::string_view rest = line;
     std::string_view edgeWord = NextWord(rest);
@@ -285,7 +312,7 @@ void ReadBins(TextReader& file, int& count) {
     if (!ok)
       HaltAtLine(file,
                  line + " does not contain legal numeric values for HiBinEdge (& ObservedN).");
-    if (i > MaxDataItems) TooManyItems(file);
+    if (i > MaxDataItems) TooManyItems(file, MaxDataItems);
     DataSet.BinEdges[i] = edge;
     if (i >= 1) DataSet.Levels[i] = observed;
     ++i;
@@ -298,7 +325,7 @@ void ReadBins(TextReader& file, int& count) {
 void ReadDataSetOfFitKind(TextReader& file) {
   switch (RunSettings.FitKind) {
     case MomentsFitKind:
-      ReadScores(file, DataSet.ScoreCount);
+      ReadScores(file, DataSet.ScoreCount, MaxMoments);
       break;
     case LikelihoodFitKind:
       ReadScores(file, DataSet.ObsCount);
@@ -316,18 +343,18 @@ void ReadDataSetOfFitKind(TextReader& file) {
 
 bool ReadNextDataSet() {
   TextReader& file = DataSet.DataFile;
-  if (!MultiLayout() || !file.IsOpen() || file.Eof()) {
+  if (!MultiLayout() || DataSet.Inline || !file.IsOpen() || file.Eof()) {
     DataSet.EndOfData = true;
     return true;
   }
   bool read = false;
   switch (RunSettings.FitKind) {
     case MomentsFitKind:
-      read = ReadScoresLine(file, DataSet.ScoreCount);
+      read = ReadScoresLine(file, DataSet.ScoreCount, MaxMoments);
       break;
     case LikelihoodFitKind:
       DataSet.ObsCount = -1;
-      read = ReadScoresLine(file, DataSet.ObsCount);
+      read = ReadScoresLine(file, DataSet.ObsCount, MaxDataItems);
       break;
     case PercentilesFitKind:
       NeedMultiLayoutCounts(PercentilesFitKind, DataSet.PctileCount);

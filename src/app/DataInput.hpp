@@ -11,6 +11,10 @@ namespace kestrum {
 
 // Largest number of items in one data set.
 inline constexpr int MaxDataItems = 6550;
+// Most moments a moments fit takes: the mean, the variance and the central
+// moments of order 3 to 10. More are refused: a file of scores given to
+// MOMENTFIT would otherwise be taken as hundreds of moments.
+inline constexpr int MaxMoments = 10;
 
 struct DataSetRecord {
   std::vector<Real> Scores;    // 1..MaxDataItems: moments, observations or percentile values
@@ -24,6 +28,9 @@ struct DataSetRecord {
   int BinCount = -1;       // bins; -1 until set
   int EdgesGivenBins = -1;  // bins whose edges BINEDGES gave; -1 without BINEDGES
   bool EndOfData = false;
+  // The data came from the parameters file after a count: they are read one
+  // item per line whatever the layout, and they are the only data set.
+  bool Inline = false;
   TextReader DataFile;         // the open data file of a multi-data-set layout
 };
 
@@ -41,7 +48,9 @@ void SkipStarLines(TextReader& file);
 
 // One data set of each kind. A negative count asks for reading to the end of
 // the file (plain layout); the count is updated to the number of items stored.
-void ReadScores(TextReader& file, int& count);
+// Scores beyond maxItems are refused: for moments (maxItems = MaxMoments) with
+// a message that points to MLEFIT.
+void ReadScores(TextReader& file, int& count, int maxItems = MaxDataItems);
 void ReadPercentiles(TextReader& file, int& count);
 void ReadBins(TextReader& file, int& count);
 // Reads the first data set of the current fit kind from file.

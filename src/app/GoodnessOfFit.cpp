@@ -26,13 +26,22 @@ Real Term(Real observed, Real expected) {
 
 }  // namespace
 
-int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[]) {
+int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[], const Real x[]) {
   const Real lo = rv.GetLowerBound();
   const Real hi = rv.GetUpperBound();
   if (b < 1) b = static_cast<int>(std::nearbyint(std::sqrt(static_cast<Real>(n)) - 0.5L));
   if (b < 1) return b;
   if (!equalInP) {
-    for (int i = 0; i <= b; ++i) edges[i] = lo + i * (hi - lo) / b;
+    // Over the bounds alone most scores would fall into one or two bins.
+    Real from = lo, to = hi;
+    if (x != nullptr && n >= 1) {
+      const auto [mn, mx] = std::minmax_element(x + 1, x + n + 1);
+      from = std::clamp(*mn, lo, hi);
+      to = std::clamp(*mx, lo, hi);
+    }
+    edges[0] = lo;
+    edges[b] = hi;
+    for (int i = 1; i < b; ++i) edges[i] = from + i * (to - from) / b;
   } else if (rv.Kind == RVKind::Continuous) {
     edges[0] = lo;
     edges[b] = hi;

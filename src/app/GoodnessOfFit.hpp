@@ -11,9 +11,13 @@ class GenericRV;
 
 // Builds the bins for n observations: edges[0..B] and returns B. b is the
 // bin count to start from (below 1: about sqrt(n) bins). equalInP chooses
-// bins of equal probability, otherwise of equal width between the
-// distribution's bounds. Bins too sparse to test are merged and dropped.
-int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[]);
+// bins of equal probability; otherwise the inner edges divide the observed
+// range of the scores x[1..n] (clipped to the distribution's bounds) into
+// equal widths, and the outer edges are the bounds (without scores, the whole
+// range between the bounds is divided). Bins too sparse to test are merged
+// and dropped.
+int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[],
+                 const Real x[] = nullptr);
 
 // props[i] := the proportion of the n scores x[1..n] in bin i; bin 1 also
 // holds the scores at or below edges[0].

@@ -42,15 +42,15 @@ struct Reports {
   std::ofstream tab;
   bool textOn = false;
   bool tabOn = false;
+  int fits = 0;     // fits asked for: distributions times data sets
+  int skipped = 0;  // of those, the ones that did not run
 };
 
-void OpenReport(std::ofstream& file, const std::string& name) {
-  if (RunSettings.AppendToOutput) {
-    file.open(name, std::ios::out | std::ios::app);
-    if (!file) RunTimeInputError("could not open the report file " + name);
-  } else {
-    OpenOutputFile(file, name);
-  }
+// Settles a report's name and mode, asking about an existing file; nothing is
+// opened yet, so an answer that ends the run leaves every file as it was.
+OutputFileChoice ChooseReport(const std::string& name) {
+  if (RunSettings.AppendToOutput) return {name, true};  // creates a missing file
+  return ChooseOutputFile(name);
 }
 
 void CloseReport(std::ofstream& file) {
@@ -143,9 +143,13 @@ bool ChiSquarePValue(Real chi, int df, Real& p) {
   return true;
 }
 
-// The table of observed and expected bin counts and the chi-square test.
-// likelihoodFit: the bins were built after a likelihood fit, so the
-// statistic is computed from the printed bin probabilities.
+// The table of observed and expected bin counts and the chi-square test; the
+// expected counts are the ones the statistic uses, so the table reproduces it.
+// likelihoodFit: the bins were built after a likelihood fit, and bin 1 holds
+// everything up to its upper edge. Otherwise (the chi-square fit) a bin holds
+// only what lies between its edges, and when the observed proportions leave
+// some mass unaccounted for, the statistic adds a bin above the last edge,
+// which the table shows up to the distribution's upper bound.
 void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
                      bool likelihoodFit) {
   const RunSettingsRecord& s = RunSettings;
@@ -160,14 +164,21 @@ void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
     const int countWidth = s.CountWid + s.CountDP;
     r.text << FmtText("Range", 2 * s.ScoreWid + 4) << FmtText("Observed", countWidth + 2)
            << FmtText("Predicted", countWidth + 2) << '\n';
+    auto row = [&](Real lo, Real hi, Real observed, Real expected) {
+      r.text << FmtReal(lo, s.ScoreWid, s.ScoreDP) << " to " << FmtReal(hi, s.ScoreWid, s.ScoreDP)
+             << ": " << FmtInt(std::llround(n * observed), countWidth) << ' '
+             << FmtReal(n * expected, countWidth + 1, s.CountDP) << '\n';
+    };
+    Real observedSum = 0;
     for (int i = 1; i <= b; ++i) {
       const auto k = static_cast<std::size_t>(i);
-      const Real expected = n * GofBinProbability(rv, i, edges);
-      r.text << FmtReal(edges[k - 1], s.ScoreWid, s.ScoreDP) << " to "
-             << FmtReal(edges[k], s.ScoreWid, s.ScoreDP) << ": "
-             << FmtInt(std::llround(n * props[k]), countWidth) << ' '
-             << FmtReal(expected, countWidth + 1, s.CountDP) << '\n';
+      const Real p = likelihoodFit ? GofBinProbability(rv, i, edges)
+                                   : rv.CDF(edges[k]) - rv.CDF(edges[k - 1]);
+      row(edges[k - 1], edges[k], props[k], p);
+      observedSum += props[k];
     }
+    if (!likelihoodFit && observedSum < 1 - GofProportionSumTolerance)
+      row(edges[b], rv.GetUpperBound(), 1 - observedSum, 1 - rv.CDF(edges[b]));
   }
   const int df = b - FreeParameters(fitControl) - 1;
   Real p = 0;
@@ -207,6 +218,8 @@ void FitOne(Reports& r, int d, int g) {
   const bool empty = DataSetIsEmpty();
   const bool made = !empty && MakeDistributionOK(rv, entry.Spec) && rv != nullptr;
   if (r.tabOn && g > 1) r.tab << '\t';
+  ++r.fits;
+  if (empty || !made) ++r.skipped;
   if (empty) {
     if (r.textOn)
       r.text << "Distribution " << g << " is skipped: data set " << d << " holds no data.\n\n";
@@ -236,7 +249,8 @@ void FitOne(Reports& r, int d, int g) {
         if (r.tabOn) r.tab << FmtReal(LastFitError, 0, s.ErrorDP) << '\t';
         if (DataSet.ObsCount >= 25 || DataSet.BinCount >= 0) {
           const int b = BuildGofBins(*rv, DataSet.ObsCount, DataSet.BinCount,
-                                     s.GofBinsEqualInP, DataSet.BinEdges.data());
+                                     s.GofBinsEqualInP, DataSet.BinEdges.data(),
+                                     DataSet.Scores.data());
           DataSet.BinCount = b;
           if (b >= 1) {
             CountIntoBins(DataSet.ObsCount, DataSet.Scores.data(), b, DataSet.BinEdges.data(),
@@ -300,18 +314,48 @@ void Usage() {
   Con().WriteLn("  kestrum COMMAND ...    any other argument is one command, with underscores");
   Con().WriteLn("                         for blanks (for example OUTFILE_results)");
   Con().WriteLn("  kestrum --families     list the distribution families and their parameters");
-  Con().WriteLn("  kestrum --help         show this text (also --version, or no arguments)");
+  Con().WriteLn("  kestrum --help, -h     show this text (also with no arguments)");
+  Con().WriteLn("  kestrum --version      show the version");
   Con().WriteLn();
   Con().WriteLn("The reports go to BASE.txt (the text report, on by default) and BASE.tab");
   Con().WriteLn("(the tab-separated report, with TABOUTPUT). BASE is the name of the parameters");
   Con().WriteLn("file, with the name of the data file (less its extension) added when it");
   Con().WriteLn("differs; OUTFILE name sets BASE to name.");
+  Con().WriteLn();
+  Con().WriteLn("Exit codes: 0 every fit ran; 1 program error or bad number in a command;");
+  Con().WriteLn("2 a file could not be read or written; 3 bad input or no answer at a prompt;");
+  Con().WriteLn("4 the run ended but a fit was skipped or none was asked for; 5 quit at a prompt.");
 }
 
 void Families() {
   Con().WriteLn("Distribution families (" + IntToStr(FamilyRegistry.Count()) +
                 "), with their parameters:");
   for (const std::string& line : FamilyListing()) Con().WriteLn("  " + line);
+}
+
+// The line that says why a run that ended is not a complete success; empty
+// when every requested fit ran.
+std::string IncompleteRunLine(const Reports& r) {
+  if (RunSettings.FitKind == NoFit)
+    return "Nothing was fitted: no fit command (MOMENTFIT, MLEFIT, PCTILEFIT or CHISQFIT) "
+           "was given.";
+  if (DistributionList.Count == 0)
+    return "Nothing was fitted: no distribution was given (NDISTS).";
+  if (r.skipped > 0)
+    return "Not every fit ran: " + IntToStr(r.skipped) + " of " + IntToStr(r.fits) +
+           (r.fits == 1 ? " fit was" : " fits were") + " skipped.";
+  return {};
+}
+
+void ReportsWritten(const std::vector<OutputFileChoice>& written) {
+  if (written.empty()) return;
+  std::string line = written.size() == 1 ? "Report written: " : "Reports written: ";
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += written[i].name;
+    if (written[i].append) line += " (appended to)";
+  }
+  Con().WriteLn(line);
 }
 
 void ClosingMessage() {
@@ -323,10 +367,15 @@ void ClosingMessage() {
 }  // namespace
 
 int RunKestrum(const std::vector<std::string>& args) {
-  if (args.empty() || (args.size() == 1 && (args[0] == "--help" || args[0] == "--version"))) {
+  if (args.size() == 1 && args[0] == "--version") {
+    Con().WriteLn("Kestrum " KESTRUM_VERSION);
+    Con().Flush();
+    return ExitNormal;
+  }
+  if (args.empty() || (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))) {
     Usage();
     Con().Flush();
-    return 0;
+    return ExitNormal;
   }
   if (args.size() == 1 && args[0] == "--families") {
     Families();
@@ -340,25 +389,37 @@ int RunKestrum(const std::vector<std::string>& args) {
     RunArguments(args);
     Reports reports;
     const RunSettingsRecord& s = RunSettings;
+    // Every question about existing reports is asked before any report is
+    // opened, so an answer that ends the run changes no file.
+    std::vector<OutputFileChoice> chosen;
+    OutputFileChoice textChoice, tabChoice;
+    if (s.TextOutput) chosen.push_back(textChoice = ChooseReport(s.OutputBaseName + ".txt"));
+    if (s.TabOutput) chosen.push_back(tabChoice = ChooseReport(s.OutputBaseName + ".tab"));
     if (s.TextOutput) {
-      OpenReport(reports.text, s.OutputBaseName + ".txt");
+      OpenChosenFile(reports.text, textChoice);
       reports.textOn = true;
       if (!s.Title.empty()) reports.text << "Title:\n  " << s.Title << "\n\n";
     }
     if (s.TabOutput) {
-      OpenReport(reports.tab, s.OutputBaseName + ".tab");
+      OpenChosenFile(reports.tab, tabChoice);
       reports.tabOn = true;
     }
     DataSetLoop(reports);
     DataSet.DataFile.Close();
     CloseReport(reports.text);
     CloseReport(reports.tab);
+    ReportsWritten(chosen);
+    const std::string incomplete = IncompleteRunLine(reports);
+    if (!incomplete.empty()) {
+      Con().WriteLn(incomplete);
+      code = ExitIncomplete;
+    }
     ClosingMessage();
   } catch (const RunStop& stop) {
     code = stop.exitCode;
   } catch (const std::bad_alloc&) {
     Con().WriteLn("Unable to allocate RAM: Structure too large or insufficient RAM.");
-    code = 1;
+    code = ExitProgramError;
   }
   DataSet.DataFile.Close();
   Con().Flush();

@@ -77,6 +77,20 @@ void ReadSearchDescriptor(TextReader& file, int k, bool random) {
       HaltWithMessage("Error reading " + mode + " descriptors for parameter " + IntToStr(i));
     file.SkipLine();
   }
+  // Every starting point costs at least one evaluation of the criterion (and
+  // a whole search with the simplex flag), so a huge grid would run for ever.
+  int64_t points = random ? d.NRandomPoints : 1;
+  std::string asked = random ? IntToStr(d.NRandomPoints) : std::string();
+  for (int i = 1; i <= n && !random; ++i) {
+    const int16_t steps = d.NSteps[static_cast<std::size_t>(i)];
+    if (points <= MaxStartingPoints) points *= steps > 1 ? steps : 1;
+    asked += (i > 1 ? " x " : "") + IntToStr(steps > 1 ? steps : 1);
+  }
+  if (points > MaxStartingPoints)
+    HaltWithMessage("The " + mode + " descriptor of distribution " + IntToStr(k) +
+                    " asks for " + asked + " starting points; at most " +
+                    IntToStr(MaxStartingPoints) + " are allowed (line " +
+                    IntToStr(file.LastLineNumber()) + " of " + file.Name() + ").");
 }
 
 void ResetUnitSettings() {

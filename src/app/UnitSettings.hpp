@@ -17,8 +17,12 @@ void SetMinStepSize(Real x);
 void SetSimplexStartingStep(Real x);
 void SetSimplexMaxIteration(int32_t n);
 
+// Most starting points a grid or random search may ask for.
+inline constexpr int64_t MaxStartingPoints = 100000;
+
 // Reads the grid or random search descriptor of distribution k (1..3) from
-// the parameters file: a head line and one line per described parameter.
+// the parameters file: a head line and one line per described parameter. A
+// search of more than MaxStartingPoints points is refused.
 void ReadSearchDescriptor(TextReader& file, int k, bool random);
 
 // Start-up values of the settings above, handed to their units, and every

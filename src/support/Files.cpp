@@ -9,17 +9,12 @@
 
 namespace kestrum {
 
-namespace {
-
-// The input ended while a prompt waited for its answer: stop rather than
-// wait for ever or guess an answer.
-[[noreturn]] void NoAnswer() {
+// Stops rather than wait for ever or guess an answer.
+void NoAnswer() {
   if (Con().CursorColumn() != 1) Con().WriteLn();
-  Con().WriteLn("No answer: input ended.");
-  EndRun(1);
+  Con().WriteLn("No answer: input ended, so the run stops here.");
+  EndRun(HaltExitCode);
 }
-
-}  // namespace
 
 bool FileExists(std::string_view name) {
   const std::filesystem::path path{std::string(name)};
@@ -56,13 +51,13 @@ char AskKey(std::string_view prompt, std::string_view allowed) {
   return key;
 }
 
-std::string OpenOutputFile(std::ofstream& file, std::string_view name) {
-  std::string fileName(name);
-  bool append = false;
+OutputFileChoice ChooseOutputFile(std::string_view name) {
+  OutputFileChoice choice{std::string(name), false};
+  std::string& fileName = choice.name;
   bool prompt = true;
   if (!fileName.empty() && fileName.front() == '+') {
     fileName.erase(0, 1);
-    append = true;
+    choice.append = true;
     prompt = false;
   }
   if (!fileName.empty() && fileName.front() == '!') {
@@ -75,22 +70,33 @@ std::string OpenOutputFile(std::ofstream& file, std::string_view name) {
       const char key =
           AskKey("Overwrite it, Append to it, Respecify name, or Quit program", "AORQ");
       if (key == 'A') {
-        append = true;
+        choice.append = true;
         break;
       }
       if (key == 'O') break;
-      if (key == 'Q') EndRun(0);
+      if (key == 'Q') EndRun(ExitQuit);
       Con().Write("Enter new output file name, including extension: ");
       if (!Con().ReadLine(fileName)) NoAnswer();
     }
   }
+  return choice;
+}
+
+void OpenChosenFile(std::ofstream& file, const OutputFileChoice& choice) {
   if (file.is_open()) file.close();
   file.clear();
-  file.open(fileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+  file.open(choice.name,
+            choice.append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
   if (!file.is_open())
-    RunTimeInputError((append ? "cannot append to output file " : "cannot create output file ") +
-                      fileName);
-  return fileName;
+    RunTimeInputError((choice.append ? "cannot append to output file "
+                                     : "cannot create output file ") +
+                      choice.name);
+}
+
+std::string OpenOutputFile(std::ofstream& file, std::string_view name) {
+  const OutputFileChoice choice = ChooseOutputFile(name);
+  OpenChosenFile(file, choice);
+  return choice.name;
 }
 
 }  // namespace kestrum

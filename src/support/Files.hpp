@@ -16,14 +16,30 @@ bool FileExists(std::string_view name);
 // upper-cased. A non-empty prompt is written first, followed by " ? " for a
 // yes/no question ("YN" or "NY") and " : " otherwise; the accepted key is
 // echoed and the line ended. Function and cursor keys are never accepted.
-// When the input ends before an answer the run stops (exit code 1).
+// When the input ends before an answer the run stops (NoAnswer).
 char AskKey(std::string_view prompt, std::string_view allowed);
 
-// Opens file for writing under name. A leading "+" appends and a leading "!"
-// overwrites, without a prompt; otherwise an existing file is only touched
-// after the user has chosen to overwrite it, append to it, give another
-// name or quit (exit code 0). Returns the name finally opened. A file that
-// cannot be created or appended to stops the run with a run-time error.
+// The input ended while a prompt waited for its answer: one line, "No answer:
+// input ended, so the run stops here.", and a stop with HaltExitCode. Every
+// prompt of the program stops this way.
+[[noreturn]] void NoAnswer();
+
+// Where an output file goes and how: the final name and whether to append.
+struct OutputFileChoice {
+  std::string name;
+  bool append = false;
+};
+
+// Settles the name and mode of an output file without touching any file. A
+// leading "+" appends and a leading "!" overwrites, without a prompt;
+// otherwise, when the file exists, the user chooses to overwrite it, append
+// to it, give another name or quit (the run stops with ExitQuit).
+OutputFileChoice ChooseOutputFile(std::string_view name);
+// Opens file as chosen. A file that cannot be created or appended to stops
+// the run with a run-time error.
+void OpenChosenFile(std::ofstream& file, const OutputFileChoice& choice);
+
+// ChooseOutputFile, then OpenChosenFile; returns the name finally opened.
 std::string OpenOutputFile(std::ofstream& file, std::string_view name);
 
 }  // namespace kestrum

@@ -19,21 +19,21 @@ void EndRun(int exitCode) {
 void HaltWithMessage(std::string_view text) {
   StartOwnLine();
   Con().WriteLn(text);
-  EndRun(0);
+  EndRun(HaltExitCode);
 }
 
 void RunAbort(std::string_view text) {
   StartOwnLine();
   Con().WriteLn("Halted by URunAbor because:");
   Con().WriteLn(text);
-  EndRun(1);
+  EndRun(ExitProgramError);
 }
 
 void ArrayHalt(std::string_view text) {
   StartOwnLine();
   Con().WriteLn("Halting in VArrObjs due to the following fatal error:");
   Con().WriteLn(text);
-  EndRun(1);
+  EndRun(ExitProgramError);
 }
 
 void AbstractCall(std::string_view name) {
@@ -42,7 +42,7 @@ void AbstractCall(std::string_view name) {
   line += name;
   line += " should never be called.";
   Con().WriteLn(line);
-  EndRun(1);
+  EndRun(ExitProgramError);
 }
 
 void RunTimeInputError(std::string_view what) {
@@ -50,7 +50,7 @@ void RunTimeInputError(std::string_view what) {
   std::string line = "Run-time error: ";
   line += what;
   Con().WriteLn(line);
-  EndRun(2);
+  EndRun(ExitIOError);
 }
 
 void Warning(int32_t code, std::string_view text) {

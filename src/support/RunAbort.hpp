@@ -15,17 +15,25 @@ struct RunStop {
   int exitCode;
 };
 
-// Writes the text as one line; exit code 0.
+// The exit codes of the program. Zero only when every requested fit ran.
+inline constexpr int ExitNormal = 0;        // every requested fit ran
+inline constexpr int ExitProgramError = 1;  // RunAbort (a bad conversion), internal errors, memory
+inline constexpr int ExitIOError = 2;       // a file operation failed (RunTimeInputError)
+inline constexpr int HaltExitCode = 3;      // HaltWithMessage: bad input, missing file, no answer
+inline constexpr int ExitIncomplete = 4;    // the run ended, but a fit was skipped or none asked
+inline constexpr int ExitQuit = 5;          // the user chose Quit at a prompt
+
+// Writes the text as one line; exit code HaltExitCode.
 [[noreturn]] void HaltWithMessage(std::string_view text);
-// "Halted by URunAbor because:", then the text; exit code 1.
+// "Halted by URunAbor because:", then the text; exit code ExitProgramError.
 [[noreturn]] void RunAbort(std::string_view text);
 // The bounded-array halt: "Halting in VArrObjs due to the following fatal
-// error:", then the text; exit code 1.
+// error:", then the text; exit code ExitProgramError.
 [[noreturn]] void ArrayHalt(std::string_view text);
-// "Program Error: Virtual function <name> should never be called."; exit code 1.
+// "Program Error: Virtual function <name> should never be called."; exit code ExitProgramError.
 [[noreturn]] void AbstractCall(std::string_view name);
 // A failed read or other file operation that the caller does not test: one
-// line naming what failed; exit code 2.
+// line naming what failed; exit code ExitIOError.
 [[noreturn]] void RunTimeInputError(std::string_view what);
 // Writes the lines already printed by the caller and ends the run with a code.
 [[noreturn]] void EndRun(int exitCode);

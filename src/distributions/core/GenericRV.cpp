@@ -16,10 +16,10 @@ namespace kestrum {
 
 namespace {
 
-// "Halt": a code-11 warning, then the run ends with exit code 0.
+// "Halt": a code-11 warning, then the run ends with HaltExitCode.
 [[noreturn]] void Halt(const std::string& message) {
   Warning(11, message);
-  EndRun(0);
+  EndRun(HaltExitCode);
 }
 
 // The integer nearest to a, a half going to the even integer, kept inside the

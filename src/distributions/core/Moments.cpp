@@ -108,7 +108,7 @@ Real GenericRV::RawMoment(int16_t n) {
     return m * m + Variance();
   }
   Warning(11, "Unable to compute GenericRV.RawMoment " + IntToStr(n) + " for " + Description);
-  EndRun(0);
+  EndRun(HaltExitCode);
 }
 
 Real GenericRV::CenMoment(int16_t n) {

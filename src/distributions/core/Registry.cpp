@@ -70,7 +70,18 @@ bool CreateFromParsed(std::unique_ptr<GenericRV>& rv, const ParsedCommand& parse
   LastWarningCode = 0;
   const int i = FindFamily(FamilyRegistry, parsed.Name);
   if (i < 1) {
-    Warning(1, "Unrecognized distribution family: " + parsed.Name);
+    // A prefix of several names: say which, so the user can make it longer.
+    std::string matches;
+    int count = 0;
+    for (int k = 1; k <= FamilyRegistry.Count(); ++k)
+      if (PosNoCase(parsed.Name, FamilyRegistry.Entry(k).Name) == 1) {
+        matches += (count++ == 0 ? "" : ", ") + FamilyRegistry.Entry(k).Name;
+      }
+    if (count > 1)
+      Warning(1, "Unrecognized distribution family: " + parsed.Name +
+                     " (it begins the names of " + matches + ")");
+    else
+      Warning(1, "Unrecognized distribution family: " + parsed.Name);
     return false;
   }
   FamilyRegistry.Entry(i).CreateFromParsed(rv, parsed);
@@ -83,12 +94,14 @@ void MakeDistribution(std::unique_ptr<GenericRV>& rv, std::string_view text) {
   std::string work(text);
   ParsedCommand parsed;
   if (!ParseCommand(work, parsed)) {
-    // The parser has discarded the text, so this usually ends after the blank.
+    // The parser has discarded its working copy, so the text is named whole.
     rv.reset();
-    Warning(13, "Could not parse " + work);
+    Warning(13, text.empty() ? std::string("Could not parse an empty distribution specification")
+                             : "Could not parse " + std::string(text));
     return;
   }
-  if (!CreateFromParsed(rv, parsed))
+  // A wrong number of parameters has said so in the family's own message.
+  if (!CreateFromParsed(rv, parsed) && LastWarningCode != 2)
     Warning(1, "Unrecognized or improperly specified distribution family: " + parsed.Name);
 }
 

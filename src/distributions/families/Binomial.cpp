@@ -91,7 +91,7 @@ void BinomialRV::Init(int32_t n, Real p) {
     Con().WriteLn("N = " + IntToStr(N) + ", P = " + FmtReal(P, 10, 5));
     Con().WriteLn("SumPr = " + RealToStr(sum) + ", StartLow, StartUp = " +
                   IntToStr(static_cast<int64_t>(lo)) + " " + IntToStr(static_cast<int64_t>(hi)));
-    EndRun(0);
+    EndRun(HaltExitCode);
   }
   LowerBound = lo;
   UpperBound = hi;
