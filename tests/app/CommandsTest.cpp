@@ -172,14 +172,17 @@ const EffectCase kEffects[] = {
        EXPECT_TRUE(NoWarnings);
      }},
     {"DistributionLines",
-     "NDISTS 3\n  Normal(0,1)  RF * fixed sigma\nGamma(2,3)\t\tRR\t\n\nTITLE after\n",
+     "NDISTS 3\n  Normal(0,1)  RF * fixed sigma\nGamma(2,3)\t\tRR\t\n\tExponential(1)\tR\n"
+     "TITLE after\n",
      [] {
        ASSERT_EQ(DistributionList.Count, 3);
        EXPECT_EQ(DistributionList.Entries[1].Spec, "Normal(0,1)");
        EXPECT_EQ(DistributionList.Entries[1].FitControlText, "RF");
        EXPECT_EQ(DistributionList.Entries[2].Spec, "Gamma(2,3)");
        EXPECT_EQ(DistributionList.Entries[2].FitControlText, "RR");
-       EXPECT_EQ(DistributionList.Entries[3].Spec, "");  // a blank line counts
+       // A tab-indented line holds its specification after the tab.
+       EXPECT_EQ(DistributionList.Entries[3].Spec, "Exponential(1)");
+       EXPECT_EQ(DistributionList.Entries[3].FitControlText, "R");
        EXPECT_EQ(RunSettings.Title, "after");
      }},
     {"InlineScoresThenCommands", "MLEFIT 3\n1\n\n2\n3\nTITLE next\n",
@@ -201,6 +204,28 @@ const EffectCase kEffects[] = {
        EXPECT_EQ(DataSet.BinCount, 2);
        EXPECT_EQ(DataSet.ObsCount, 20);
        EXPECT_EQ(DataSet.Levels[1], 0.25L);
+     }},
+    // Inline data are one item per line in the column and RPT layouts too:
+    // no lead character is eaten and the later lines are not commands.
+    {"InlineMomentsUnderColumnLayout", "COLUMNFORMAT\nMOMENTFIT 2\n100\n225\nTITLE next\n",
+     [] {
+       EXPECT_EQ(DataSet.ScoreCount, 2);
+       EXPECT_EQ(DataSet.Scores[1], 100);
+       EXPECT_EQ(DataSet.Scores[2], 225);
+       EXPECT_EQ(RunSettings.Title, "next");
+     }},
+    {"InlineScoresUnderRptLayout", "RPTFORMAT\nMLEFIT 2\n15\n27\t \nTITLE next\n",
+     [] {
+       EXPECT_EQ(DataSet.ObsCount, 2);
+       EXPECT_EQ(DataSet.Scores[1], 15);
+       EXPECT_EQ(DataSet.Scores[2], 27);
+       EXPECT_EQ(RunSettings.Title, "next");
+     }},
+    {"InlineBinsUnderRptLayoutAreCounts", "RPTFORMAT\nCHISQFIT 2\n0\n1 5\n2 15\n",
+     [] {
+       EXPECT_EQ(DataSet.BinCount, 2);
+       EXPECT_EQ(DataSet.ObsCount, 20);
+       EXPECT_EQ(DataSet.Levels[2], 0.75L);
      }},
     {"InlinePercentiles", "PERCENTILEFIT 1\n.5 7\n",
      [] {
@@ -289,38 +314,69 @@ TEST_P(CommandFailures, StopWithTheirMessage) {
 }
 
 const FailureCase kFailures[] = {
-    {"NdistsNotANumber", "NDISTS x\n", "Could not parse number of distributions = x\n", 0},
+    {"NdistsNotANumber", "NDISTS x\n", "Could not parse number of distributions = x\n", kestrum::HaltExitCode},
     {"NdistsAboveFive", "NDISTS 6\n",
-     "The number of distributions must be from 0 to 5, not 6.\n", 0},
+     "The number of distributions must be from 0 to 5, not 6.\n", kestrum::HaltExitCode},
     {"NdistsFileEndsEarly", "NDISTS 2\nNormal(0,1)\n",
-     "run.rsp ended before the 2 distribution lines that NDISTS announced.\n", 0},
-    {"PercentileNotANumber", "pctiles .1 x\n", "Illegal percentile value in PCTILES .1 x\n", 0},
-    {"BinEdgeNotANumber", "BINEDGES 0 1 y\n", "Illegal HiBinEdge value in BINEDGES 0 1 y\n", 0},
-    {"CountWid", "COUNTWID x\n", "Illegal value for CountWid: x\n", 0},
-    {"ProbDpOutOfRange", "PROBDP 40000\n", "Illegal value for ProbDP: 40000\n", 0},
-    {"GofBins", "CHISQUAREGOFNBINS 1.5\n", "Illegal value for ChiSquareGOF: 1.5\n", 0},
-    {"GridSearchNumber", "GRIDSEARCH 4\n", "GRIDSEARCH type number must be 1, 2, or 3.\n", 0},
-    {"RandSearchNumber", "RANDSEARCH 0\n", "RANDOMSEARCH type number must be 1, 2, or 3.\n", 0},
+     "run.rsp ended before the 2 distribution lines that NDISTS announced.\n", kestrum::HaltExitCode},
+    {"PercentileNotANumber", "pctiles .1 x\n", "Illegal percentile value in PCTILES .1 x\n", kestrum::HaltExitCode},
+    {"BinEdgeNotANumber", "BINEDGES 0 1 y\n", "Illegal HiBinEdge value in BINEDGES 0 1 y\n", kestrum::HaltExitCode},
+    {"CountWid", "COUNTWID x\n", "Illegal value for CountWid: x\n", kestrum::HaltExitCode},
+    {"ProbDpOutOfRange", "PROBDP 40000\n", "Illegal value for ProbDP: 40000\n", kestrum::HaltExitCode},
+    {"GofBins", "CHISQUAREGOFNBINS 1.5\n", "Illegal value for ChiSquareGOF: 1.5\n", kestrum::HaltExitCode},
+    {"GridSearchNumber", "GRIDSEARCH 4\n", "GRIDSEARCH type number must be 1, 2, or 3.\n", kestrum::HaltExitCode},
+    {"RandSearchNumber", "RANDSEARCH 0\n", "RANDOMSEARCH type number must be 1, 2, or 3.\n", kestrum::HaltExitCode},
     {"GridSearchHead", "GRIDSEARCH 1\n2 x 1.1\n", "Error reading initial GridSearch descriptors.\n",
-     0},
+     kestrum::HaltExitCode},
     {"RandomSearchHeadEndsEarly", "RANDSEARCH 1\n2 1 1.1\n",
-     "Error reading initial RandomSearch descriptors.\n", 0},
+     "Error reading initial RandomSearch descriptors.\n", kestrum::HaltExitCode},
     {"GridSearchParameterLine", "GRIDSEARCH 1\n2 0 1.1\n0 1 3\n0 x 3\n",
-     "Error reading GridSearch descriptors for parameter 2\n", 0},
+     "Error reading GridSearch descriptors for parameter 2\n", kestrum::HaltExitCode},
     {"LabelNotFound", "GOTO nowhere\nTITLE x\n",
-     "Could not find requested label NOWHERE in specs file.\n", 0},
-    {"DataFileMissing", "MLEFIT missing.dat\n", "File missing.dat not found.\n", 0},
+     "Could not find requested label NOWHERE in specs file.\n", kestrum::HaltExitCode},
+    {"DataFileMissing", "MLEFIT missing.dat\n", "File missing.dat not found.\n", kestrum::HaltExitCode},
     {"CountNotWhole", "MLEFIT 2.5\n",
-     "The count of MLEFIT must be a whole number from 0 to 6550, not 2.5.\n", 0},
-    {"FitWithoutArgument", "CHISQFIT\n", "CHISQFIT needs a count or a data-file name.\n", 0},
+     "The count of MLEFIT must be a whole number from 0 to 6550, not 2.5 (line 1 of run.rsp).\n",
+     kestrum::HaltExitCode},
+    // Input that would give a meaningless or endless run is refused, naming
+    // where it is.
+    {"MoreMomentsThanTheFitUses", "MOMENTFIT 11\n",
+     "The count of MOMENTFIT must be a whole number from 0 to 10, not 11 (line 1 of run.rsp). "
+     "To fit a distribution to scores, use MLEFIT.\n",
+     kestrum::HaltExitCode},
+    {"PercentileLevelInPercent", "TITLE x\nPCTILES 10 50 90\n",
+     "The percentile level 10 in PCTILES 10 50 90 (line 2 of run.rsp) is not a probability "
+     "from 0 to 1.\n",
+     kestrum::HaltExitCode},
+    {"InlinePercentileLevelsSwapped", "PCTILEFIT 2\n.5 100\n130 .9\n",
+     "Error in run.rsp at line 3:\n130 .9 has the percentile level 130, which is not a "
+     "probability from 0 to 1 (the level comes first, then the observed value).\n",
+     kestrum::HaltExitCode},
+    {"HugeGrid", "GRIDSEARCH 1\n2 0 1.1\n0 1 30000\n0 1 30000\n",
+     "The GridSearch descriptor of distribution 1 asks for 30000 x 30000 starting points; at "
+     "most 100000 are allowed (line 4 of run.rsp).\n",
+     kestrum::HaltExitCode},
+    {"HugeRandomSearch", "RANDSEARCH 2\n1 0 1.1 200000\n0 1\n",
+     "The RandomSearch descriptor of distribution 2 asks for 200000 starting points; at most "
+     "100000 are allowed (line 3 of run.rsp).\n",
+     kestrum::HaltExitCode},
+    {"NdistsCountsTheFitCommand", "NDISTS 3\nNormal(0,1)\nGamma(2,1)\nMLEFIT x.dat\n",
+     "Line 4 of run.rsp, \"MLEFIT x.dat\", is not a distribution specification: NDISTS 3 "
+     "announced 3 distribution lines, and this is line 3 of them.\n",
+     kestrum::HaltExitCode},
+    {"NdistsCountsAnEmptyLine", "NDISTS 2\nNormal(0,1)\n\n",
+     "Line 3 of run.rsp, \"\", is not a distribution specification: NDISTS 2 announced 2 "
+     "distribution lines, and this is line 2 of them.\n",
+     kestrum::HaltExitCode},
+    {"FitWithoutArgument", "CHISQFIT\n", "CHISQFIT needs a count or a data-file name.\n", kestrum::HaltExitCode},
     {"LayoutAfterData", "MLEFIT 1\n5\nCOLUMNFORMAT\n",
      "COLUMNFORMAT must come before the fit command that reads the data, since it changes how "
      "the data are read.\n",
-     0},
+     kestrum::HaltExitCode},
     {"InlineDataEndsEarly", "MLEFIT 3\n1\n2\n",
-     "run.rsp ended after 2 of the 3 values that were asked for.\n", 0},
+     "run.rsp ended after 2 of the 3 values that were asked for.\n", kestrum::HaltExitCode},
     {"InlineBadNumber", "MLEFIT 2\n1\nx2\n",
-     "Error in run.rsp at line 3:\nx2 is not a legal numeric value.\n", 0},
+     "Error in run.rsp at line 3:\nx2 is not a legal numeric value.\n", kestrum::HaltExitCode},
     {"RealConversion", "MINSTEPSIZE small\n",
      "Halted by URunAbor because:\nError converting string \"small\" to real in "
      "UDat2Str.StrToReal: small\n",
@@ -335,9 +391,9 @@ const FailureCase kFailures[] = {
      1},
     {"UnrecognisedWithoutInput", "ENDING\n",
      "WARNING: Ignoring the following unrecognized line from the input file:\nENDING\n"
-     "Type enter to continue: \nNo input is left to answer the prompt, so the run stops "
-     "here.\n",
-     1},
+     "(line 1 of run.rsp)\nType enter to continue: \nNo answer: input ended, so the run "
+     "stops here.\n",
+     kestrum::HaltExitCode},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandFailures, testing::ValuesIn(kFailures),
@@ -352,9 +408,11 @@ TEST(UnrecognisedLine, WarnsShowsTheRawLineAndGoesOnAfterEnter) {
             "Reading parameters from run.rsp\n"
             "WARNING: Ignoring the following unrecognized line from the input file:\n"
             "\tBogus\tline  * with comment\n"
+            "(line 1 of run.rsp)\n"
             "Type enter to continue: "
             "WARNING: Ignoring the following unrecognized line from the input file:\n"
             "go to NOWHERE\n"
+            "(line 2 of run.rsp)\n"
             "Type enter to continue: ");
   EXPECT_EQ(RunSettings.Title, "after");
 }
@@ -364,7 +422,8 @@ TEST(UnrecognisedLine, NoWarningsDoesNotSilenceIt) {
   WriteFile("run.rsp", "NOWARNINGS\nENDING\n");
   test::WalkResult r = Walk({"@run"}, "\n");
   EXPECT_EQ(r.code, -1);
-  EXPECT_NE(r.console.find("ENDING\nType enter to continue: "), std::string::npos);
+  EXPECT_NE(r.console.find("ENDING\n(line 2 of run.rsp)\nType enter to continue: "),
+            std::string::npos);
 }
 
 TEST(ArgumentWalk, StartLabelSkipsToTheLine) {
@@ -388,12 +447,22 @@ TEST(ArgumentWalk, LabelWithoutClosingParenthesis) {
 TEST(ArgumentWalk, MissingParametersFile) {
   ScopedTempDir dir;
   test::WalkResult r = Walk({"@nofile"});
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, kestrum::HaltExitCode);
   EXPECT_EQ(r.console, "Could not find parameters file nofile.rsp\n");
-  // The extension is always appended.
-  WriteFile("run.rsp", "");
+  // The extension is appended; "@run.rsp" falls back on run.rsp when there
+  // is no run.rsp.rsp, and the base name is then "run".
   r = Walk({"@run.rsp"});
   EXPECT_EQ(r.console, "Could not find parameters file run.rsp.rsp\n");
+  WriteFile("run.rsp", "TITLE plain\n");
+  r = Walk({"@run.rsp"});
+  EXPECT_EQ(r.code, -1);
+  EXPECT_EQ(r.console, "Reading parameters from run.rsp\n");
+  EXPECT_EQ(RunSettings.Title, "plain");
+  EXPECT_EQ(RunSettings.OutputBaseName, "run");
+  WriteFile("run.rsp.rsp", "TITLE doubled\n");
+  r = Walk({"@run.rsp"});
+  EXPECT_EQ(r.console, "Reading parameters from run.rsp.rsp\n");
+  EXPECT_EQ(RunSettings.Title, "doubled");
 }
 
 TEST(ArgumentWalk, EndInOneFileDoesNotStopTheNext) {
@@ -419,7 +488,7 @@ TEST(ArgumentWalk, CommandLineCommandsThatNeedLinesAreRefused) {
     test::WalkResult r = Walk({arg});
     std::string line(arg);
     line[line.find('_')] = ' ';
-    EXPECT_EQ(r.code, 0) << arg;
+    EXPECT_EQ(r.code, kestrum::HaltExitCode) << arg;
     EXPECT_EQ(r.console, "The command " + line +
                              " reads further lines, so it must be given in a parameters file.\n");
   }

@@ -59,11 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScoresCase{"CrLfLinesAreNumbers", "12\r\n13.5\r\n\r\n", -1e9L, -1, {12, 13.5L}, -1, ""},
         ScoresCase{"LeadingBlanksRemoved", "   7\n  -2e1\n", -1e9L, -1, {7, -20}, -1, ""},
         ScoresCase{"CountCountsOnlyKeptValues", "1\n-1\n2\n3\n", -1, 2, {1, 2}, -1, ""},
-        ScoresCase{"TrailingBlankIsNotANumber", "5\n12 \n", -1e9L, -1, {}, 0,
-                   "Error in scores.dat at line 2:\n12  is not a legal numeric value.\n"},
-        ScoresCase{"WordIsNotANumber", "abc\n", -1e9L, -1, {}, 0,
+        // Data written by other programs often end a line with a blank or tab.
+        ScoresCase{"TrailingWhiteSpaceAccepted", "5\n12 \n\t3\t\n", -1e9L, -1, {5, 12, 3}, -1, ""},
+        ScoresCase{"TwoWordsAreNotANumber", "5\n12 13\n", -1e9L, -1, {}, kestrum::HaltExitCode,
+                   "Error in scores.dat at line 2:\n12 13 is not a legal numeric value.\n"},
+        ScoresCase{"WordIsNotANumber", "abc\n", -1e9L, -1, {}, kestrum::HaltExitCode,
                    "Error in scores.dat at line 1:\nabc is not a legal numeric value.\n"},
-        ScoresCase{"FileEndsBeforeCount", "1\n2\n", -1e9L, 3, {}, 0,
+        ScoresCase{"FileEndsBeforeCount", "1\n2\n", -1e9L, 3, {}, kestrum::HaltExitCode,
                    "scores.dat ended after 2 of the 3 values that were asked for.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -88,7 +90,7 @@ TEST(PlainScoresLimits, MoreThanTheArraysHoldIsRefused) {
   TextReader file;
   file.OpenText("big.dat", text);
   int count = -1;
-  EXPECT_EQ(StopCode([&] { ReadScores(file, count); }), 0);
+  EXPECT_EQ(StopCode([&] { ReadScores(file, count); }), kestrum::HaltExitCode);
   EXPECT_EQ(console.Output(),
             "Error in big.dat at line 6551:\nA data set may hold at most 6550 values; this one "
             "has more.\n");
@@ -121,7 +123,7 @@ TEST(PlainPercentiles, LineWithoutTwoNumbersStops) {
     TextReader file;
     file.OpenText("p.dat", std::string("  ") + bad);
     int count = -1;
-    EXPECT_EQ(StopCode([&] { ReadPercentiles(file, count); }), 0) << bad;
+    EXPECT_EQ(StopCode([&] { ReadPercentiles(file, count); }), kestrum::HaltExitCode) << bad;
     std::string line(bad);
     line.pop_back();
     EXPECT_EQ(console.Output(), "Error in p.dat at line 1:\n" + line +
@@ -184,7 +186,7 @@ TEST(PlainBins, FaultsStopWithMessages) {
     TextReader file;
     file.OpenText("b.dat", c.text);
     int count = c.count;
-    EXPECT_EQ(StopCode([&] { ReadBins(file, count); }), 0) << c.text;
+    EXPECT_EQ(StopCode([&] { ReadBins(file, count); }), kestrum::HaltExitCode) << c.text;
     EXPECT_EQ(console.Output(), c.message) << c.text;
   }
 }
@@ -233,7 +235,7 @@ TEST_F(MultiLayout, IllegalScoreNamesTheRestOfTheLine) {
   RunSettings.FitKind = LikelihoodFitKind;
   Open("1 2\n3 x4 5\n");
   ReadScores(DataSet.DataFile, DataSet.ObsCount);
-  EXPECT_EQ(StopCode([] { ReadNextDataSet(); }), 0);
+  EXPECT_EQ(StopCode([] { ReadNextDataSet(); }), kestrum::HaltExitCode);
   EXPECT_EQ(console_.Output(),
             "Error in d.dat at line 2:\nRPT input file has illegal numerical value on line "
             "ending: x4 5\n");
@@ -256,7 +258,7 @@ TEST_F(MultiLayout, PercentilesNeedTheirLevels) {
   RunSettings.ColumnLayout = true;
   RunSettings.FitKind = PercentilesFitKind;
   Open("10 20\n");
-  EXPECT_EQ(StopCode([] { ReadPercentiles(DataSet.DataFile, DataSet.PctileCount); }), 0);
+  EXPECT_EQ(StopCode([] { ReadPercentiles(DataSet.DataFile, DataSet.PctileCount); }), kestrum::HaltExitCode);
   EXPECT_EQ(console_.Output(),
             "Percentile data in the column and RPT layouts need their levels from PCTILES "
             "before the fit command.\n");
@@ -292,13 +294,13 @@ TEST_F(MultiLayout, ColumnBinsBecomeProportions) {
 }
 
 TEST_F(MultiLayout, MissingFileAndEmptyFile) {
-  EXPECT_EQ(StopCode([] { OpenDataFile(DataSet.DataFile, "nothere.dat"); }), 0);
+  EXPECT_EQ(StopCode([] { OpenDataFile(DataSet.DataFile, "nothere.dat"); }), kestrum::HaltExitCode);
   EXPECT_EQ(console_.Output(), "File nothere.dat not found.\n");
   console_.Clear();
   RunSettings.ColumnLayout = true;
   RunSettings.FitKind = LikelihoodFitKind;
   Open("\n  \n");
-  EXPECT_EQ(StopCode([] { ReadScores(DataSet.DataFile, DataSet.ObsCount); }), 0);
+  EXPECT_EQ(StopCode([] { ReadScores(DataSet.DataFile, DataSet.ObsCount); }), kestrum::HaltExitCode);
   EXPECT_EQ(console_.Output(), "File d.dat holds no data set.\n");
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppTestSupport.hpp"
+#include "support/RunAbort.hpp"
 
 namespace kestrum {
 namespace {
@@ -25,6 +26,14 @@ using test::ScopedTempDir;
 const std::string kBanner =
     "Kestrum " KESTRUM_VERSION ": fits probability distributions to data\n";
 const std::string kClosing = "\nKestrum terminated normally.\n\n";
+const std::string kNoFitCommand =
+    "Nothing was fitted: no fit command (MOMENTFIT, MLEFIT, PCTILEFIT or CHISQFIT) was given.\n";
+
+// The console line that names the reports written.
+std::string Written(const std::string& names) {
+  return (names.find(',') == std::string::npos ? "Report written: " : "Reports written: ") +
+         names + "\n";
+}
 
 struct ProgramRun {
   int code;
@@ -101,18 +110,23 @@ const std::string kPrompt =
     "Overwrite it, Append to it, Respecify name, or Quit program : ";
 
 const EndToEndCase kCases[] = {
-    {"ReportHeadsWithoutDistributions", "no-fit", {"@run"}, "", 0,
-     kBanner + "Reading parameters from run.rsp\n" + kClosing,
+    // A run with nothing to fit writes its report heads but does not end
+    // with 0.
+    {"ReportHeadsWithoutDistributions", "no-fit", {"@run"}, "", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from run.rsp\n" + Written("run.txt, run.tab") + kNoFitCommand +
+         kClosing,
      {{"run.txt", "Title:\n  Demo run\n\n"}, {"run.tab", "1\t\n"}},
      {}},
-    {"OnlyTheTabReport", "no-fit", {"@run", "NOTEXTOUTPUT"}, "", 0,
-     kBanner + "Reading parameters from run.rsp\n" + kClosing, {{"run.tab", "1\t\n"}},
+    {"OnlyTheTabReport", "no-fit", {"@run", "NOTEXTOUTPUT"}, "", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from run.rsp\n" + Written("run.tab") + kNoFitCommand + kClosing,
+     {{"run.tab", "1\t\n"}},
      {"run.txt"}},
-    {"BaseNameFromCommandLine", "no-fit", {"@run", "OUTFILE_other_name", "NOTABOUTPUT"}, "", 0,
-     kBanner + "Reading parameters from run.rsp\n" + kClosing,
+    {"BaseNameFromCommandLine", "no-fit", {"@run", "OUTFILE_other_name", "NOTABOUTPUT"}, "",
+     kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from run.rsp\n" + Written("name.txt") + kNoFitCommand + kClosing,
      {{"name.txt", "Title:\n  Demo run\n\n"}},
      {"run.txt", "run.tab", "name.tab"}},
-    {"DistributionsThatCannotBeMadeAreSkipped", "skipped", {"@run"}, "", 0,
+    {"DistributionsThatCannotBeMadeAreSkipped", "skipped", {"@run"}, "", kestrum::ExitIncomplete,
      kBanner + "Reading parameters from run.rsp\n" +
          "...Fitting data set   1, distribution   1...\n   Warning:  Unrecognized distribution "
          "family: NoSuchFamily\n"
@@ -122,8 +136,9 @@ const EndToEndCase kCases[] = {
          "...Fitting data set   1, distribution   2...\n   Command Parser Error: Missing ) in "
          "argument list.\n"
          "   Discarding: 0\n"
-         "   Warning:  Could not parse \n"
+         "   Warning:  Could not parse Normal(0\n"
          "skipped: the distribution could not be made.\n" +
+         Written("run.txt, run.tab") + "Not every fit ran: 2 of 2 fits were skipped.\n" +
          kClosing,
      {{"run.txt",
        "Distribution 1 (NoSuchFamily(1)) could not be made, so it is skipped for this data "
@@ -131,66 +146,75 @@ const EndToEndCase kCases[] = {
        "Distribution 2 (Normal(0) could not be made, so it is skipped for this data set.\n\n"},
       {"run.tab", "1\t\t\n"}},
      {}},
-    {"ExistingReportOverwritten", "existing", {"@run"}, "o", 0,
-     kBanner + "Reading parameters from run.rsp\n" + kPrompt + "O\n" + kClosing,
+    {"ExistingReportOverwritten", "existing", {"@run"}, "o", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from run.rsp\n" + kPrompt + "O\n" + Written("run.txt") +
+         kNoFitCommand + kClosing,
      {{"run.txt", "Title:\n  New\n\n"}},
      {}},
-    {"ExistingReportAppendedToAfterAnIgnoredKey", "existing", {"@run"}, "xA", 0,
-     kBanner + "Reading parameters from run.rsp\n" + kPrompt + "A\n" + kClosing,
+    {"ExistingReportAppendedToAfterAnIgnoredKey", "existing", {"@run"}, "xA", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from run.rsp\n" + kPrompt + "A\n" +
+         Written("run.txt (appended to)") + kNoFitCommand + kClosing,
      {{"run.txt", "old\nTitle:\n  New\n\n"}},
      {}},
-    {"ExistingReportRespecified", "existing", {"@run"}, "Rnew.txt\n", 0,
+    {"ExistingReportRespecified", "existing", {"@run"}, "Rnew.txt\n", kestrum::ExitIncomplete,
      kBanner + "Reading parameters from run.rsp\n" + kPrompt + "R\n" +
-         "Enter new output file name, including extension: " + kClosing,
+         "Enter new output file name, including extension: " + Written("new.txt") +
+         kNoFitCommand + kClosing,
      {{"run.txt", "old\n"}, {"new.txt", "Title:\n  New\n\n"}},
      {}},
-    {"QuitAtThePrompt", "existing", {"@run"}, "q", 0,
+    {"QuitAtThePrompt", "existing", {"@run"}, "q", kestrum::ExitQuit,
      kBanner + "Reading parameters from run.rsp\n" + kPrompt + "Q\n",
      {{"run.txt", "old\n"}},
      {}},
-    {"PromptWithoutInputStops", "existing", {"@run"}, "", 1,
-     kBanner + "Reading parameters from run.rsp\n" + kPrompt + "\nNo answer: input ended.\n",
+    {"PromptWithoutInputStops", "existing", {"@run"}, "", kestrum::HaltExitCode,
+     kBanner + "Reading parameters from run.rsp\n" + kPrompt + "\nNo answer: input ended, so the run stops here.\n",
      {{"run.txt", "old\n"}},
      {}},
-    {"PlusAppendsWithoutPrompt", "existing", {"@plus"}, "", 0,
-     kBanner + "Reading parameters from plus.rsp\n" + kClosing,
+    {"PlusAppendsWithoutPrompt", "existing", {"@plus"}, "", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from plus.rsp\n" + Written("run.txt (appended to)") +
+         kNoFitCommand + kClosing,
      {{"run.txt", "old\nTitle:\n  Plus\n\n"}},
      {"+run.txt"}},
-    {"BangOverwritesWithoutPrompt", "existing", {"@bang"}, "", 0,
-     kBanner + "Reading parameters from bang.rsp\n" + kClosing,
+    {"BangOverwritesWithoutPrompt", "existing", {"@bang"}, "", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from bang.rsp\n" + Written("run.txt") + kNoFitCommand +
+         kClosing,
      {{"run.txt", "Title:\n  Bang\n\n"}},
      {"!run.txt"}},
-    {"AppendFileAppendsWithoutPrompt", "existing", {"@append"}, "", 0,
-     kBanner + "Reading parameters from append.rsp\n" + kClosing,
+    {"AppendFileAppendsWithoutPrompt", "existing", {"@append"}, "", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from append.rsp\n" + Written("append.txt (appended to)") +
+         kNoFitCommand + kClosing,
      {{"append.txt", "old append\nTitle:\n  New\n\n"}},
      {}},
-    {"AppendFileCreatesAMissingReport", "existing", {"@append", "OUTFILE_fresh"}, "", 0,
-     kBanner + "Reading parameters from append.rsp\n" + kClosing,
+    {"AppendFileCreatesAMissingReport", "existing", {"@append", "OUTFILE_fresh"}, "", kestrum::ExitIncomplete,
+     kBanner + "Reading parameters from append.rsp\n" + Written("fresh.txt (appended to)") +
+         kNoFitCommand + kClosing,
      {{"fresh.txt", "Title:\n  New\n\n"}},
      {}},
-    {"MissingParametersFile", "", {"@absent"}, "", 0,
+    {"MissingParametersFile", "", {"@absent"}, "", kestrum::HaltExitCode,
      kBanner + "Could not find parameters file absent.rsp\n", {}, {"absent.txt"}},
     {"ConversionFailureAborts", "failures", {"@badreal"}, "", 1,
      kBanner + "Reading parameters from badreal.rsp\n" +
          "Halted by URunAbor because:\n"
          "Error converting string \"small\" to real in UDat2Str.StrToReal: small\n",
      {}, {"badreal.txt"}},
-    {"UnrecognisedLineAnsweredWithEnter", "failures", {"@unrecognised"}, "\n", 0,
+    {"UnrecognisedLineAnsweredWithEnter", "failures", {"@unrecognised"}, "\n", kestrum::ExitIncomplete,
      kBanner + "Reading parameters from unrecognised.rsp\n" +
          "WARNING: Ignoring the following unrecognized line from the input file:\n"
-         "ENDING\nType enter to continue: " + kClosing,
+         "ENDING\n(line 1 of unrecognised.rsp)\nType enter to continue: " +
+         Written("unrecognised.txt") + kNoFitCommand + kClosing,
      {{"unrecognised.txt", "Title:\n  after\n\n"}},
      {}},
-    {"UnrecognisedLineWithoutInputStops", "failures", {"@unrecognised"}, "", 1,
+    {"UnrecognisedLineWithoutInputStops", "failures", {"@unrecognised"}, "",
+     kestrum::HaltExitCode,
      kBanner + "Reading parameters from unrecognised.rsp\n" +
          "WARNING: Ignoring the following unrecognized line from the input file:\n"
-         "ENDING\nType enter to continue: \n"
-         "No input is left to answer the prompt, so the run stops here.\n",
+         "ENDING\n(line 1 of unrecognised.rsp)\nType enter to continue: \n"
+         "No answer: input ended, so the run stops here.\n",
      {}, {"unrecognised.txt"}},
-    {"DataFileNotFound", "failures", {"@nodata"}, "", 0,
+    {"DataFileNotFound", "failures", {"@nodata"}, "", kestrum::HaltExitCode,
      kBanner + "Reading parameters from nodata.rsp\n" + "File none.dat not found.\n", {}, {}},
     {"StopInTheLoopLeavesTheReportsComplete", "failures", {"@column", "TITLE_Col", "TABOUTPUT"},
-     "", 0,
+     "", kestrum::HaltExitCode,
      kBanner + "Reading parameters from column.rsp\n" +
          "Error in scores.dat at line 2:\n"
          "RPT input file has illegal numerical value on line ending: five 6\n",
@@ -242,7 +266,7 @@ std::vector<EndToEndCase> FitCases() {
   {
     // Normal(100,15): -2 ln L = 5 ln(2 pi 225) + (225 + 0 + 900 + 56.25 + 100) / 225.
     const long double m2ll = MinusTwoLnLNormal({85, 100, 130, 92.5L, 110}, 100, 15);
-    cases.push_back({"LikelihoodOfAFixedNormal", "fits", {"@mlefixed"}, "", 0,
+    cases.push_back({"LikelihoodOfAFixedNormal", "fits", {"@mlefixed"}, "", kestrum::ExitNormal,
                      kBanner + "Reading parameters from mlefixed.rsp\n" + FittingLines(1) +
                          kClosing,
                      {{"mlefixedscores.txt",
@@ -423,12 +447,23 @@ std::vector<EndToEndCase> FitCases() {
                      {}});
   }
   // A stop inside a fit: the report written so far is flushed and closed.
-  cases.push_back({"StopInAFitLeavesTheReportComplete", "fits", {"@gridstop"}, "", 0,
+  cases.push_back({"StopInAFitLeavesTheReportComplete", "fits", {"@gridstop"}, "",
+                   kestrum::HaltExitCode,
                    kBanner + "Reading parameters from gridstop.rsp\n" +
                        "...Fitting data set   1, distribution   1...\nParameter min and/or max not "
                        "initialized properly for this search mode.\n",
                    {{"gridstop.txt", "Title:\n  Stops in the search\n\n"}},
                    {}});
+  // A run that ends names its reports, text report first, before the closing line.
+  for (EndToEndCase& c : cases) {
+    const std::size_t at = c.console.rfind(kClosing);
+    if (at == std::string::npos) continue;
+    std::string names;
+    for (const char* ext : {".txt", ".tab"})
+      for (const auto& [name, contents] : c.files)
+        if (name.ends_with(ext)) names += (names.empty() ? "" : ", ") + name;
+    c.console.insert(at, Written(names));
+  }
   return cases;
 }
 
@@ -445,27 +480,35 @@ TEST(EndToEndFamilies, ListsTheRegisteredFamiliesWithTheirParameters) {
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
-TEST(EndToEndUsage, HelpVersionAndNoArgumentsShowTheUsage) {
+TEST(EndToEndUsage, HelpShortHelpAndNoArgumentsShowTheUsage) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--help"}, {"--version"}}) {
+       {std::vector<std::string>{}, {"--help"}, {"-h"}}) {
     ScopedTempDir dir;
     ProgramRun run = RunProgram(args, "");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.console.substr(0, kBanner.size()), kBanner);
     EXPECT_NE(run.console.find("kestrum @name "), std::string::npos);
     EXPECT_NE(run.console.find("BASE.txt"), std::string::npos);
+    EXPECT_NE(run.console.find("Exit codes: 0 every fit ran"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(fs::current_path()));  // no report is written
   }
+}
+
+TEST(EndToEndUsage, VersionIsOneLine) {
+  ScopedTempDir dir;
+  ProgramRun run = RunProgram({"--version"}, "");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.console, "Kestrum " KESTRUM_VERSION "\n");
 }
 
 TEST(EndToEndUsage, HelpAmongOtherArgumentsIsAnUnknownCommand) {
   ScopedTempDir dir;
   ProgramRun run = RunProgram({"--help", "NOTEXTOUTPUT"}, "\n");
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.code, kestrum::ExitIncomplete);
   EXPECT_EQ(run.console, kBanner +
                              "WARNING: Ignoring the following unrecognized line from the input "
-                             "file:\n--help\nType enter to continue: " +
-                             kClosing);
+                             "file:\n--help\n(program argument 1)\nType enter to continue: " +
+                             kNoFitCommand + kClosing);
 }
 
 }  // namespace

@@ -278,7 +278,7 @@ TEST_F(Search, HaltsOnBadDescriptors) {
     d.Mode = SearchMode::GridSearch;
     row.setup(d);
     FunctionSearch s([](const P& p) { return p[0] * p[0] + p[1] * p[1] + p[2] * p[2]; }, {0, 0, 0});
-    EXPECT_EQ(StopCode([&] { RunSearch(s); }), 0) << row.name;
+    EXPECT_EQ(StopCode([&] { RunSearch(s); }), kestrum::HaltExitCode) << row.name;
     EXPECT_EQ(con.Output(), row.message) << row.name;
     EXPECT_TRUE(s.calls.empty()) << row.name;
   }
@@ -288,7 +288,7 @@ TEST_F(Search, ModeNames) {
   EXPECT_EQ(SearchModeToStr(SearchMode::Simplex), "Simplex");
   EXPECT_EQ(SearchModeToStr(SearchMode::GridSearch), "GridSearch");
   EXPECT_EQ(SearchModeToStr(SearchMode::RandomSearch), "RandomSearch");
-  EXPECT_EQ(StopCode([] { SearchModeToStr(static_cast<SearchMode>(3)); }), 0);
+  EXPECT_EQ(StopCode([] { SearchModeToStr(static_cast<SearchMode>(3)); }), kestrum::HaltExitCode);
   EXPECT_EQ(con.Output(), "Unrecognized SearchMode in SearchModeToStr.\n");
 }
 

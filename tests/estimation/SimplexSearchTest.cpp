@@ -278,7 +278,7 @@ TEST_F(Simplex, NoFreeParametersEvaluatesOnceAndSaysSo) {
 TEST_F(Simplex, TooManyFreeParametersStops) {
   FunctionSearch s([](const P&) -> Real { return 0; }, {});
   s.NFree = 101;
-  EXPECT_EQ(StopCode([&] { s.SimplexSearch(); }), 0);
+  EXPECT_EQ(StopCode([&] { s.SimplexSearch(); }), kestrum::HaltExitCode);
   EXPECT_EQ(con.Output(), "Unable to allocate RAM: Structure too large or insufficient RAM.\n");
 }
 

@@ -97,14 +97,14 @@ TEST(AskKey, EndedInputStops) {
     std::string input;
     std::string console;
   } rows[] = {
-      {"Continue", "", "Continue ? \nNo answer: input ended.\n"},
-      {"Continue", "xz\n", "Continue ? \nNo answer: input ended.\n"},
-      {"Continue", std::string("\0", 1), "Continue ? \nNo answer: input ended.\n"},
-      {"", "", "No answer: input ended.\n"},
+      {"Continue", "", "Continue ? \nNo answer: input ended, so the run stops here.\n"},
+      {"Continue", "xz\n", "Continue ? \nNo answer: input ended, so the run stops here.\n"},
+      {"Continue", std::string("\0", 1), "Continue ? \nNo answer: input ended, so the run stops here.\n"},
+      {"", "", "No answer: input ended, so the run stops here.\n"},
   };
   for (const Row& r : rows) {
     CapturedConsole con(r.input);
-    EXPECT_EQ(StopCode([&] { AskKey(r.prompt, "YN"); }), 1) << r.console;
+    EXPECT_EQ(StopCode([&] { AskKey(r.prompt, "YN"); }), kestrum::HaltExitCode) << r.console;
     EXPECT_EQ(con.Output(), r.console);
   }
 }
@@ -136,11 +136,11 @@ TEST_F(OpenOutputFileTest, PrefixesAndPromptAnswers) {
       {"r asks again while the new name exists", "out.txt", "rout.txt\nr\nother.txt\n", -1,
        "other.txt",
        kExists + kAsk + "R\n" + kNewName + kExists + kAsk + "R\n" + kNewName, "old\n"},
-      {"q quits", "out.txt", "q", 0, "", kExists + kAsk + "Q\n", "old\n"},
-      {"input ends at the key", "out.txt", "", 1, "",
-       kExists + kAsk + "\nNo answer: input ended.\n", "old\n"},
-      {"input ends at the name", "out.txt", "r\n", 1, "",
-       kExists + kAsk + "R\n" + kNewName + "\nNo answer: input ended.\n", "old\n"},
+      {"q quits", "out.txt", "q", kestrum::ExitQuit, "", kExists + kAsk + "Q\n", "old\n"},
+      {"input ends at the key", "out.txt", "", kestrum::HaltExitCode, "",
+       kExists + kAsk + "\nNo answer: input ended, so the run stops here.\n", "old\n"},
+      {"input ends at the name", "out.txt", "r\n", kestrum::HaltExitCode, "",
+       kExists + kAsk + "R\n" + kNewName + "\nNo answer: input ended, so the run stops here.\n", "old\n"},
   };
   for (const Row& r : rows) {
     fs::remove("fresh.txt");

@@ -22,7 +22,7 @@ TEST(Stops, LinesAndExitCodes) {
     std::string lines;
     int code;
   } rows[] = {
-      {[] { HaltWithMessage("Fit finished."); }, "Fit finished.\n", 0},
+      {[] { HaltWithMessage("Fit finished."); }, "Fit finished.\n", kestrum::HaltExitCode},
       {[] { RunAbort("Unknown command FOO"); },
        "Halted by URunAbor because:\nUnknown command FOO\n", 1},
       {[] { ArrayHalt("Bad array"); },
@@ -96,7 +96,7 @@ TEST(MessageLines, StartOnALineOfTheirOwn) {
   }
   {
     kestrum::test::CapturedConsole con;
-    EXPECT_EQ(kestrum::test::StopCode([] { kestrum::HaltWithMessage("done"); }), 0);
+    EXPECT_EQ(kestrum::test::StopCode([] { kestrum::HaltWithMessage("done"); }), kestrum::HaltExitCode);
     EXPECT_EQ(con.Output(), "done\n");
   }
 }

@@ -108,14 +108,14 @@ TEST(GenericRVSlots, ContinuousLegalValues) {
 TEST(GenericRVSlots, MissingFamilyOperationsHaltOrWarn) {
   CapturedConsole con;
   GenericRV rv;  // discrete by default
-  EXPECT_EQ(StopCode([&] { rv.LegalValue(0); }), 0);
+  EXPECT_EQ(StopCode([&] { rv.LegalValue(0); }), kestrum::HaltExitCode);
   EXPECT_EQ(con.Output(), "   Warning:  Function GenericRV.LegalValue not defined.\n");
   EXPECT_EQ(LastWarningCode, 11);
   con.Clear();
-  EXPECT_EQ(StopCode([&] { rv.IthValue(1); }), 0);
+  EXPECT_EQ(StopCode([&] { rv.IthValue(1); }), kestrum::HaltExitCode);
   EXPECT_EQ(con.Output(), "   Warning:  Function GenericRV.IthValue not defined.\n");
   con.Clear();
-  EXPECT_EQ(StopCode([&] { rv.ithParm(1); }), 0);
+  EXPECT_EQ(StopCode([&] { rv.ithParm(1); }), kestrum::HaltExitCode);
   EXPECT_EQ(con.Output(),
             "   Warning:  ithParm function not implemented for Generic distributions.\n");
   con.Clear();

@@ -151,7 +151,7 @@ TEST(MomentsRoutes, MeanAndVarianceInClosedFormServeTheFirstTwoRawMoments) {
 TEST(MomentsRoutes, NoRouteEndsTheRun) {
   CapturedConsole con;
   NothingContinuous rv;
-  EXPECT_EQ(StopCode([&] { rv.RawMoment(3); }), 0);
+  EXPECT_EQ(StopCode([&] { rv.RawMoment(3); }), kestrum::HaltExitCode);
   EXPECT_EQ(con.Output(), "   Warning:  Unable to compute GenericRV.RawMoment 3 for Nothing\n");
   EXPECT_EQ(LastWarningCode, 11);
 }

@@ -316,10 +316,9 @@ TEST_F(RegistryTest, CreationFailuresAndTheirMessages) {
   } rows[] = {
       {"Nope(1)", 1, false,
        "   Warning:  Unrecognized distribution family: Nope\n" + improper + "Nope\n"},
-      {"Pair(1)", 1, false,
-       "   Warning:  Pair distribution requires 2 parameters.\n" + improper + "Pair\n"},
-      {"Steps", 1, false,
-       "   Warning:  Steps distribution requires 1 parameter.\n" + improper + "Steps\n"},
+      // A wrong count says so, and nothing else.
+      {"Pair(1)", 2, false, "   Warning:  Pair distribution requires 2 parameters.\n"},
+      {"Steps", 2, false, "   Warning:  Steps distribution requires 1 parameter.\n"},
       {"Pair(1,-1)", 1, true,
        "   Warning:  Tried to initialize Pair with B <= 0.\n" + improper + "Pair\n"},
       {"Steps(-2.5)", 1, true,  // rounds to -3
@@ -327,12 +326,12 @@ TEST_F(RegistryTest, CreationFailuresAndTheirMessages) {
       {"Pair(1,2", 13, false,
        "   Command Parser Error: Missing ) in argument list.\n"
        "   Discarding: 1,2\n"
-       "   Warning:  Could not parse \n"},
+       "   Warning:  Could not parse Pair(1,2\n"},
       {"(1,2)", 13, false,
        "      Command Parse Error: Command cannot start with (, _, or space.\n"
        "   Discarding: (1,2)\n"
-       "   Warning:  Could not parse \n"},
-      {"", 13, false, "   Warning:  Could not parse \n"},
+       "   Warning:  Could not parse (1,2)\n"},
+      {"", 13, false, "   Warning:  Could not parse an empty distribution specification\n"},
       // Arguments that cannot serve the factory.
       {"Steps(40000)", 1, false,
        "   Warning:  Steps distribution: argument 1 (40000) is outside the integer range "
@@ -371,7 +370,10 @@ TEST_F(RegistryTest, AmbiguousAbbreviationIsUnrecognized) {
   std::unique_ptr<GenericRV> rv;
   EXPECT_FALSE(CreateFromParsed(rv, p));
   EXPECT_EQ(LastWarningCode, 1);
-  EXPECT_EQ(con.Output(), "   Warning:  Unrecognized distribution family: Pai\n");
+  // The warning lists the families the prefix begins.
+  EXPECT_EQ(con.Output(),
+            "   Warning:  Unrecognized distribution family: Pai (it begins the names of Pair, "
+            "Pairs)\n");
   // The exact name still selects the shorter family.
   EXPECT_TRUE(MakeDistributionOK(rv, "pair(1,2)"));
   EXPECT_EQ(rv->Description, "Pair(1,2)");
@@ -397,7 +399,7 @@ TEST_F(RegistryTest, NestedFailuresFailTheOuterFamily) {
   } rows[] = {
       {"Wrap(Pair(1),5)",
        "   Warning:  Pair distribution requires 2 parameters.\n"
-       "Error initializing wrapped distribution.\n" + improper + "Wrap\n"},
+       "Error initializing wrapped distribution.\n"},
       {"Wrap(Nope(1),5)",
        "   Warning:  Unrecognized distribution family: Nope\n"
        "Error initializing wrapped distribution.\n" + improper + "Wrap\n"},
@@ -478,8 +480,7 @@ TEST_F(RegistryTest, UncheckedCountReadsMissingArgumentsAsErrors) {
   EXPECT_EQ(t->X[2], 3);
   EXPECT_FALSE(MakeDistributionOK(rv, "Triple(1,2)"));
   EXPECT_EQ(con.Output(),
-            "   Warning:  Triple distribution: argument 3 is missing.\n"
-            "   Warning:  Unrecognized or improperly specified distribution family: Triple\n");
+            "   Warning:  Triple distribution: argument 3 is missing.\n");
 }
 
 TEST_F(RegistryTest, NoWarningsSilencesButFailureStillShows) {
@@ -487,7 +488,7 @@ TEST_F(RegistryTest, NoWarningsSilencesButFailureStillShows) {
   NoWarnings = true;
   std::unique_ptr<GenericRV> rv;
   EXPECT_FALSE(MakeDistributionOK(rv, "Pair(1)"));
-  EXPECT_EQ(LastWarningCode, 1);
+  EXPECT_EQ(LastWarningCode, 2);
   NoWarnings = false;
   EXPECT_EQ(con.Output(), "");
 }

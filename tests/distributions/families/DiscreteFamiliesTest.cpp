@@ -398,7 +398,7 @@ class HalvedBinomial : public BinomialRV {
 TEST(BinomialSupport, CatchingTooLittleProbabilityEndsTheRunWithTheReport) {
   CapturedConsole console;
   HalvedBinomial rv;
-  EXPECT_EQ(kestrum::test::StopCode([&] { rv.Init(10, 0.5L); }), 0);
+  EXPECT_EQ(kestrum::test::StopCode([&] { rv.Init(10, 0.5L); }), kestrum::HaltExitCode);
   EXPECT_EQ(console.Output(),
             "Failed to catch all probability in BinomialRV.Init.\n"
             "N = 10, P =    0.50000\n"

@@ -220,7 +220,7 @@ TEST(DiscreteFactories, WrongArgumentCountGivesTheCountMessage) {
     CapturedConsole console;
     std::unique_ptr<GenericRV> rv;
     MakeDistribution(rv, c.spec);
-    EXPECT_EQ(console.Output(), W(c.message) + Refused(c.family)) << c.spec;
+    EXPECT_EQ(console.Output(), W(c.message)) << c.spec;
     EXPECT_EQ(rv, nullptr) << c.spec;
   }
 }

@@ -173,7 +173,7 @@ TEST(FamilyFactories, WrongArgumentCountGivesTheCountMessage) {
     std::unique_ptr<GenericRV> rv;
     MakeDistribution(rv, c.spec);
     EXPECT_EQ(console.Output(),
-              W(c.message) + W(std::string("Unrecognized or improperly specified distribution family: ") + c.family))
+              W(c.message))
         << c.spec;
     EXPECT_EQ(rv, nullptr) << c.spec;
   }

@@ -517,8 +517,12 @@ TEST(FurtherContinuousPattern, WrongArgumentCountsAreRefusedWithTheirMessages) {
     MakeDistribution(rv, c.spec);
     const std::string spec = c.spec;
     const std::string name = spec.substr(0, spec.find('('));
-    EXPECT_EQ(console.Output(), WarningLine(c.message) +
-                                    WarningLine("Unrecognized or improperly specified distribution family: " + name))
+    // A wrong count says so alone; a refused value adds the creation's line.
+    const bool count = std::string(c.message).find("positive") == std::string::npos;
+    EXPECT_EQ(console.Output(),
+              WarningLine(c.message) +
+                  (count ? std::string()
+                         : WarningLine("Unrecognized or improperly specified distribution family: " + name)))
         << spec;
     EXPECT_EQ(rv, nullptr) << spec;
   }
@@ -688,7 +692,7 @@ TEST(FurtherContinuousPattern, CosineHasNoParametersToExchange) {
   EXPECT_EQ(LastWarningCode, 15);
   EXPECT_EQ(console.Output(), WarningLine("Cannot set parameters for requested distrib."));
   console.Clear();
-  EXPECT_EQ(StopCode([&] { cosine->ithParm(1); }), 0);
+  EXPECT_EQ(StopCode([&] { cosine->ithParm(1); }), kestrum::HaltExitCode);
   EXPECT_EQ(console.Output(), WarningLine("ithParm function not implemented for Cosine distributions."));
 }
 

@@ -215,7 +215,7 @@ TEST(ResponseTimePattern, WrongArgumentCounts) {
     std::unique_ptr<GenericRV> rv;
     MakeDistribution(rv, spec);
     EXPECT_EQ(rv, nullptr) << spec;
-    EXPECT_EQ(console.Output(), "   Warning:  " + message + "\n" + Improper + spec.substr(0, spec.find('(')) + "\n");
+    EXPECT_EQ(console.Output(), "   Warning:  " + message + "\n");
   }
 }
 
