@@ -1,5 +1,6 @@
 #include "AppTestSupport.hpp"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +48,35 @@ WalkResult Walk(const std::vector<std::string>& args, const std::string& input) 
   ResetApplication();
   const int code = StopCode([&] { RunArguments(args); });
   return {code, console.Output()};
+}
+
+namespace {
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& input) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::string in = here.string() + ".stdin", out = here.string() + ".console";
+  WriteFile(in, input);
+  std::string command = Quoted(KESTRUM_BINARY);
+  for (const std::string& a : args) command += " " + Quoted(a);
+  command += " < " + Quoted(in) + " > " + Quoted(out) + " 2>&1";
+  const int status = std::system(command.c_str());
+  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  return run;
 }
 
 }  // namespace kestrum::test

@@ -34,4 +34,14 @@ struct WalkResult {
 // Resets the application and walks the arguments, with keyboard input.
 WalkResult Walk(const std::vector<std::string>& args, const std::string& input = {});
 
+struct ProgramRun {
+  int code;             // the program's exit code
+  std::string console;  // standard output and standard error
+};
+
+// Runs the built program in the current directory with the arguments and
+// keyboard input. The console capture and the input live beside the
+// directory, not in it.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& input = {});
+
 }  // namespace kestrum::test

@@ -35,42 +35,8 @@ std::string Written(const std::string& names) {
          names + "\n";
 }
 
-struct ProgramRun {
-  int code;
-  std::string console;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  return q + "'";
-}
-
-// Runs the program in the current directory. The console capture and the
-// keyboard input live beside the directory, not in it.
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& input) {
-  const fs::path here = fs::current_path();
-  std::string in = here.string(), out = here.string();
-  in.append(".stdin");
-  out.append(".console");
-  test::WriteFile(in, input);
-  std::string command = Quoted(KESTRUM_BINARY);
-  for (const std::string& a : args) {
-    command.append(" ");
-    command.append(Quoted(a));
-  }
-  command.append(" < ").append(Quoted(in)).append(" > ").append(Quoted(out)).append(" 2>&1");
-  const int status = std::system(command.c_str());
-  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
-  fs::remove(in);
-  fs::remove(out);
-  return run;
-}
+using test::ProgramRun;
+using test::RunProgram;
 
 void CopyFixture(const std::string& fixture) {
   if (fixture.empty()) return;
