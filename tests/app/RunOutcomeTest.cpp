@@ -245,5 +245,99 @@ const RunCase kSkippedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Skipped, RunOutcome, testing::ValuesIn(kSkippedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The printed chi-square tables reproduce the printed statistic.
+std::vector<RunCase> TableCases() {
+  std::vector<RunCase> cases;
+  const std::string header = "               Range       Observed      Predicted\n";
+  {
+    // CHISQFIT with the lowest edge above the support: Exponential(1), bins
+    // (1,2] and (2,3] holding 6 and 4 of 10. Each expected count is 10 times
+    // the mass between the edges, the mass below 1 belongs to no bin, and the
+    // statistic is the sum over the printed rows; df = 2 - 0 - 1 = 1, so
+    // p = erfc(sqrt(chi2 / 2)).
+    const long double e1 = std::exp(-1.0L), e2 = std::exp(-2.0L), e3 = std::exp(-3.0L);
+    const long double p1 = e1 - e2, p2 = e2 - e3;
+    const long double chi = 10 * ((0.6L - p1) * (0.6L - p1) / p1 + (0.4L - p2) * (0.4L - p2) / p2);
+    const long double p = std::erfc(std::sqrt(chi / 2));
+    cases.push_back({"ChiSquareFitTableLeavesOutTheMassBelowTheLowestEdge",
+                     {{"run.rsp", "NDISTS 1\nExponential(1) F\nCHISQFIT 2\n1\n2 6\n3 4\n"}},
+                     {"@run"}, "", ExitNormal,
+                     kBanner + Reading("run.rsp") + kFitting + kNoFree +
+                         "Report written: run.txt\n" + kClosing,
+                     {{"run.txt", "Best fitting parameters for distribution 1: Exponential(1)\n" +
+                                      header + "  1.0000 to   2.0000:             6 " +
+                                      F(10 * p1, 14, 3) + "\n  2.0000 to   3.0000:             4 " +
+                                      F(10 * p2, 14, 3) + "\nChiSquare = " + F(chi, 10, 4) +
+                                      " with 1 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
+                                      "Search mode for Distribution 1: Simplex\n\n"}}});
+  }
+  {
+    // RPT bins whose proportions (.3 and .2 of N = 10) leave mass above the
+    // last edge: the statistic adds a bin above 6, which the table shows up
+    // to Uniform(0,10)'s upper bound: expected 2, 2 and 4, observed 3, 2 and
+    // 5; chi2 = 10 (.01/.2 + 0 + .01/.4) = 0.75 with 1 df.
+    const long double chi = 0.75L, p = std::erfc(std::sqrt(chi / 2));
+    cases.push_back({"ChiSquareFitTableShowsTheTailBinTheStatisticAdds",
+                     {{"run.rsp", "RPTFORMAT\nBINEDGES 2 4 6\nNDISTS 1\nUniform(0,10) FF\n"
+                                  "CHISQFIT bins.dat\n"},
+                      {"bins.dat", "* proportions of ten\nN b1 b2\n 10 0.3 0.2\n"}},
+                     {"@run"}, "", ExitNormal,
+                     // Uniform's fits first write the range its fixed parameters keep.
+                     kBanner + Reading("run.rsp") + kFitting +
+                         "Observed min and max = 0.00000000000000E+00 1.00000000000000E+01\n" +
+                         kNoFree + "Report written: runbins.txt\n" + kClosing,
+                     {{"runbins.txt", "** Data set 1:\n"
+                                      "Best fitting parameters for distribution 1: Uniform(0,10)\n" +
+                                          header +
+                                          "  2.0000 to   4.0000:             3          2.000\n"
+                                          "  4.0000 to   6.0000:             2          2.000\n"
+                                          "  6.0000 to  10.0000:             5          4.000\n"
+                                          "ChiSquare = " + F(chi, 10, 4) +
+                                          " with 1 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
+                                          "Search mode for Distribution 1: Simplex\n\n"}}});
+  }
+  {
+    // Goodness-of-fit bins equal in x after a likelihood fit of Normal(0,1)
+    // to 25 scores from -1 to 1: 4 bins (sqrt(25) - 0.5 rounds to the even
+    // 4) whose inner edges -0.5, 0, 0.5 divide the observed range, with the
+    // practical bounds -20 and 20 outside. Observed 5, 6, 6, 8; expected 25
+    // Phi(-0.5), 25 (1/2 - Phi(-0.5)) twice, and 25 Phi(-0.5) again; 3 df, so
+    // p = 1 - (erf(sqrt(x/2)) - sqrt(2x/pi) exp(-x/2)).
+    const std::vector<long double> x = {-1,    -0.9L,  -0.8L, -0.7L, -0.6L, -0.45L, -0.4L,
+                                        -0.3L, -0.2L,  -0.1L, -0.05L, 0.05L, 0.1L,   0.2L,
+                                        0.3L,  0.4L,   0.45L, 0.55L, 0.6L,  0.65L,  0.7L,
+                                        0.75L, 0.8L,   0.9L,  1};
+    std::string data;
+    for (long double v : x) data += F(v, 0, 2) + "\n";
+    const long double tail = 0.5L * std::erfc(0.5L / std::sqrt(2.0L));
+    const long double e[] = {25 * tail, 25 * (0.5L - tail), 25 * (0.5L - tail), 25 * tail};
+    const long double o[] = {5, 6, 6, 8};
+    long double chi = 0;
+    for (int i = 0; i < 4; ++i) chi += (o[i] - e[i]) * (o[i] - e[i]) / e[i];
+    const long double p =
+        1 - (std::erf(std::sqrt(chi / 2)) -
+             std::sqrt(2 * chi / 3.14159265358979323846264338327950288L) * std::exp(-chi / 2));
+    cases.push_back({"GoodnessOfFitBinsEqualInXSpanTheObservedRange",
+                     {{"run.rsp", "CHISQUAREGOFBINSEQUALINX\n" + kNoDistribution + "MLEFIT obs.dat\n"},
+                      {"obs.dat", data}},
+                     {"@run"}, "", ExitNormal,
+                     kBanner + Reading("run.rsp") + kFitting + kNoFree +
+                         "Report written: runobs.txt\n" + kClosing,
+                     {{"runobs.txt",
+                       "Best fitting parameters for distribution 1: Normal(0,1)\n"
+                       "-2 Ln(Likelihood): " + F(MinusTwoLnLStandardNormal(x), 10, 4) + "\n" +
+                           header + "-20.0000 to  -0.5000:             5 " + F(e[0], 14, 3) +
+                           "\n -0.5000 to   0.0000:             6 " + F(e[1], 14, 3) +
+                           "\n  0.0000 to   0.5000:             6 " + F(e[2], 14, 3) +
+                           "\n  0.5000 to  20.0000:             8 " + F(e[3], 14, 3) +
+                           "\nChiSquare = " + F(chi, 10, 4) + " with 3 degrees of freedom (p=" +
+                           F(p, 5, 3) + ")\nSearch mode for Distribution 1: Simplex\n\n"}}});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, RunOutcome, testing::ValuesIn(TableCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kestrum
