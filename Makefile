@@ -6,22 +6,34 @@ else
 WERROR ?= OFF
 endif
 CONFIGURE = cmake -S . -DKESTRUM_WERROR=$(WERROR)
+RELEASE = $(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 
-.PHONY: all build test sanitize bench demo clean
+.PHONY: all build program deps test sanitize bench demo clean
 
 all: build
 
+# Everything: the program, the tests and the benchmarks.
 build:
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+	$(RELEASE)
 	cmake --build build -j $(JOBS)
 
-demo: build
+# The program alone.
+program:
+	$(RELEASE)
+	cmake --build build -j $(JOBS) --target kestrum
+
+demo: program
 	cd examples && ../build/kestrum @demo
 
-test: build
+# What the tests need (Boost.Math headers, GoogleTest, ...), installed when missing.
+deps:
+	.ci/install-deps
+
+test: deps
+	$(MAKE) --no-print-directory build
 	cd build && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-sanitize:
+sanitize: deps
 	$(CONFIGURE) -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKESTRUM_SANITIZE=ON -DKESTRUM_BENCH=OFF > /dev/null
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) --timeout 1200

@@ -1,5 +1,6 @@
 #include "app/MainLoop.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -327,10 +328,62 @@ void Usage() {
   Con().WriteLn("4 the run ended but a fit was skipped or none was asked for; 5 quit at a prompt.");
 }
 
+// The rule a parameter of a family's table keeps, for the listing.
+std::string Constraint(const ParmRow& row, const std::vector<std::string>& names) {
+  std::string rule;
+  switch (row.Form) {
+    case ParmForm::Plain: rule = "any value"; break;
+    case ParmForm::LowerBounded: rule = "> " + RealToStr(row.Lo); break;
+    case ParmForm::Bounded: rule = RealToStr(row.Lo) + " to " + RealToStr(row.Hi); break;
+    case ParmForm::AboveParm:
+      rule = "> " + (row.Other >= 1 && static_cast<std::size_t>(row.Other) <= names.size()
+                         ? names[static_cast<std::size_t>(row.Other - 1)]
+                         : "parameter " + IntToStr(row.Other));
+      break;
+    case ParmForm::Component: return "a distribution";
+  }
+  if (row.Rounding != ParmRounding::None) rule += ", whole number";
+  return rule;
+}
+
+std::vector<std::string> SplitNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  while (from <= text.size() && !text.empty()) {
+    const std::size_t comma = text.find(',', from);
+    names.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  return names;
+}
+
+// Each family with its parameters, its default fit-control letters and, for
+// a family whose parameters are all its own values, the rule each keeps.
 void Families() {
   Con().WriteLn("Distribution families (" + IntToStr(FamilyRegistry.Count()) +
-                "), with their parameters:");
-  for (const std::string& line : FamilyListing()) Con().WriteLn("  " + line);
+                "), with their parameters, their default fit-control letters (F fixed, "
+                "any other letter searched; I marks a whole number) and the range the search "
+                "keeps each parameter in:");
+  const std::vector<std::string> listing = FamilyListing();
+  for (int i = 1; i <= FamilyRegistry.Count(); ++i) {
+    const FamilyEntry& e = FamilyRegistry.Entry(i);
+    std::string line = "  " + listing[static_cast<std::size_t>(i - 1)];
+    std::unique_ptr<GenericRV> rv;
+    if (e.CreateDefault) e.CreateDefault(rv);
+    if (rv != nullptr && !rv->FitControl.empty()) line += "  letters " + rv->FitControl;
+    const std::vector<std::string> names = SplitNames(e.ParmNames);
+    const ParmTable* table = rv != nullptr ? rv->Parameters : nullptr;
+    if (table != nullptr && !table->Rows.empty() && table->Rows.size() == names.size() &&
+        std::none_of(table->Rows.begin(), table->Rows.end(),
+                     [](const ParmRow& r) { return r.Form == ParmForm::Component; })) {
+      std::string rules;
+      for (std::size_t k = 0; k < names.size(); ++k)
+        rules += (k > 0 ? "; " : "") + names[k] + " " + Constraint(table->Rows[k], names);
+      line += "  (" + rules + ")";
+    }
+    Con().WriteLn(line);
+  }
 }
 
 // The line that says why a run that ended is not a complete success; empty

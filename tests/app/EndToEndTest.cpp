@@ -441,8 +441,13 @@ TEST(EndToEndFamilies, ListsTheRegisteredFamiliesWithTheirParameters) {
   ProgramRun run = RunProgram({"--families"}, "");
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.console.find("Distribution families ("), 0u);
-  EXPECT_NE(run.console.find("\n  Normal(Mu,Sigma)\n"), std::string::npos);
-  EXPECT_NE(run.console.find("\n  ChiSquare(df)\n"), std::string::npos);
+  // Each family with its default letters and the range of each parameter.
+  EXPECT_NE(run.console.find("\n  Normal(Mu,Sigma)  letters RR  (Mu any value; Sigma > 0)\n"),
+            std::string::npos);
+  EXPECT_NE(run.console.find("\n  Uniform(Min,Max)  letters RR  (Min any value; Max > Min)\n"),
+            std::string::npos);
+  EXPECT_NE(run.console.find("\n  Binomial(N,P)  letters IR  (N > "), std::string::npos);
+  EXPECT_NE(run.console.find("P 0 to 1)\n"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }
 
