@@ -93,5 +93,21 @@ TEST(Examples, ParticipantsGiveOneTabLinePerDataSet) {
   EXPECT_NE(ReadFile("participants.txt").find("** Data set 5:"), std::string::npos);
 }
 
+// The README shows the bundled demo file exactly, as an indented block, and
+// links the manual, which exists.
+TEST(Examples, ReadmeListsTheBundledDemoExactly) {
+  const fs::path root = fs::path(KESTRUM_EXAMPLES_DIR).parent_path();
+  const std::string readme = ReadFile((root / "README.md").string());
+  std::stringstream demo(ReadFile(std::string(KESTRUM_EXAMPLES_DIR) + "/demo.rsp"));
+  std::string block, line;
+  while (std::getline(demo, line)) block += (line.empty() ? "" : "    " + line) + "\n";
+  ASSERT_GT(block.size(), 100u);
+  EXPECT_NE(readme.find("\n\n" + block + "\n"), std::string::npos) << block;
+  for (const char* doc : {"docs/manual.md", "docs/examples.md"}) {
+    EXPECT_NE(readme.find(std::string("(") + doc + ")"), std::string::npos) << doc;
+    EXPECT_TRUE(fs::exists(root / doc)) << doc;
+  }
+}
+
 }  // namespace
 }  // namespace kestrum
