@@ -237,7 +237,10 @@ constexpr IntSetting kFormatSettings[] = {
 void UnrecognisedLine(const TextReader* file, const std::string& raw) {
   Con().WriteLn("WARNING: Ignoring the following unrecognized line from the input file:");
   Con().WriteLn(raw);
-  Con().WriteLn("(" + LineLocation(file) + ")");
+  std::string where = "(";  // built step by step: g++ 12 warns wrongly about "(" + text
+  where += LineLocation(file);
+  where += ')';
+  Con().WriteLn(where);
   Con().Write("Type enter to continue: ");
   Con().Flush();
   std::string answer;

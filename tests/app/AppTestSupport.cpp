@@ -70,8 +70,9 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& i
   const std::string in = here.string() + ".stdin", out = here.string() + ".console";
   WriteFile(in, input);
   std::string command = Quoted(KESTRUM_BINARY);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " < " + Quoted(in) + " > " + Quoted(out) + " 2>&1";
+  // Appended piece by piece: g++ 12 warns wrongly about "text" + string.
+  for (const std::string& a : args) command.append(" ").append(Quoted(a));
+  command.append(" < ").append(Quoted(in)).append(" > ").append(Quoted(out)).append(" 2>&1");
   const int status = std::system(command.c_str());
   ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
   std::filesystem::remove(in);
