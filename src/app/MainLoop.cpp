@@ -50,7 +50,7 @@ struct Reports {
 // Settles a report's name and mode, asking about an existing file; nothing is
 // opened yet, so an answer that ends the run leaves every file as it was.
 OutputFileChoice ChooseReport(const std::string& name) {
-  if (RunSettings.AppendToOutput) return {name, true};  // creates a missing file
+  if (RunSettings.AppendToOutput) return {name, FileExists(name)};  // a missing file is created
   return ChooseOutputFile(name);
 }
 

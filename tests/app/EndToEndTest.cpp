@@ -152,7 +152,7 @@ const EndToEndCase kCases[] = {
      {{"append.txt", "old append\nTitle:\n  New\n\n"}},
      {}},
     {"AppendFileCreatesAMissingReport", "existing", {"@append", "OUTFILE_fresh"}, "", kestrum::ExitIncomplete,
-     kBanner + "Reading parameters from append.rsp\n" + Written("fresh.txt (appended to)") +
+     kBanner + "Reading parameters from append.rsp\n" + Written("fresh.txt") +
          kNoFitCommand + kClosing,
      {{"fresh.txt", "Title:\n  New\n\n"}},
      {}},
