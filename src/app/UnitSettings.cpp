@@ -23,18 +23,23 @@ void SetInversePrecisionP(Real x) {
 void SetInversePrecisionX(Real x) {
   RunSettings.InversePrecisionX = x;
   InversePrecisionX = x;
+  GivenSettings.InversePrecisionX = true;
 }
 void SetMinStepSize(Real x) {
   RunSettings.MinStepSize = x;
   SimplexMinStepSize = x;
+  GivenSettings.MinStepSize = true;
 }
 void SetSimplexStartingStep(Real x) {
   RunSettings.SimplexStartingStep = x;
   SimplexStartingStep = x;
+  GivenSettings.StartingStep = true;
 }
 void SetSimplexMaxIteration(int32_t n) {
   RunSettings.SimplexMaxIteration = n;
   SearchDefaults.MaxIteration = n;
+  GivenSettings.MaxIteration = true;
+  GivenSettings.MaxIterationValue = n;
 }
 
 namespace {
@@ -102,6 +107,8 @@ void ResetUnitSettings() {
   SetSimplexStartingStep(initial.SimplexStartingStep);
   SetSimplexMaxIteration(initial.SimplexMaxIteration);
   SearchDescriptors.fill(SearchDescriptor{});
+  // The initial values are no one's choice: families keep their own.
+  GivenSettings = GivenSearchSettings{};
 }
 
 }  // namespace kestrum

@@ -9,7 +9,9 @@
 // fit operations' arguments (tops 0-based).
 #pragma once
 #include <cstdint>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "distributions/core/GenericRV.hpp"
 #include "estimation/SimplexObj.hpp"
@@ -27,6 +29,7 @@ class FitObj : public SimplexObj {
   int32_t NData;
   ParmVector Vector;
   GenericRV* Dist;
+  int32_t Evaluations = 0;  // every error evaluation of the fit, in any search
 
   FitObj(GenericRV& dist, int32_t n) : NData(n), Dist(&dist) {}
 
@@ -34,10 +37,29 @@ class FitObj : public SimplexObj {
   // into the search point.
   void PackParameters(const std::string& fitControl);
 
+  // The search may hold some packed values fixed: it then moves only the
+  // others, and X holds just those. Hold keeps the values at the positions
+  // marked in held (1-based, over the packed values) where they are now;
+  // Release lets every value move again.
+  void Hold(const std::vector<bool>& held);
+  void Release();
+  // Number of packed values, held or not.
+  int16_t NPacked() const { return nPacked_; }
+  // The packed value at position p (1-based) at the current point.
+  Real PackedValue(int16_t p) const;
+  // Reads every packed value from the distribution's current parameters
+  // (after a family operation changed them); held values take them too.
+  void RepackFromDistribution();
+
  protected:
   // Moves the distribution to the search point: its free parameters are
   // read back from the point and the family re-initialises.
   void MoveToPoint();
+
+ private:
+  int16_t nPacked_ = 0;
+  SimplexObj::Point packed_{};                    // every packed value; held ones are read here
+  std::array<int16_t, SimplexObj::MaxFree + 1> map_{};  // search coordinate -> packed position
 };
 
 class MomentFitObj final : public FitObj {

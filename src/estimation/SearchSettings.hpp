@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Real.hpp"
 
@@ -35,6 +37,21 @@ extern std::string LastConvergenceMessage;
 
 // The best error of the latest fit.
 extern Real LastFitError;
+
+// How the latest fit's search ended, for the reports.
+struct FitSummary {
+  bool Valid = false;            // a fit operation of the estimation unit filled it
+  std::string Message;           // the stop rule of the last search
+  int32_t Evaluations = 0;       // error evaluations of the whole fit
+  int32_t Restarts = 0;          // searches restarted from the best point
+  Real RestartGain = 0;          // how much the restarts lowered the error
+  bool RestartMattered = false;  // ... by more than the acceptable error
+  int16_t FreeCount = 0;         // free parameters packed into the search
+  // Parameters (their indexes in the family's order) that ended at a limit
+  // of their transform, and that limit.
+  std::vector<std::pair<int16_t, Real>> AtLimit;
+};
+extern FitSummary LastFitSummary;
 
 // Start-up of the estimation unit: search defaults and the ten search
 // descriptors take their initial values.

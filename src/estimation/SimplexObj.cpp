@@ -1,5 +1,6 @@
 #include "estimation/SimplexObj.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -159,6 +160,17 @@ void SimplexObj::SimplexSearch() {
   auto noBigImprovement = [this] {
     return EvalCount - EvalCountAtBigImprove > MaxIterSmallImprove;
   };
+  // Every step shorter than MinStepSize: the search can no longer move by
+  // more than the minimum step in any direction, so it has converged even
+  // though the stage cannot finish. The largest step then stands for the
+  // step size.
+  auto stepsBelowMinimum = [&] {
+    Real largest = 0;
+    for (int q = 0; q < n; ++q) largest = std::max(largest, std::fabs(s[q]));
+    if (largest >= MinStepSize) return false;
+    CurStepSize = largest;
+    return true;
+  };
   auto stopInStage = [&] {
     return Finished || EvalCount >= MaxIteration || CurStepSize < MinStepSize || acceptable() ||
            noImprovement() || noBigImprovement();
@@ -213,6 +225,10 @@ void SimplexObj::SimplexSearch() {
             --pending;
           }
           last = LastTrial::Failure;
+          if (stepsBelowMinimum()) {
+            stopped = true;
+            break;
+          }
         }
         if (pending == 0) break;
         if (++k == n) k = 0;

@@ -179,8 +179,9 @@ TEST_F(Simplex, StopRulesAndTheirMessages) {
     int32_t evals;
     const char* message;
   } rows[] = {
-      // The first stage moves sqrt2 in total, less than 10: stop after trial 4.
-      {"min step", Bowl(), [](SimplexObj& s) { s.MinStepSize = 10; }, 4,
+      // Trial 4 leaves both steps at -1.5, below 2, and ends the first
+      // stage, whose total move sqrt2 is below 2 as well: stop after trial 4.
+      {"min step", Bowl(), [](SimplexObj& s) { s.MinStepSize = 2; }, 4,
        "Step size below minimum."},
       // No trial beats a flat error; the count since the last improvement
       // (which starts at 1) exceeds 10 at trial 12.
@@ -227,7 +228,7 @@ TEST_F(Simplex, StageEndingOnATieLeavesTheModelAtTheFinalPoint) {
   FunctionSearch s(
       [](const P& p) { return (p[0] - 1) * (p[0] - 1) + (p[1] - 2.5L) * (p[1] - 2.5L) - 1.25L; },
       {0, 0});
-  s.MinStepSize = 10;
+  s.MinStepSize = 2;
   s.SimplexSearch();
   EXPECT_EQ(s.EvalCount, 4);
   EXPECT_EQ(s.calls[4], (P{1, 4}));
@@ -309,7 +310,8 @@ TEST_F(Simplex, TenDimensionalBowl) {
       },
       {0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   s.SimplexSearch();
-  EXPECT_EQ(s.ConvergenceMessage, "Reached acceptable error level.");
+  // Every step falls below the minimum before the error reaches 1e-10.
+  EXPECT_EQ(s.ConvergenceMessage, "Step size below minimum.");
   ExpectPoint(s.Final(), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1e-5L, "final");
 }
 
@@ -337,4 +339,26 @@ TEST(RotateDirections, ZeroResidualKeepsTheOldDirection) {
   EXPECT_EQ(RotateDirections(3, D, m, A, c), 2);
   const Real want[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
   for (int q = 0; q < 9; ++q) EXPECT_EQ(D[q], want[q]) << q;
+}
+
+// A direction that never succeeds keeps its stage open: its step is halved at
+// every visit. Once every step is below the minimum the search has converged
+// and stops at once, instead of idling until the no-improvement limit.
+TEST_F(Simplex, StopsInsideAStageWhenEveryStepIsBelowTheMinimum) {
+  // The second coordinate starts at its minimum, so no trial along it ever
+  // succeeds and the first stage can never end.
+  FunctionSearch s([](const P& p) { return (p[0] - 1) * (p[0] - 1) + p[1] * p[1] + 5; }, {0, 0});
+  s.StartStepSize = 0.02L;
+  s.MinStepSize = 1e-8L;
+  s.AcceptableError = -1;
+  s.SimplexSearch();
+  EXPECT_EQ(s.ConvergenceMessage, "Step size below minimum.");
+  EXPECT_LT(s.CurStepSize, s.MinStepSize);
+  // 0.02 halves below 1e-8 in 21 failures per direction, with the first
+  // direction's successes in between: about 130 trials, where waiting for
+  // the no-improvement limit takes more than 500.
+  EXPECT_LT(s.EvalCount, 200);
+  ExpectPoint(s.Final(), {1, 0}, 1e-7L, "final point");
+  EXPECT_NEAR(static_cast<double>(s.BestError), 5.0, 1e-13);
+  ExpectModelAtFinalPoint(s);
 }

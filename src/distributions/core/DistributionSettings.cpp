@@ -11,6 +11,14 @@ bool RateParameters = true;
 Real SimplexStartingStep = 0.02L;
 Real SimplexMinStepSize = 1e-8L;
 int32_t SimplexMaxIterDefault = 2000;
+GivenSearchSettings GivenSettings;
+
+void ApplyGivenSettings(GenericRV& rv) {
+  if (GivenSettings.StartingStep) rv.SimplexTol1 = SimplexStartingStep;
+  if (GivenSettings.MinStepSize) rv.SimplexTol2 = SimplexMinStepSize;
+  if (GivenSettings.InversePrecisionX) rv.InversePrecisionX = InversePrecisionX;
+  if (GivenSettings.MaxIteration) rv.SimplexMaxIter = GivenSettings.MaxIterationValue;
+}
 
 void DistributionsStart() {
   InversePrecisionP = 1e-7L;
@@ -20,6 +28,7 @@ void DistributionsStart() {
   SimplexStartingStep = 0.02L;
   SimplexMinStepSize = 1e-8L;
   SimplexMaxIterDefault = 2000;
+  GivenSettings = GivenSearchSettings{};
   NoWarnings = false;
 }
 

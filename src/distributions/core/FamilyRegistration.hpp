@@ -108,6 +108,7 @@ bool RegisterFamilyRow(const FamilyRow& row, InitFn init) {
       return;
     }
     auto made = std::make_unique<RV>();
+    ApplyGivenSettings(*made);
     FactoryArgumentScope arguments;
     if constexpr (std::is_same_v<InitResult, bool>) {
       if (!init(*made, parsed)) return;

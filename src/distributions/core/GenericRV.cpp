@@ -76,6 +76,9 @@ void ParmVector::Reserve(int16_t highest) {
   if (ParmValues.size() < size) {
     ParmValues.resize(size, 0.0L);
     IsInteger.resize(size, false);
+    Forms.resize(size, 'P');
+    Low.resize(size, 0.0L);
+    High.resize(size, 0.0L);
   }
 }
 
@@ -110,7 +113,15 @@ Real& ParmVector::Slot(int16_t pos) {
 
 void ParmVector::PutPlain(Real x) {
   Slot(ValuePos) = x;
+  Forms[static_cast<std::size_t>(ValuePos)] = 'P';
   ++ValuePos;
+}
+
+void ParmVector::RecordForm(char form, Real lo, Real hi) {
+  const auto k = static_cast<std::size_t>(ValuePos - 1);
+  Forms[k] = form;
+  Low[k] = lo;
+  High[k] = hi;
 }
 
 Real ParmVector::GetPlain() {
@@ -119,7 +130,10 @@ Real ParmVector::GetPlain() {
   return x;
 }
 
-void ParmVector::PutLowerBounded(Real x, Real lb) { PutPlain(Transform ? std::sqrt(x - lb) : x); }
+void ParmVector::PutLowerBounded(Real x, Real lb) {
+  PutPlain(Transform ? std::sqrt(x - lb) : x);
+  RecordForm('L', lb, 0);
+}
 
 Real ParmVector::GetLowerBounded(Real lb) {
   Real s = GetPlain();
@@ -136,6 +150,7 @@ void ParmVector::PutBounded(Real x, Real lo, Real hi) {
   } else {
     PutPlain(std::log((x - lo) / (hi - x)) / 0.5L);
   }
+  RecordForm('B', lo, hi);
 }
 
 Real ParmVector::GetBounded(Real lo, Real hi) {

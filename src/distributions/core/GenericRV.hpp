@@ -71,6 +71,20 @@ extern Real SimplexStartingStep;
 extern Real SimplexMinStepSize;
 extern int32_t SimplexMaxIterDefault;
 
+// Settings the user gave in a parameters file or on the command line. They
+// replace every distribution's own values, which are only its defaults.
+struct GivenSearchSettings {
+  bool StartingStep = false;       // SIMPLEXSTARTINGSTEP (value SimplexStartingStep)
+  bool MinStepSize = false;        // MINSTEPSIZE (value SimplexMinStepSize)
+  bool InversePrecisionX = false;  // INVERSEPRECISIONX (value InversePrecisionX)
+  bool MaxIteration = false;       // SIMPLEXMAXITERATION
+  int32_t MaxIterationValue = 0;
+};
+extern GivenSearchSettings GivenSettings;
+class GenericRV;
+// Puts the given settings into rv, over the values its family chose.
+void ApplyGivenSettings(GenericRV& rv);
+
 // Start-up of the unit: InversePrecisionP := 1e-7, InversePrecisionX :=
 // 0.001, BuildDescriptions and RateParameters true, the search settings
 // 0.02, 1e-8 and 2000, NoWarnings false. Tests call it to reset the settings.
@@ -154,7 +168,12 @@ class ParmVector {
   // beyond that makes more (unwritten values read as 0).
   std::vector<Real> ParmValues;
   bool Transform = false;
-  std::vector<bool> IsInteger;  // like ParmValues; recorded, never read
+  std::vector<bool> IsInteger;  // like ParmValues; true for an integer ("I") parameter
+  // Like ParmValues: how each value was stored ('P' plain, 'L' lower-bounded,
+  // 'B' bounded) and the limits of its transform, so that a fit can tell
+  // when a parameter ended at a limit.
+  std::vector<char> Forms;
+  std::vector<Real> Low, High;
   std::string Codes;            // the fit-control letters
   int16_t CodePos = 0;          // next letter of Codes to examine (from 1)
   int16_t ValuePos = 0;         // next element of ParmValues to use (from 1)
@@ -177,6 +196,8 @@ class ParmVector {
 
  private:
   Real& Slot(int16_t pos);
+  // Records the form of the value just stored.
+  void RecordForm(char form, Real lo, Real hi);
 };
 
 class GenericRV {
