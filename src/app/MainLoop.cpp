@@ -181,7 +181,9 @@ void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
     if (!likelihoodFit && observedSum < 1 - GofProportionSumTolerance)
       row(edges[b], rv.GetUpperBound(), 1 - observedSum, 1 - rv.CDF(edges[b]));
   }
-  const int df = b - FreeParameters(fitControl) - 1;
+  // The parameters the fit moved: those it packed into its search (a letter
+  // beyond the family's parameters moves nothing).
+  const int df = b - (LastFitSummary.Valid ? LastFitSummary.FreeCount : FreeParameters(fitControl)) - 1;
   Real p = 0;
   const bool hasP = ChiSquarePValue(chi, df, p);
   if (r.textOn) {
@@ -195,6 +197,25 @@ void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
   if (r.tabOn)
     r.tab << FmtReal(chi, 0, s.ErrorDP) << '\t' << df << '\t'
           << (hasP ? FmtReal(p, 0, s.ProbDP) : std::string("NA"));
+}
+
+// How the fit's search ended: its stop rule, the error evaluations and the
+// restarts, then a warning line for each sign that the result may fall short
+// of the optimum.
+void SearchEndReport(std::ostream& text, GenericRV& rv) {
+  const FitSummary& f = LastFitSummary;
+  if (!f.Valid) return;
+  text << "Search ended: " << f.Message << " (" << f.Evaluations
+       << (f.Evaluations == 1 ? " error evaluation, " : " error evaluations, ") << f.Restarts
+       << (f.Restarts == 1 ? " restart)" : " restarts)") << '\n';
+  if (f.Message == "Reached max number of function evaluations.")
+    text << "Warning: the search stopped at its limit of error evaluations; the fit may not be the best.\n";
+  if (f.RestartMattered)
+    text << "Warning: restarting the search lowered the error by " << RealToStr(f.RestartGain)
+         << "; the first search had stalled.\n";
+  for (const auto& [parm, limit] : f.AtLimit)
+    text << "Warning: parameter " << parm << " (" << RealToStr(rv.ithParm(parm))
+         << ") ended at the limit " << RealToStr(limit) << " of its range.\n";
 }
 
 // True when the current data set holds nothing to fit (a data line whose
@@ -235,6 +256,7 @@ void FitOne(Reports& r, int d, int g) {
     if (entry.FitControlText.empty())
       entry.FitControlText = rv->FitControl.substr(0, MaxFitControlLength);
     const std::string& fc = entry.FitControlText;
+    LastFitSummary = FitSummary{};
     switch (s.FitKind) {
       case MomentsFitKind:
         rv->MomentFit(DataSet.ScoreCount, DataSet.Scores.data(), fc);
@@ -274,6 +296,7 @@ void FitOne(Reports& r, int d, int g) {
         break;
     }
     if (r.textOn) {
+      SearchEndReport(r.text, *rv);
       const SearchDescriptor& sd = SearchDescriptors[static_cast<std::size_t>(g)];
       if (d == 1 || sd.Mode != SearchMode::Simplex)
         ReportSearch(sd, r.text, "Distribution " + IntToStr(g));

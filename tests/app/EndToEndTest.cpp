@@ -227,6 +227,16 @@ std::string UniformFittingLines(const char* range, bool search) {
 
 // The fit kinds with fixed parameters ("FF"), so that every number of the
 // reports has a closed form.
+// How a fit without free parameters ends: one evaluation at the given
+// values. A grid search over them evaluates its one point, runs the search
+// there (one more) and evaluates its best point again.
+const std::string kNoSearch =
+    "Search ended: Estimation is not needed, because there are no free parameters. "
+    "(1 error evaluation, 0 restarts)\n";
+const std::string kGridNoSearch =
+    "Search ended: Estimation is not needed, because there are no free parameters. "
+    "(3 error evaluations, 0 restarts)\n";
+
 std::vector<EndToEndCase> FitCases() {
   std::vector<EndToEndCase> cases;
   {
@@ -237,8 +247,8 @@ std::vector<EndToEndCase> FitCases() {
                          kClosing,
                      {{"mlefixedscores.txt",
                        "Best fitting parameters for distribution 1: Normal(100,15)\n"
-                       "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
-                       "Search mode for Distribution 1: Simplex\n\n"},
+                       "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n" +
+                       kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                       {"mlefixedscores.tab", "1\t100.000\t15.000\t" + F(m2ll / 2, 0, 4) + "\t\n"}},
                      {}});
   }
@@ -250,8 +260,8 @@ std::vector<EndToEndCase> FitCases() {
                      "Sum of squared errors:    29.0000\n"
                      "Moment      Observed      Predicted\n"
                      "Mean          98.000        100.000\n"
-                     "Var          230.000        225.000\n"
-                     "Search mode for Distribution 1: Simplex\n\n"},
+                     "Var          230.000        225.000\n" +
+                     kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                     {"moments.tab",
                      "1\t100.000\t15.000\t   29.0000\t 98.0000\t100.0000\t230.0000\t225.0000\n"}},
                    {}});
@@ -267,8 +277,8 @@ std::vector<EndToEndCase> FitCases() {
                        "             Percentiles\n"
                        "   Value   Observed  Predicted\n"
                        "  0.5000   0.200000 " + F(c1, 10, 6) + "\n"
-                       "  2.0000   0.800000 " + F(c2, 10, 6) + "\n"
-                       "Search mode for Distribution 1: Simplex\n\n"},
+                       "  2.0000   0.800000 " + F(c2, 10, 6) + "\n" +
+                       kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                       {"pctilespct.tab", "1\t1.000\t" + F(sse, 0, 4) + "\t0.5000\t0.200000\t" +
                                              F(c1, 0, 6) + "\t2.0000\t0.800000\t" + F(c2, 0, 6) +
                                              "\n"}},
@@ -293,8 +303,8 @@ std::vector<EndToEndCase> FitCases() {
                        "  1.0000 to   2.0000:             3 " + F(10 * P[1], 14, 3) + "\n"
                        "  2.0000 to   4.0000:             2 " + F(10 * P[2], 14, 3) + "\n"
                        "ChiSquare = " + F(chi, 10, 4) + " with 2 degrees of freedom (p=" +
-                           F(p, 5, 3) + ")\n"
-                       "Search mode for Distribution 1: Simplex\n\n"},
+                           F(p, 5, 3) + ")\n" +
+                       kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                       {"chisqbins.tab", "1\t1.000\t" + F(chi, 0, 4) + "\t2\t" + F(p, 0, 6) + "\n"}},
                      {}});
   }
@@ -305,8 +315,8 @@ std::vector<EndToEndCase> FitCases() {
                      "Best fitting parameters for distribution 1: Exponential(1)\n"
                      "               Range       Observed      Predicted\n"
                      "  0.0000 to  30.0000:            10         10.000\n"
-                     "ChiSquare =     0.0000 with 0 degrees of freedom (p undefined)\n"
-                     "Search mode for Distribution 1: Simplex\n\n"},
+                     "ChiSquare =     0.0000 with 0 degrees of freedom (p undefined)\n" +
+                     kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                     {"onebin.tab", "1\t1.000\t0.0000\t0\tNA\n"}},
                    {}});
   {
@@ -357,8 +367,8 @@ std::vector<EndToEndCase> FitCases() {
                        "  1.0000 to   2.0000:             4          3.000\n"
                        "  2.0000 to   3.0000:             2          1.000\n"
                        "ChiSquare = " + F(chi, 10, 4) + " with 2 degrees of freedom (p=" +
-                           F(p, 5, 3) + ")\n"
-                       "Search mode for Distribution 1: Simplex\n\n"},
+                           F(p, 5, 3) + ")\n" +
+                       kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                       {"discretecounts.tab", "1\t3.000\t0.500\t" + F(m2ll / 2, 0, 4) + "\t" +
                                                  F(chi, 0, 4) + "\t2\t" + F(p, 0, 6) + "\n"}},
                      {}});
@@ -374,10 +384,10 @@ std::vector<EndToEndCase> FitCases() {
                      kBanner + "Reading parameters from column.rsp\n" + FittingLines(3) + kClosing,
                      {{"columncolumns.txt",
                        "** Data set 1:\n" + best + "-2 Ln(Likelihood): " + F(a, 10, 4) +
-                           "\nSearch mode for Distribution 1: Simplex\n\n"
+                           "\n" + kNoSearch + "Search mode for Distribution 1: Simplex\n\n"
                            "** Data set 2:\n" + best + "-2 Ln(Likelihood): " + F(b, 10, 4) +
-                           "\n\n** Data set 3:\n" + best + "-2 Ln(Likelihood): " + F(c, 10, 4) +
-                           "\n\n"},
+                           "\n" + kNoSearch + "\n** Data set 3:\n" + best + "-2 Ln(Likelihood): " + F(c, 10, 4) +
+                           "\n" + kNoSearch + "\n"},
                       {"columncolumns.tab", "1\t0.000\t1.000\t" + F(a / 2, 0, 4) + "\t\n2\t0.000\t1.000\t" +
                                                 F(b / 2, 0, 4) + "\t\n3\t0.000\t1.000\t" +
                                                 F(c / 2, 0, 4) + "\t\n"}},
@@ -392,9 +402,9 @@ std::vector<EndToEndCase> FitCases() {
     cases.push_back({"RptLayoutDataSets", "fits", {"@rpt"}, "", 0,
                      kBanner + "Reading parameters from rpt.rsp\n" + FittingLines(2) + kClosing,
                      {{"rpt.txt", "** Data set 1:\n" + best + "-2 Ln(Likelihood): " + F(a, 10, 4) +
-                                      "\nSearch mode for Distribution 1: Simplex\n\n"
+                                      "\n" + kNoSearch + "Search mode for Distribution 1: Simplex\n\n"
                                       "** Data set 2:\n" + best + "-2 Ln(Likelihood): " +
-                                      F(b, 10, 4) + "\n\n"},
+                                      F(b, 10, 4) + "\n" + kNoSearch + "\n"},
                       {"rpt.tab", "1\t0.000\t1.000\t" + F(a / 2, 0, 4) + "\t\n2\t0.000\t1.000\t" +
                                       F(b / 2, 0, 4) + "\t\n"}},
                      {}});
@@ -405,7 +415,7 @@ std::vector<EndToEndCase> FitCases() {
     cases.push_back({"GridSearchReport", "fits", {"@grid"}, "", 0,
                      kBanner + "Reading parameters from grid.rsp\n" + FittingLines(1) + kClosing,
                      {{"grid.txt", "Best fitting parameters for distribution 1: Normal(0,1)\n"
-                                   "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n"
+                                   "-2 Ln(Likelihood): " + F(m2ll, 10, 4) + "\n" + kGridNoSearch +
                                    "Search mode for Distribution 1: GridSearch\n"
                                    "  Simplex at each starting point: Never\n"
                                    "  Parameter       Min       Max    NSteps\n"
