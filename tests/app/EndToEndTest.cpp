@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -533,6 +534,56 @@ TEST(EndToEndFit, NormalLikelihoodFitFindsTheClosedFormEstimates) {
   EXPECT_NEAR(fields[0], mean, 1e-4L);
   EXPECT_NEAR(fields[1], sd, 1e-4L);
   EXPECT_NEAR(fields[2], minusLnL, 1e-6L);
+}
+
+// Forty scores spread evenly over the quantiles of Normal(100, 15) (a
+// simple fixed sample; any sample would do).
+std::string FortyScores() {
+  std::string data;
+  for (int i = 1; i <= 40; ++i) data += F(100 + 15 * std::tan((i - 20.5L) / 41 * 2.4L) / 4, 0, 3) + "\n";
+  return data;
+}
+
+// The report after a fit says how its search ended: the stop rule, the error
+// evaluations and the restarts. The degrees of freedom of the goodness of fit
+// count the parameters the fit moved: Normal has two, whatever the number of
+// letters (40 scores make round(sqrt(40) - 0.5) = 6 bins: 6 - 2 - 1 = 3).
+TEST(EndToEndFit, ReportSaysHowTheSearchEndedAndCountsMovedParameters) {
+  ScopedTempDir dir;
+  test::WriteFile("obs.dat", FortyScores());
+  test::WriteFile("fit.rsp", "NDISTS 1\nNormal(90,10) RRR\nMLEFIT obs.dat\n");
+  const ProgramRun run = RunProgram({"@fit"}, "");
+  ASSERT_EQ(run.code, 0) << run.console;
+  const std::string report = ReadFile("fitobs.txt");
+  EXPECT_NE(report.find(" with 3 degrees of freedom "), std::string::npos) << report;
+  const std::regex ended(
+      "\nSearch ended: Step size below minimum\\. \\([0-9]+ error evaluations, [1-5] "
+      "restarts?\\)\nSearch mode for Distribution 1: Simplex\n");
+  EXPECT_TRUE(std::regex_search(report, ended)) << report;
+  EXPECT_EQ(report.find("Warning:"), std::string::npos) << report;
+}
+
+// A limit on the evaluations given in the parameters file applies to every
+// family, also to those that choose their own limit (Cauchy's is 10000): the
+// search makes one trial after its start, is not restarted, and says so.
+TEST(EndToEndFit, EvaluationLimitFromTheParametersFileReachesEveryFamily) {
+  for (const char* spec : {"Normal(90,10)", "Cauchy(90,10)"}) {
+    ScopedTempDir dir;
+    test::WriteFile("obs.dat", FortyScores());
+    test::WriteFile("fit.rsp", std::string("SIMPLEXMAXITERATION 1\nNDISTS 1\n") + spec +
+                                   "\nMLEFIT obs.dat\n");
+    const ProgramRun run = RunProgram({"@fit"}, "");
+    ASSERT_EQ(run.code, 0) << run.console;
+    const std::string report = ReadFile("fitobs.txt");
+    // The start and the one trial, which lowers the error (both starts lie
+    // below the scores), so the model stays there.
+    EXPECT_NE(report.find("Search ended: Reached max number of function evaluations. "
+                          "(2 error evaluations, 0 restarts)\n"
+                          "Warning: the search stopped at its limit of error evaluations; the "
+                          "fit may not be the best.\n"),
+              std::string::npos)
+        << spec << "\n" << report;
+  }
 }
 
 }  // namespace
