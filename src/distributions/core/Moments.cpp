@@ -206,7 +206,11 @@ Real GenericRV::Skewness() {
 
 Real GenericRV::Kurtosis() {
   Real v = Variance();
+  // CenMoment starts with Mean, which clears the warning code: a warning
+  // of Variance is kept apart so that it is not lost.
+  const int32_t varianceWarning = LastWarningCode;
   Real k = CenMoment(4);
+  if (varianceWarning != 0 && LastWarningCode == 0) LastWarningCode = varianceWarning;
   if (LastWarningCode != 0) return 0;
   if (v != 0) return k / (v * v);
   Warning(8, "Cannot compute Kurtosis because variance is zero.");

@@ -177,6 +177,24 @@ TEST(MomentsSummaries, ZeroDivisorsWarn) {
   EXPECT_EQ(onePoint.MeanMedianSkew(), 0);  // SD 0
 }
 
+// A warning raised inside Variance makes Kurtosis fail, although the Mean
+// inside CenMoment clears the warning code on the way.
+TEST(MomentsSummaries, KurtosisFailsAfterAWarningOfVariance) {
+  CapturedConsole con;
+  class VarianceWarns : public PDFOnlyUniform {
+   public:
+    VarianceWarns() { MarkClosedForm({Fn::Variance}); }
+    Real Variance() override {
+      LastWarningCode = 0;
+      Warning(8, "Variance did not converge.");
+      return 0.1L;
+    }
+  } rv;
+  EXPECT_EQ(rv.Kurtosis(), 0);
+  EXPECT_EQ(LastWarningCode, 8);
+  EXPECT_EQ(con.Output(), "   Warning:  Variance did not converge.\n");
+}
+
 TEST(MomentsSummaries, NegativeVarianceIsReported) {
   CapturedConsole con;
   class BadVariance : public NothingContinuous {
