@@ -8,7 +8,7 @@
 
 namespace kestrum {
 
-void Console::Write(std::string_view text) {
+void Console::Emit(std::string_view text) {
   DoWrite(text);
   for (char c : text) {
     if (c == '\n' || c == '\r')
@@ -16,6 +16,26 @@ void Console::Write(std::string_view text) {
     else
       ++column_;
   }
+}
+
+unsigned long Console::NextSerial() {
+  static unsigned long next = 0;
+  return ++next;
+}
+
+void Console::Settle() {
+  if (deferred_.empty()) return;
+  const std::string line = std::move(deferred_);
+  deferred_.clear();
+  if (column_ != 1) Emit("\n");
+  Emit(line);
+  Emit("\n");
+}
+
+void Console::Write(std::string_view text) {
+  Settle();
+  ++writes_;
+  Emit(text);
 }
 
 void Console::WriteLn(std::string_view text) {
@@ -56,7 +76,10 @@ void SetConsole(Console* console) { installed = console; }
 StdConsole::StdConsole()
     : outIsTerminal_(isatty(STDOUT_FILENO) != 0), inIsTerminal_(isatty(STDIN_FILENO) != 0) {}
 
-StdConsole::~StdConsole() { std::fflush(stdout); }
+StdConsole::~StdConsole() {
+  Settle();
+  std::fflush(stdout);
+}
 
 void StdConsole::DoWrite(std::string_view text) {
   if (text.empty()) return;  // an empty view may carry a null pointer, which fwrite rejects

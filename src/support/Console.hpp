@@ -33,10 +33,26 @@ class Console {
   // 1-based column where the next character will be written.
   int CursorColumn() const { return column_; }
 
+  // A line held back until something else is written (or Settle is called):
+  // it is then written on its own line first. A later Defer replaces it.
+  void Defer(std::string line) { deferred_ = std::move(line); }
+  // Writes the deferred line now, if there is one.
+  void Settle();
+  // Number of writes so far, the deferred line's not counted: equal counts
+  // mean nothing was written in between.
+  unsigned long WriteCount() const { return writes_; }
+  // Tells console objects apart, even one made where another was.
+  unsigned long Serial() const { return serial_; }
+
   // Sets the text colour; only a terminal receives colour codes.
   virtual void SetColor(TextColor color) = 0;
 
  protected:
+  // Drops the deferred line and counts as a write.
+  void StartAfresh() {
+    deferred_.clear();
+    ++writes_;
+  }
   virtual void DoWrite(std::string_view text) = 0;
   virtual bool DoReadLine(std::string& line) = 0;
   virtual int DoReadKey() = 0;
@@ -45,8 +61,14 @@ class Console {
   virtual bool EchoesLines() const { return false; }
 
  private:
+  void Emit(std::string_view text);
+
   int column_ = 1;
   bool keyLineOpen_ = false;  // a key was read and its line has not ended
+  std::string deferred_;
+  unsigned long writes_ = 0;
+  unsigned long serial_ = NextSerial();
+  static unsigned long NextSerial();
 };
 
 // The console in use.
@@ -81,8 +103,16 @@ class CaptureConsole final : public Console {
   void Flush() override {}
   void SetColor(TextColor) override {}
 
-  const std::string& Output() const { return output_; }
-  void ClearOutput() { output_.clear(); }
+  // Everything written, the deferred line included.
+  const std::string& Output() {
+    Settle();
+    return output_;
+  }
+  // Forgets what was written; a warning after it is not a repeat.
+  void ClearOutput() {
+    output_.clear();
+    StartAfresh();
+  }
   void AddInput(std::string_view more) { input_.append(more); }
 
  protected:

@@ -12,6 +12,7 @@ void StartOwnLine() {
 }
 
 void EndRun(int exitCode) {
+  Con().Settle();
   Con().Flush();
   throw RunStop{exitCode};
 }
@@ -53,13 +54,34 @@ void RunTimeInputError(std::string_view what) {
   EndRun(ExitIOError);
 }
 
+namespace {
+// The latest warning line written, how often it came again since, and the
+// console's write count after it: a warning identical to it with nothing
+// written in between is counted instead of printed.
+struct RepeatedWarning {
+  std::string line;
+  int32_t repeats = 0;
+  unsigned long writes = 0;
+  unsigned long console = 0;
+} lastWarning;
+}  // namespace
+
 void Warning(int32_t code, std::string_view text) {
   LastWarningCode = code;
   if (NoWarnings) return;
-  StartOwnLine();
   std::string line = "   Warning:  ";
   line += text;
-  Con().WriteLn(line);
+  Console& con = Con();
+  if (lastWarning.console == con.Serial() && con.WriteCount() == lastWarning.writes &&
+      line == lastWarning.line) {
+    ++lastWarning.repeats;
+    // The count includes the first, printed one.
+    con.Defer(line + " (repeated " + std::to_string(lastWarning.repeats + 1) + " times)");
+    return;
+  }
+  StartOwnLine();
+  con.WriteLn(line);
+  lastWarning = {std::move(line), 0, con.WriteCount(), con.Serial()};
 }
 
 void RunWarning(std::string_view text) {

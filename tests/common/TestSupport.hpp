@@ -20,7 +20,7 @@ class CapturedConsole {
   CapturedConsole(const CapturedConsole&) = delete;
   CapturedConsole& operator=(const CapturedConsole&) = delete;
 
-  const std::string& Output() const { return console_.Output(); }
+  const std::string& Output() { return console_.Output(); }
   void Clear() { console_.ClearOutput(); }
   CaptureConsole& Console() { return console_; }
 

@@ -79,6 +79,36 @@ TEST(Warnings, PrintedUnlessSwitchedOff) {
   NoWarnings = false;
 }
 
+// Identical warnings one after another print once, and once more with their
+// count when something else is written or the run stops; a different
+// warning or other text in between starts a new count. Every call still
+// sets the code.
+TEST(Warnings, IdenticalConsecutiveWarningsAreCounted) {
+  CapturedConsole con;
+  const std::string x = "   Warning:  CIntegral did not converge.\n";
+  for (int i = 0; i < 300; ++i) Warning(8, "CIntegral did not converge.");
+  LastWarningCode = 0;
+  Warning(8, "CIntegral did not converge.");
+  EXPECT_EQ(LastWarningCode, 8);
+  Con().Write("...Fitting...");
+  Warning(8, "CIntegral did not converge.");
+  Warning(4, "Rejected.");
+  Warning(4, "Rejected.");
+  Warning(8, "CIntegral did not converge.");
+  EXPECT_EQ(con.Output(), x + "   Warning:  CIntegral did not converge. (repeated 301 times)\n"
+                              "...Fitting...\n" +
+                              x + "   Warning:  Rejected.\n"
+                                  "   Warning:  Rejected. (repeated 2 times)\n" +
+                              x);
+  // A stop writes the pending count before it ends the run.
+  con.Clear();
+  Warning(8, "Again.");
+  Warning(8, "Again.");
+  EXPECT_EQ(StopCode([] { HaltWithMessage("Stopped."); }), 0);
+  EXPECT_EQ(con.Output(),
+            "   Warning:  Again.\n   Warning:  Again. (repeated 2 times)\nStopped.\n");
+}
+
 // A stop or a warning that comes in the middle of a console line (a progress
 // line) starts a line of its own; at the start of a line nothing is added.
 TEST(MessageLines, StartOnALineOfTheirOwn) {

@@ -135,7 +135,7 @@ TEST(GenericRVSlots, MissingFamilyOperationsHaltOrWarn) {
   EXPECT_EQ(con.Output(),
             "   Warning:  Cannot report parameters for requested distrib.\n"
             "   Warning:  Cannot set parameters for requested distrib.\n"
-            "   Warning:  Cannot set parameters for requested distrib.\n");
+            "   Warning:  Cannot set parameters for requested distrib. (repeated 2 times)\n");
   con.Clear();
   rv.BinsWrite("never-written.bins");
   EXPECT_EQ(LastWarningCode, 11);
@@ -220,7 +220,8 @@ TEST(ParmVectorOps, BoundedSaturatesAtTheLimits) {
   EXPECT_EQ(v.GetBounded(2, 5), 2);
   EXPECT_EQ(LastWarningCode, 8);
   EXPECT_EQ(v.GetBounded(2, 5), 5);
-  EXPECT_EQ(con.Output(), "   Warning:  Overflow in Logit.\n   Warning:  Overflow in Logit.\n");
+  EXPECT_EQ(con.Output(),
+            "   Warning:  Overflow in Logit.\n   Warning:  Overflow in Logit. (repeated 2 times)\n");
 }
 
 TEST(ParmVectorOps, WithoutTransformValuesPassUnchanged) {

@@ -280,8 +280,10 @@ TEST(FamilyParameters, IthParmReturnsTheParametersInRegistrationOrder) {
     EXPECT_EQ(LastWarningCode, 11);
     (void)rv->ithParm(static_cast<int16_t>(rv->NParms + 1));
     rv->ResetParm(static_cast<int16_t>(rv->NParms + 1), 1);
+    // The second, identical warning is counted on the first one's line.
     EXPECT_EQ(console.Output(), W("Tried to retrieve illegal parameter in " + family) +
-                                    W("Tried to retrieve illegal parameter in " + family) +
+                                    W("Tried to retrieve illegal parameter in " + family +
+                                      " (repeated 2 times)") +
                                     W("Tried to reset illegal parameter of " + family));
     EXPECT_EQ(rv->ithParm(1), c.parms[0]) << c.spec << " changed by an illegal reset";
     EXPECT_TRUE(rv->Initialized);

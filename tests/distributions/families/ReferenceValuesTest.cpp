@@ -8,6 +8,8 @@
 // two samples, against its closed relation to Student's t.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <boost/math/distributions/beta.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/exponential.hpp>
@@ -244,8 +246,11 @@ TEST(ReferenceValues, EveryRowMatchesItsSource) {
   // fall short of NearlyOne far out (its tail terms are cut at 1e-4 of the
   // sum), so that its upper bound comes from the fallback search.
   std::string rest = console.Output();
-  const std::string note = "   Warning:  CDF of NoncentralF asymptoted below NearlyOne.\n";
-  for (std::size_t at; (at = rest.find(note)) != std::string::npos;) rest.erase(at, note.size());
+  // Consecutive notes are counted on one line.
+  rest = std::regex_replace(rest,
+                            std::regex("   Warning:  CDF of NoncentralF asymptoted below NearlyOne\\."
+                                       "( \\(repeated [0-9]+ times\\))?\n"),
+                            "");
   EXPECT_EQ(rest, "");
 }
 
