@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
+#include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -27,7 +29,7 @@ ExGaussianRV::ExGaussianRV() {
       LowerBounded<&ExGaussianRV::Rate>(0)
   };
   static constexpr ParmTable Table{"ExGaussian", "RRR", Rows, ReinitWith<&ExGaussianRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-10L, 10000);
 }
@@ -52,8 +54,9 @@ void ExGaussianRV::StoreParameters(Real mu, Real sigma, Real rate) {
   UpperBound = mu + NormalBoundSDs * sigma + StandardExponential->InverseCDF(1 - 1e-35L) / rate;
 }
 
+// The density follows the formula on the whole line, so that a far outlier
+// costs its true log-density; the practical bounds serve the numerical routes.
 Real ExGaussianRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
   // With z = (x - Mu)/Sigma: e = Rate Sigma (Rate Sigma/2 - z), and the
   // normal factor is P(Z > Rate Sigma - z), whose tail exponential combined
   // with e is exp(-z^2/2).
@@ -85,6 +88,19 @@ Real ExGaussianRV::Random() {
 
 Real ExGaussianRV::Mean() { return Mu + 1 / Rate; }
 Real ExGaussianRV::Variance() { return 1 / (Rate * Rate) + Sigma * Sigma; }
+
+// The normal stage adds Sigma^2 to the second cumulant and nothing above it;
+// the exponential stage adds (m-1)! tau^m to the m-th. So the third central
+// moment is 2 tau^3 and the fourth 3 Sigma^4 + 6 Sigma^2 tau^2 + 9 tau^4.
+Real ExGaussianRV::CenMoment(int16_t n) {
+  if (n < 0 || n > MaxCumulantOrder) return GenericRV::CenMoment(n);
+  const Real tau = 1 / Rate;
+  const Real s2 = Sigma * Sigma;
+  return CentralMomentFromCumulants(n, [tau, s2](int m) {
+    const Real exponential = FactorialOfOneLess(m) * PowerOf(tau, m);
+    return m == 2 ? exponential + s2 : exponential;
+  });
+}
 
 void ExGaussianUnitStart() {
   RegisterFamilyRow<ExGaussianRV>(

@@ -30,6 +30,7 @@ class ExGaussianRV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
+  Real CenMoment(int16_t n) override;
 
   // New slot after the base table.
   virtual void Init(Real mu, Real sigma, Real rate);

@@ -124,8 +124,10 @@ void ExWaldRV::Init(Real mu, Real sigma, Real a, Real lambda) {
   AcceptParms({mu, sigma, a, lambda});
 }
 
+// The density and distribution function follow the formula over the whole
+// support x > 0; the practical bounds serve the numerical routes only.
 Real ExWaldRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
+  if (x <= 0) return 0;
   if (Disc >= 0) {
     // Lambda exp(e) times WaldK's distribution function, the exponential
     // folded into the Wald terms' own: exp(e) can be far beyond the range of
@@ -140,12 +142,12 @@ Real ExWaldRV::PDF(Real x) {
 }
 
 Real ExWaldRV::CDF(Real x) {
-  if (x <= LowerBound) return 0;
-  if (x >= UpperBound) return 1;
+  if (x <= 0) return 0;
   const Real f = WaldPart.CDF(x) - PDF(x) / Lambda;
   // The two terms nearly cancel far left, where their approximations can
   // leave the difference a hair below 0.
-  return f < 0 ? 0 : f;
+  if (f < 0) return 0;
+  return f > 1 ? 1 : f;
 }
 
 Real ExWaldRV::Random() {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/FamilyUnits.hpp"
@@ -22,7 +23,7 @@ ExponentialRV* StandardExponential = nullptr;
 ExponentialRV::ExponentialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ExponentialRV::Rate>(0)};
   static constexpr ParmTable Table{"Exponential", "R", Rows, ReinitWith<&ExponentialRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment,
                                           Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
@@ -65,6 +66,12 @@ Real ExponentialRV::Random() {
 
 Real ExponentialRV::Mean() { return 1 / Rate; }
 Real ExponentialRV::Variance() { return 1 / (Rate * Rate); }
+// The m-th cumulant of the exponential is (m-1)!/Rate^m.
+Real ExponentialRV::CenMoment(int16_t n) {
+  if (n < 0 || n > MaxCumulantOrder) return GenericRV::CenMoment(n);
+  const Real tau = 1 / Rate;
+  return CentralMomentFromCumulants(n, [tau](int m) { return FactorialOfOneLess(m) * PowerOf(tau, m); });
+}
 Real ExponentialRV::SkewCubeRoot() { return PowerOf(2 * PowerOf(Variance(), 1.5L), 1.0L / 3); }
 Real ExponentialRV::Skewness() { return 2; }
 Real ExponentialRV::Kurtosis() { return 9; }

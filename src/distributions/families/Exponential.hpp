@@ -19,6 +19,7 @@ class ExponentialRV : public GenericRV {
   Real InverseCDF(Real p) override;
   Real Mean() override;
   Real Variance() override;
+  Real CenMoment(int16_t n) override;
   Real SkewCubeRoot() override;
   Real Skewness() override;
   Real Kurtosis() override;

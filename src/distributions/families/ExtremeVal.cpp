@@ -32,15 +32,16 @@ void ExtremeValRV::Init(Real alpha, Real beta) {
   AcceptParms({alpha, beta});
 }
 
+// The density and distribution function follow the formula on the whole
+// line; the practical bounds serve the numerical routes only.
 Real ExtremeValRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
   const Real l = (Alpha - x) * invBeta_;
+  if (l > MaxLnArg) return 0;
   return std::exp(l - std::exp(l)) * invBeta_;
 }
 
 Real ExtremeValRV::CDF(Real x) {
-  if (x <= LowerBound) return 0;
-  if (x >= UpperBound) return 1;
+  if ((Alpha - x) * invBeta_ > MaxLnArg) return 0;
   return std::exp(-std::exp((Alpha - x) * invBeta_));
 }
 

@@ -46,14 +46,13 @@ void GenErrRV::Init(Real mu, Real scale, Real shape) {
   AcceptParms({mu, scale, shape});
 }
 
+// The density and distribution function follow the formula on the whole
+// line; the practical bounds serve the numerical routes only.
 Real GenErrRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
   return Norm * std::exp(-PowerOf(std::fabs(x - Mu), Shape) * invTwoScale_);
 }
 
 Real GenErrRV::CDF(Real x) {
-  if (x <= LowerBound) return 0;
-  if (x >= UpperBound) return 1;
   const Real y = x - Mu;
   const Real g = GammaPart.CDF(PowerOf(std::fabs(y), Shape) * invShapeTwoScale_) / 2;
   return y < 0 ? 0.5L - g : 0.5L + g;

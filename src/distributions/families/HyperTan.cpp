@@ -27,19 +27,19 @@ void HyperTanRV::Init(Real scale) {
   AcceptParms({scale});
 }
 
+// The density and distribution function follow the formula over the whole
+// support x >= 0; the practical bounds serve the numerical routes only.
 Real HyperTanRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
+  if (x < 0) return 0;
+  if (Scale * x > MaxLnArg / 2) return 0;
   const Real e = std::exp(Scale * x);
   const Real s = e + 1 / e;
   return 4 * Scale / (s * s);
 }
 
 Real HyperTanRV::CDF(Real x) {
-  if (x <= LowerBound) return 0;
-  if (x > UpperBound) return 1;
-  const Real e = std::exp(Scale * x);
-  const Real inv = 1 / e;
-  return (e - inv) / (e + inv);
+  if (x <= 0) return 0;
+  return std::tanh(Scale * x);
 }
 
 Real HyperTanRV::InverseCDF(Real p) {

@@ -30,9 +30,11 @@ void LogisticRV::Init(Real mu, Real beta) {
   AcceptParms({mu, beta});
 }
 
+// The density follows the formula on the whole line; the practical bounds
+// serve the numerical routes only. It is symmetric about Mu, and the
+// exponential of minus the distance cannot overflow.
 Real LogisticRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
-  const Real e = std::exp((x - Mu) * invBeta_);
+  const Real e = std::exp(-std::fabs(x - Mu) * invBeta_);
   const Real onePlus = 1 + e;
   return e * invBeta_ / (onePlus * onePlus);
 }

@@ -86,8 +86,9 @@ void NormalRV::Init(Real mu, Real sigma) {
   AcceptParms({mu, sigma});
 }
 
+// The density follows the formula on the whole line, so that a far outlier
+// costs its true log-density; the practical bounds serve the numerical routes.
 Real NormalRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
   const Real z = (x - Mu) * invSigma_;
   return std::exp(-z * z / 2) * densityScale_;
 }

@@ -49,14 +49,18 @@ void Pareto1RV::Init(Real k, Real a) {
   AcceptParms({k, a});
 }
 
+// The density and distribution function follow the formula over the whole
+// support x >= K; the practical upper bound serves the numerical routes only.
 Real Pareto1RV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
+  if (x < K) return 0;
   return PowerOf(x, NegAPlus1) * densityScale_;
 }
 
 Real Pareto1RV::CDF(Real x) {
-  if (x < LowerBound) return 0;
-  if (x >= UpperBound) return 1;
+  if (x < K) return 0;
+  // Beyond the largest real lies all the mass there is (a tiny shape puts
+  // the 1 - 1e-6 point out there).
+  if (x >= BigReal) return 1;
   return 1 - PowerOf(K / x, A);
 }
 

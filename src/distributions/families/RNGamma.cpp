@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/Exponential.hpp"
@@ -17,7 +18,7 @@ namespace kestrum {
 RNGammaRV::RNGammaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&RNGammaRV::N>(0), LowerBounded<&RNGammaRV::Rate>(0)};
   static constexpr ParmTable Table{"RNGamma", "RR", Rows, ReinitWith<&RNGammaRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -91,6 +92,12 @@ Real RNGammaRV::Random() {
 
 Real RNGammaRV::Mean() { return N / Rate; }
 Real RNGammaRV::Variance() { return N / (Rate * Rate); }
+// The m-th cumulant of the gamma is N (m-1)!/Rate^m.
+Real RNGammaRV::CenMoment(int16_t n) {
+  if (n < 0 || n > MaxCumulantOrder) return GenericRV::CenMoment(n);
+  const Real tau = 1 / Rate;
+  return CentralMomentFromCumulants(n, [this, tau](int m) { return N * FactorialOfOneLess(m) * PowerOf(tau, m); });
+}
 
 void RNGammaUnitStart() {
   RegisterFamilyRow<RNGammaRV>(

@@ -30,14 +30,15 @@ void RayleighRV::Init(Real sigma) {
   AcceptParms({sigma});
 }
 
+// The density and distribution function follow the formula over the whole
+// support x >= 0; the practical bounds serve the numerical routes only.
 Real RayleighRV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
+  if (x < 0) return 0;
   return x * invSigmaSq_ * std::exp(-x * x * halfInvSigmaSq_);
 }
 
 Real RayleighRV::CDF(Real x) {
-  if (x <= LowerBound) return 0;
-  if (x >= UpperBound) return 1;
+  if (x <= 0) return 0;
   return 1 - std::exp(-x * x * halfInvSigmaSq_);
 }
 

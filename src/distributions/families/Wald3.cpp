@@ -50,16 +50,20 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   AcceptParms({mu, sigma, a});
 }
 
+// The density and distribution function follow the formula over the whole
+// support x > 0; the practical bounds serve the numerical routes only.
 Real Wald3RV::PDF(Real x) {
-  if (x < LowerBound || x > UpperBound) return 0;
+  if (x <= 0) return 0;
   const Real d = A - x * Mu;
-  return densityScale_ / (x * std::sqrt(x)) * std::exp(-d * d / (x * TwoSigmaSq));
+  const Real e = -d * d / (x * TwoSigmaSq);
+  if (e < MinLnArg) return 0;
+  return densityScale_ / (x * std::sqrt(x)) * std::exp(e);
 }
 
 Real Wald3RV::CDF(Real x) {
-  if (x >= UpperBound) return 1;
-  if (x <= LowerBound) return 0;
-  return ClosedCDF<false>(x, 0);
+  if (x <= 0) return 0;
+  const Real f = ClosedCDF<false>(x, 0);
+  return f > 1 ? 1 : f;
 }
 
 Real Wald3RV::CDFTimesExp(Real x, Real s) const { return ClosedCDF<true>(x, s); }

@@ -42,16 +42,17 @@ void WeibullRV::Init(Real scale, Real power, Real origin) {
   AcceptParms({scale, Power, origin});
 }
 
+// The density and distribution function follow the formula over the whole
+// support x > Origin; the practical bounds serve the numerical routes only.
 Real WeibullRV::PDF(Real x) {
-  if (x <= LowerBound || x >= UpperBound) return 0;
+  if (x <= Origin) return 0;
   const Real z = (x - Origin) / Scale;
   const Real zPowerLess1 = PowerOf(z, Power - 1);
   return (Power / Scale) * zPowerLess1 * std::exp(-z * zPowerLess1);
 }
 
 Real WeibullRV::CDF(Real x) {
-  if (x <= LowerBound) return 0;
-  if (x >= UpperBound) return 1;
+  if (x <= Origin) return 0;
   const Real z = (x - Origin) / Scale;
   return 1 - std::exp(-PowerOf(z, Power));
 }

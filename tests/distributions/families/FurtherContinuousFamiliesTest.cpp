@@ -379,7 +379,7 @@ TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettin
       {"Cosine", "", {Fn::PDF, Fn::CDF}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
       {"Quick", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment}, 0, 0, 0, 0, 0, 0, 0, 0},
       {"UniGap", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random}, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"RNGamma", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random},
+      {"RNGamma", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random},
        1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 0, 0},
   };
   // The base defaults, from an object of a family that keeps them all.

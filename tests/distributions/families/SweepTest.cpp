@@ -79,9 +79,12 @@ const std::map<std::string, Example>& Examples() {
       // beyond the other stage, Wald3's at its 1 - 1e-6 point; Wald3's
       // asymptotic second term enters the ex-Wald's density and distribution
       // function differently (up to 4e-4 of that term).
-      {"ExGaussian", {"ExGaussian(0,1,0.5)", 1e-8L, 1e-5L, 1e-6L, 4000}},
-      {"ExGaussMn", {"ExGaussMn(0,1,2)", 1e-8L, 1e-5L, 1e-6L, 4000}},
-      {"ExGaussRat", {"ExGaussRat(0,2,0.5)", 1e-8L, 1e-5L, 1e-6L, 4000}},
+      // The exact higher central moments include the tail beyond 14
+      // exponential means that the generic integrals cut (171 against
+      // 170.99977 for the fourth).
+      {"ExGaussian", {"ExGaussian(0,1,0.5)", 1e-8L, 1e-5L, 3e-6L, 4000}},
+      {"ExGaussMn", {"ExGaussMn(0,1,2)", 1e-8L, 1e-5L, 3e-6L, 4000}},
+      {"ExGaussRat", {"ExGaussRat(0,2,0.5)", 1e-8L, 1e-5L, 3e-6L, 4000}},
       {"ExpoNo", {"ExpoNo(0,1)", 1e-8L, 1e-5L, 1e-6L, 4000}},
       {"Wald3", {"Wald3(1,1,1)", 1e-3L, 1e-5L, 1e-3L, 4000}},
       {"ExWald", {"ExWald(1,1,1,0.25)", 1e-8L, 1e-5L, 1e-5L, 4000}},
