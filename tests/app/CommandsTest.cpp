@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "app/RunSettings.hpp"
 #include "app/UnitSettings.hpp"
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/Registry.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "numerics/FuncObj.hpp"
@@ -288,6 +290,28 @@ const EffectCase kEffects[] = {
        EXPECT_EQ(InversePrecisionX, 0.5L);
        EXPECT_EQ(SimplexMinStepSize, 1e-6L);
        EXPECT_EQ(SimplexStartingStep, 0.1L);
+     }},
+    // Settings given by the user replace the values a family chooses for
+    // itself (Cauchy's are 0.1, 1e-7, 10000 and 1e-8); without them the
+    // family keeps its own.
+    {"GivenSearchSettingsReachEveryFamily",
+     "INVERSEPRECISIONX 0.5\nMINSTEPSIZE 1e-6\nSIMPLEXSTARTINGSTEP 0.3\nSIMPLEXMAXITERATION 77\n",
+     [] {
+       std::unique_ptr<GenericRV> rv;
+       ASSERT_TRUE(MakeDistributionOK(rv, "Cauchy(0,1)") && rv);
+       EXPECT_EQ(rv->InversePrecisionX, 0.5L);
+       EXPECT_EQ(rv->SimplexTol2, 1e-6L);
+       EXPECT_EQ(rv->SimplexTol1, 0.3L);
+       EXPECT_EQ(rv->SimplexMaxIter, 77);
+     }},
+    {"FamiliesKeepTheirOwnSearchSettingsByDefault", "TITLE own\n",
+     [] {
+       std::unique_ptr<GenericRV> rv;
+       ASSERT_TRUE(MakeDistributionOK(rv, "Cauchy(0,1)") && rv);
+       EXPECT_EQ(rv->InversePrecisionX, 1e-8L);
+       EXPECT_EQ(rv->SimplexTol2, 1e-7L);
+       EXPECT_EQ(rv->SimplexTol1, 0.1L);
+       EXPECT_EQ(rv->SimplexMaxIter, 10000);
      }},
 };
 

@@ -45,8 +45,9 @@ void RNGammaRV::Init(Real n, Real rate) {
 
 Real RNGammaRV::PDF(Real x) {
   // At the origin the density is taken as 0, as for the integer-stage gamma
-  // (below one stage it has a pole there).
-  if (x <= LowerBound || x > UpperBound) return 0;
+  // (below one stage it has a pole there). Above 0 the density follows the
+  // formula, beyond the practical upper bound too.
+  if (x <= 0) return 0;
   return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
 }
 
