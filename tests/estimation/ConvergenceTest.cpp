@@ -288,20 +288,20 @@ TEST(IntegerParameters, GammaStagesSettleOnTheBestInteger) {
   EXPECT_EQ(console.Output(), "");
 }
 
-// Three moments of an ex-Gaussian, matched exactly by ExGaussian(400, 30,
-// 0.02): mean 400 + 50, variance 30^2 + 50^2, third central moment 2 50^3.
-// The exact higher moment keeps the fit off the generic integral, which
-// fails as Sigma shrinks.
+// Three moments of an ex-Gaussian, matched exactly by ExGaussian(400, 5,
+// 0.01): mean 400 + 100, variance 5^2 + 100^2, third central moment
+// 2 100^3. The exact higher moment keeps the fit off the generic integral,
+// which fails as Sigma shrinks.
 TEST(MomentFits, ExGaussianMatchesThreeMoments) {
   EstimationStart();
   CapturedConsole console;
   std::unique_ptr<GenericRV> rv;
   ASSERT_TRUE(MakeDistributionOK(rv, "ExGaussian(400,40,0.01)") && rv);
-  const L targets[] = {0, 450, 3400, 250000};
+  const L targets[] = {0, 500, 10025, 2000000};
   rv->MomentFit(3, targets, rv->FitControl);
   EXPECT_NEAR(D(rv->ithParm(1)), 400, 1e-3);
-  EXPECT_NEAR(D(rv->ithParm(2)), 30, 1e-3);
-  EXPECT_NEAR(D(rv->ithParm(3)), 0.02, 1e-8);
+  EXPECT_NEAR(D(rv->ithParm(2)), 5, 1e-3);
+  EXPECT_NEAR(D(rv->ithParm(3)), 0.01, 1e-8);
   EXPECT_LT(D(LastFitError), 1e-6);
   EXPECT_EQ(console.Output(), "");
 }
