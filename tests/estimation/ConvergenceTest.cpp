@@ -306,4 +306,32 @@ TEST(MomentFits, ExGaussianMatchesThreeMoments) {
   EXPECT_EQ(console.Output(), "");
 }
 
+// Scores that are all equal drive a normal's Sigma to its limit 0: the fit
+// says so, as it says when a restart lowered the error by more than the
+// acceptable error (a moment fit whose first search stops on small steps).
+TEST(FitSummary, ParameterAtItsLimitAndRestartsThatMattered) {
+  EstimationStart();
+  CapturedConsole console;
+  std::unique_ptr<GenericRV> rv;
+  ASSERT_TRUE(MakeDistributionOK(rv, "Normal(10,2)") && rv);
+  NoWarnings = true;
+  const L same[] = {0, 12, 12, 12, 12, 12};
+  rv->MLFit(5, same, "RR");
+  NoWarnings = false;
+  ASSERT_EQ(LastFitSummary.AtLimit.size(), 1u) << rv->Description;
+  EXPECT_EQ(LastFitSummary.AtLimit[0].first, 2);
+  EXPECT_EQ(LastFitSummary.AtLimit[0].second, 0);
+  EXPECT_EQ(LastFitSummary.FreeCount, 2);
+  EXPECT_GT(LastFitSummary.Evaluations, 0);
+
+  // Mean 3, variance 4 and central moments 0 and 48 of Normal(3, 2).
+  ASSERT_TRUE(MakeDistributionOK(rv, "Normal(0,1)") && rv);
+  const L four[] = {0, 3, 4, 0, 48};
+  rv->MomentFit(4, four, "RR");
+  EXPECT_LE(LastFitError, 1e-10L);
+  EXPECT_GE(LastFitSummary.Restarts, 1);
+  EXPECT_TRUE(LastFitSummary.RestartMattered);
+  EXPECT_TRUE(LastFitSummary.AtLimit.empty());
+}
+
 }  // namespace
