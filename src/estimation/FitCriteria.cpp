@@ -277,11 +277,14 @@ void SettleIntegers(FitObj& fit, GenericRV& dist, const std::vector<bool>& isInt
 
 // Free parameters that ended at a limit of their transform: a lower-bounded
 // one shrunk to a millionth of its starting distance from the bound (or onto
-// it), a bounded one within 1e-8 of either end of its range.
+// it), a bounded one within 1e-8 of either end of its range. An integer
+// parameter at its lowest value is an ordinary result and is not reported.
 void FindParametersAtLimits(const FitObj& fit, const ParmVector& start,
-                            const std::vector<int16_t>& parmIndex, FitSummary& summary) {
+                            const std::vector<int16_t>& parmIndex,
+                            const std::vector<bool>& isInteger, FitSummary& summary) {
   for (int16_t p = 1; p <= fit.NPacked(); ++p) {
     const auto k = static_cast<std::size_t>(p);
+    if (isInteger[k]) continue;
     const Real s = fit.PackedValue(p);
     const Real s0 = start.ParmValues[k];
     const Real lo = start.Low[k];
@@ -340,7 +343,7 @@ void RunMainFit(FitObj& fit, GenericRV& dist, const std::string& fitControl) {
   summary.Message = fit.ConvergenceMessage;
   summary.Evaluations = fit.Evaluations;
   summary.RestartMattered = summary.RestartGain > RestartTolerance(fit);
-  if (fit.NPacked() >= 1) FindParametersAtLimits(fit, start, parmIndex, summary);
+  if (fit.NPacked() >= 1) FindParametersAtLimits(fit, start, parmIndex, isInteger, summary);
   LastFitSummary = summary;
 }
 
