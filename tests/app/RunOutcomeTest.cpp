@@ -155,7 +155,8 @@ long double MinusTwoLnLStandardNormal(const std::vector<long double>& x) {
 
 std::string LikelihoodReport(const std::string& spec, long double m2ll) {
   return "Best fitting parameters for distribution 1: " + spec + "\n-2 Ln(Likelihood): " +
-         F(m2ll, 10, 4) + "\nSearch mode for Distribution 1: Simplex\n\n";
+         F(m2ll, 10, 4) + "\nSearch ended: Estimation is not needed, because there are no free parameters. "
+                                      "(1 error evaluation, 0 restarts)\nSearch mode for Distribution 1: Simplex\n\n";
 }
 
 // Input that used to be refused or misread is now read as meant.
@@ -187,7 +188,8 @@ std::vector<RunCase> AcceptedCases() {
                      "Moment      Observed      Predicted\n"
                      "Mean          98.000        100.000\n"
                      "Var          230.000        225.000\n"
-                     "Search mode for Distribution 1: Simplex\n\n"}}});
+                     "Search ended: Estimation is not needed, because there are no free parameters. "
+                                      "(1 error evaluation, 0 restarts)\nSearch mode for Distribution 1: Simplex\n\n"}}});
   // Under the RPT layout no lead character is eaten from inline lines.
   cases.push_back({"InlineScoresUnderTheRptLayout",
                    {{"run.rsp", "RPTFORMAT\nNDISTS 1\nNormal(0,1) FF\nMLEFIT 2\n1\n2\n"}},
@@ -212,7 +214,8 @@ std::vector<RunCase> AcceptedCases() {
                        kFitting + kNoFree + "Report written: run.txt\n" + kClosing,
                    {{"run.txt", "Best fitting parameters for distribution 1: Normal(0,1)\n"
                                 "-2 Ln(Likelihood): " + F(m2ll, 10, 4) +
-                                    "\nSearch mode for Distribution 1: Simplex\n\n"}}});
+                                    "\nSearch ended: Estimation is not needed, because there are no free parameters. "
+                                      "(1 error evaluation, 0 restarts)\nSearch mode for Distribution 1: Simplex\n\n"}}});
   return cases;
 }
 
@@ -269,7 +272,8 @@ std::vector<RunCase> TableCases() {
                                       F(10 * p1, 14, 3) + "\n  2.0000 to   3.0000:             4 " +
                                       F(10 * p2, 14, 3) + "\nChiSquare = " + F(chi, 10, 4) +
                                       " with 1 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
-                                      "Search mode for Distribution 1: Simplex\n\n"}}});
+                                      "Search ended: Estimation is not needed, because there are no free parameters. "
+                                      "(1 error evaluation, 0 restarts)\nSearch mode for Distribution 1: Simplex\n\n"}}});
   }
   {
     // RPT bins whose proportions (.3 and .2 of N = 10) leave mass above the
@@ -294,7 +298,8 @@ std::vector<RunCase> TableCases() {
                                           "  6.0000 to  10.0000:             5          4.000\n"
                                           "ChiSquare = " + F(chi, 10, 4) +
                                           " with 1 degrees of freedom (p=" + F(p, 5, 3) + ")\n"
-                                          "Search mode for Distribution 1: Simplex\n\n"}}});
+                                          "Search ended: Estimation is not needed, because there are no free parameters. "
+                                      "(1 error evaluation, 0 restarts)\nSearch mode for Distribution 1: Simplex\n\n"}}});
   }
   {
     // Goodness-of-fit bins equal in x after a likelihood fit of Normal(0,1)
@@ -331,7 +336,8 @@ std::vector<RunCase> TableCases() {
                            "\n  0.0000 to   0.5000:             6 " + F(e[2], 14, 3) +
                            "\n  0.5000 to  20.0000:             8 " + F(e[3], 14, 3) +
                            "\nChiSquare = " + F(chi, 10, 4) + " with 3 degrees of freedom (p=" +
-                           F(p, 5, 3) + ")\nSearch mode for Distribution 1: Simplex\n\n"}}});
+                           F(p, 5, 3) + ")\nSearch ended: Estimation is not needed, because there are no free parameters. "
+                                      "(1 error evaluation, 0 restarts)\nSearch mode for Distribution 1: Simplex\n\n"}}});
   }
   return cases;
 }
