@@ -292,6 +292,24 @@ TEST(IntegerParameters, GammaStagesSettleOnTheBestInteger) {
 // 0.01): mean 400 + 100, variance 5^2 + 100^2, third central moment
 // 2 100^3. The exact higher moment keeps the fit off the generic integral,
 // which fails as Sigma shrinks.
+// The 10th, 50th and 90th percentiles of Normal(100, 15) (100 -+ 15 z_0.9,
+// z_0.9 from Boost.Math), fitted from Normal(0,1), whose bounds lie far below
+// every score: the misfit must not jump as the upper bound moves past them.
+TEST(PercentileFits, ANormalStartedFarAwayReachesThePercentiles) {
+  CapturedConsole console;
+  const L z = bm::quantile(bm::normal_distribution<L>(), 0.9L);
+  Real x[] = {0, 100 - 15 * z, 100, 100 + 15 * z};
+  Real p[] = {0, 0.1L, 0.5L, 0.9L};
+  std::unique_ptr<GenericRV> rv;
+  ASSERT_TRUE(MakeDistributionOK(rv, "Normal(0,1)") && rv);
+  rv->PctileFit(3, x, p, "RR");
+  // The misfit is in probability and the search stops once it is below
+  // 1e-10, which leaves the parameters within about 1e-3 of the truth.
+  EXPECT_NEAR(D(rv->ithParm(1)), 100, 1e-3);
+  EXPECT_NEAR(D(rv->ithParm(2)), 15, 1e-3);
+  EXPECT_LE(D(LastFitError), 1e-9);
+}
+
 TEST(MomentFits, ExGaussianMatchesThreeMoments) {
   EstimationStart();
   CapturedConsole console;

@@ -358,16 +358,17 @@ TEST_F(Fits, YesNoFitsUseTheRunWideSearchSettings) {
   EXPECT_EQ(LastConvergenceMessage, "Reached max number of function evaluations.");
 }
 
-// A percentile point outside the support costs its squared distance to the
-// bound, whatever the distribution function gives there: x = -3 below the
-// lower bound 0 with p = 0.5 costs 9; x = 13 above the upper bound 10 with
-// p = 0.5 costs 9 more. A point below the bound with p = 0 is judged by its
-// probability misfit, (F(-1) - 0)^2 = 0.
-TEST_F(Fits, PercentilesOutsideTheSupportCostTheirDistance) {
+// A percentile point outside the support is measured on the value axis, as a
+// point just inside a bound where the distribution function is flat:
+// 100 (x - Q(p))^2, so that the misfit does not jump as a bound moves past
+// the point. With Q(0.5) = 5 (the generic quantile, good to 0.001): x = -3
+// costs 6400 and x = 13 costs 6400 more. A point below the bound with p = 0
+// is judged by its probability misfit, (F(-1) - 0)^2 = 0.
+TEST_F(Fits, PercentilesOutsideTheSupportCostTheirValueMisfit) {
   RangeTestRV rv(0, 10);
   const Real x[4] = {0, -3, 13, -1};
   const Real p[4] = {0, 0.5L, 0.5L, 0};
   PctileFitObj fit(rv, 3, x, p);
   fit.PackParameters("RR");
-  EXPECT_EQ(fit.Error(), 18);
+  EXPECT_NEAR(static_cast<double>(fit.Error()), 12800, 4);
 }

@@ -375,22 +375,18 @@ Real GenericRV::MomentFitError(int32_t n, const Real targets[]) {
 Real GenericRV::PctileFitError(int32_t n, const Real x[], const Real p[]) {
   Real s = 0;
   for (int32_t i = 1; i <= n; ++i) {
-    Real d;
-    if (x[i] < LowerBound && p[i] > 0) {
-      d = LowerBound - x[i];
-    } else if (x[i] > UpperBound && p[i] < 1) {
-      d = x[i] - UpperBound;
-    } else {
-      Real f = CDF(x[i]);
-      if ((f <= 1e-35L && p[i] > 1e-6L) || (f >= AlmostOne && p[i] < NearlyOne)) {
-        // The distribution function is flat here: measure the misfit on the
-        // value axis instead.
-        Real e = x[i] - InverseCDF(p[i]);
-        s += 100 * e * e;
-        continue;
-      }
-      d = f - p[i];
+    // Beyond the support, or where the distribution function is flat, the
+    // misfit is measured on the value axis. A score beyond a bound is
+    // measured the same way as one just inside it, so the misfit does not
+    // jump when a bound moves past a score (a jump the search cannot cross).
+    const bool outside = (x[i] < LowerBound && p[i] > 0) || (x[i] > UpperBound && p[i] < 1);
+    const Real f = outside ? 0 : CDF(x[i]);
+    if (outside || (f <= 1e-35L && p[i] > 1e-6L) || (f >= AlmostOne && p[i] < NearlyOne)) {
+      const Real e = x[i] - InverseCDF(p[i]);
+      s += 100 * e * e;
+      continue;
     }
+    const Real d = f - p[i];
     s += d * d;
   }
   return s;

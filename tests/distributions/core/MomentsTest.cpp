@@ -363,9 +363,9 @@ TEST(PctileFitErrorMeasure, MisfitsByRegion) {
     double expected, tolerance;
     const char* why;
   } rows[] = {
-      {-0.5L, 0.2L, 0.25, 1e-15, "below the support with p > 0: distance to the bound"},
+      {-0.5L, 0.2L, 100 * 0.49, 0.15, "below the support with p > 0: value-axis misfit 100 (x - Q(p))^2"},
       {-0.5L, 0, 0, 1e-15, "below the support with p = 0: probability misfit F - p = 0"},
-      {1.5L, 0.5L, 0.25, 1e-15, "above the support with p < 1: distance to the bound"},
+      {1.5L, 0.5L, 100 * 1.0, 0.2, "above the support with p < 1: value-axis misfit"},
       {0.3L, 0.5L, 0.04, 1e-15, "inside: (F - p)^2"},
       {0, 0.5L, 100 * 0.25, 0.1, "F = 0 with p > 1e-6: value-axis misfit 100 (x - Q(p))^2"},
       {1, 0.5L, 100 * 0.25, 0.1, "F = 1 with p < NearlyOne: value-axis misfit"},
@@ -378,7 +378,7 @@ TEST(PctileFitErrorMeasure, MisfitsByRegion) {
   // Several points add up.
   Real x[] = {0, -0.5L, 0.3L};
   Real p[] = {0, 0.2L, 0.5L};
-  EXPECT_NEAR(D(rv.PctileFitError(2, x, p)), 0.29, 1e-15);
+  EXPECT_NEAR(D(rv.PctileFitError(2, x, p)), 49.04, 0.15);
 }
 
 // ---------------------------------------------------------------------------
