@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "FitTestFamilies.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "estimation/FitCriteria.hpp"
 #include "estimation/RunSearch.hpp"
@@ -59,7 +60,6 @@ Real MinusLnL(const Real* x, int n, Real mu, Real sigma) {
   return n * std::log(sigma * std::sqrt(2 * 3.14159265358979323846264L)) + s / (2 * sigma * sigma);
 }
 
-double D(Real x) { return static_cast<double>(x); }
 
 }  // namespace
 
@@ -68,12 +68,12 @@ TEST_F(Fits, LikelihoodFitFindsTheClosedFormEstimates) {
   rv.MLFit(kN, kScores, "RR");
   const Real mean = SampleMean(kScores, kN);
   const Real sd = RootMeanSquare(kScores, kN, mean);
-  EXPECT_NEAR(D(rv.Mu), D(mean), 1e-6);
-  EXPECT_NEAR(D(rv.Sigma), D(sd), 1e-6);
-  EXPECT_NEAR(D(LastFitError), D(MinusLnL(kScores, kN, mean, sd)), 1e-9);
+  EXPECT_NEAR_REAL(rv.Mu, mean, 1e-6);
+  EXPECT_NEAR_REAL(rv.Sigma, sd, 1e-6);
+  EXPECT_NEAR_REAL(LastFitError, MinusLnL(kScores, kN, mean, sd), 1e-9);
   EXPECT_NE(LastConvergenceMessage, "Reached acceptable error level.");
   // The distribution is left at the final point, whose error is LastFitError.
-  EXPECT_NEAR(D(-rv.LnLikelihood(kN, kScores)), D(LastFitError), 1e-12);
+  EXPECT_NEAR_REAL(-rv.LnLikelihood(kN, kScores), LastFitError, 1e-12);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -88,9 +88,9 @@ TEST_F(Fits, LikelihoodErrorMayBeNegative) {
   const Real mean = SampleMean(scaled, kN);
   const Real sd = RootMeanSquare(scaled, kN, mean);
   EXPECT_LT(LastFitError, 0);
-  EXPECT_NEAR(D(LastFitError), D(MinusLnL(scaled, kN, mean, sd)), 1e-9);
-  EXPECT_NEAR(D(rv.Mu), D(mean), 1e-8);
-  EXPECT_NEAR(D(rv.Sigma), D(sd), 1e-8);
+  EXPECT_NEAR_REAL(LastFitError, MinusLnL(scaled, kN, mean, sd), 1e-9);
+  EXPECT_NEAR_REAL(rv.Mu, mean, 1e-8);
+  EXPECT_NEAR_REAL(rv.Sigma, sd, 1e-8);
   EXPECT_NE(LastConvergenceMessage, "Reached acceptable error level.");
   EXPECT_GT(rv.inits.size(), 50u);
 }
@@ -111,14 +111,14 @@ TEST_F(Fits, FitControlLettersChooseWhatMoves) {
     const Real mu = row.muFree ? mean : 95;
     const Real sigma = row.sigmaFree ? RootMeanSquare(kScores, kN, mu) : 12;
     if (row.muFree)
-      EXPECT_NEAR(D(rv.Mu), D(mu), 1e-6) << row.letters;
+      EXPECT_NEAR_REAL(rv.Mu, mu, 1e-6) << row.letters;
     else
       EXPECT_EQ(rv.Mu, 95) << row.letters;
     if (row.sigmaFree)
-      EXPECT_NEAR(D(rv.Sigma), D(sigma), 1e-6) << row.letters;
+      EXPECT_NEAR_REAL(rv.Sigma, sigma, 1e-6) << row.letters;
     else
       EXPECT_EQ(rv.Sigma, 12) << row.letters;
-    EXPECT_NEAR(D(LastFitError), D(MinusLnL(kScores, kN, mu, sigma)), 1e-9) << row.letters;
+    EXPECT_NEAR_REAL(LastFitError, MinusLnL(kScores, kN, mu, sigma), 1e-9) << row.letters;
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(Fits, AllFixedFitsNothing) {
   rv.MLFit(kN, kScores, "FF");
   EXPECT_EQ(rv.Mu, 95);
   EXPECT_EQ(rv.Sigma, 12);
-  EXPECT_NEAR(D(LastFitError), D(MinusLnL(kScores, kN, 95, 12)), 1e-12);
+  EXPECT_NEAR_REAL(LastFitError, MinusLnL(kScores, kN, 95, 12), 1e-12);
   EXPECT_EQ(con.Output(),
             "...Fitting data set   1, distribution   1...\n"
             "!  Estimation is not needed, because there are no free parameters.\n");
@@ -163,8 +163,8 @@ TEST_F(Fits, MomentFitThatCanMatchStopsAtAcceptableError) {
     rv.MomentFit(row.n, row.targets, "RR");
     EXPECT_EQ(LastConvergenceMessage, "Reached acceptable error level.") << row.n;
     EXPECT_LE(LastFitError, 1e-10L) << row.n;
-    EXPECT_NEAR(D(rv.Mu), 3, 1e-5) << row.n;
-    EXPECT_NEAR(D(rv.Sigma * rv.Sigma), 4, 1e-5) << row.n;
+    EXPECT_NEAR_REAL(rv.Mu, 3, 1e-5) << row.n;
+    EXPECT_NEAR_REAL(rv.Sigma * rv.Sigma, 4, 1e-5) << row.n;
     EXPECT_LE(rv.MomentFitError(row.n, row.targets), 1e-10L) << row.n;
   }
 }
@@ -179,8 +179,8 @@ TEST_F(Fits, PercentileFitRecoversTheGeneratingNormal) {
   for (int i = 1; i <= 5; ++i) x[i] = 10 + 3 * boost::math::quantile(standard, p[i]);
   NormalTestRV rv(8, 2);
   rv.PctileFit(5, x, p, "RR");
-  EXPECT_NEAR(D(rv.Mu), 10, 1e-3);
-  EXPECT_NEAR(D(rv.Sigma), 3, 1e-3);
+  EXPECT_NEAR_REAL(rv.Mu, 10, 1e-3);
+  EXPECT_NEAR_REAL(rv.Sigma, 3, 1e-3);
   EXPECT_LE(LastFitError, 1e-10L);
 }
 
@@ -195,8 +195,8 @@ TEST_F(Fits, ChiSquareFitRecoversTheGeneratingNormal) {
     props[i] = boost::math::cdf(truth, tops[i]) - boost::math::cdf(truth, tops[i - 1]);
   NormalTestRV rv(0, 1);
   rv.ChiSqFit(4, tops, props, "RR");
-  EXPECT_NEAR(D(rv.Mu), 0.3, 1e-3);
-  EXPECT_NEAR(D(rv.Sigma), 1.2, 1e-3);
+  EXPECT_NEAR_REAL(rv.Mu, 0.3, 1e-3);
+  EXPECT_NEAR_REAL(rv.Sigma, 1.2, 1e-3);
   EXPECT_LE(LastFitError, 1e-10L);
 }
 
@@ -280,8 +280,8 @@ TEST_F(Fits, GridSearchFitEndsAtTheEstimates) {
   NormalTestRV rv(0, 1);
   rv.MLFit(kN, kScores, "RR");
   const Real mean = SampleMean(kScores, kN);
-  EXPECT_NEAR(D(rv.Mu), D(mean), 1e-6);
-  EXPECT_NEAR(D(rv.Sigma), D(RootMeanSquare(kScores, kN, mean)), 1e-6);
+  EXPECT_NEAR_REAL(rv.Mu, mean, 1e-6);
+  EXPECT_NEAR_REAL(rv.Sigma, RootMeanSquare(kScores, kN, mean), 1e-6);
   EXPECT_EQ(d.Searches, 1);
   // The grid's first point: mu = 80, sigma = 1^2.
   EXPECT_EQ(rv.inits[1], (std::pair<Real, Real>(80, 1)));
@@ -335,9 +335,9 @@ TEST_F(Fits, YesNoFitsMatchSaturatedData) {
   for (const Row& row : rows) {
     NormalTestRV rv(0.5L, 2);
     row.fit(rv, x, trials, counts, guessCounts);
-    EXPECT_NEAR(D(rv.Mu), 0, 1e-4) << row.name;
-    EXPECT_NEAR(D(rv.Sigma), D(sigma), 1e-4) << row.name;
-    EXPECT_NEAR(D(LastFitError), D(row.error), D(row.tol)) << row.name;
+    EXPECT_NEAR_REAL(rv.Mu, 0, 1e-4) << row.name;
+    EXPECT_NEAR_REAL(rv.Sigma, sigma, 1e-4) << row.name;
+    EXPECT_NEAR_REAL(LastFitError, row.error, row.tol) << row.name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "SearchTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "estimation/SimplexObj.hpp"
@@ -29,8 +30,8 @@ class Simplex : public ::testing::Test {
 void ExpectPoint(const P& got, const P& want, Real tol, const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
   for (std::size_t i = 0; i < got.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(got[i]), static_cast<double>(want[i]),
-                static_cast<double>(tol))
+    EXPECT_NEAR_REAL(got[i], want[i],
+                tol)
         << what << " coordinate " << i + 1;
 }
 
@@ -92,7 +93,7 @@ TEST_F(Simplex, TrialSequenceRotatesTowardsTheStageProgress) {
                     {1 + r, 1 - r},  {1 + r / 2, 1 + r / 2}};
   ASSERT_EQ(s.calls.size(), 8u);  // the last trial improved: no re-evaluation
   for (std::size_t i = 0; i < 8; ++i) ExpectPoint(s.calls[i], want[i], 1e-15L, "trial");
-  EXPECT_NEAR(static_cast<double>(s.CurStepSize), std::sqrt(2.0), 1e-15);
+  EXPECT_NEAR_REAL(s.CurStepSize, std::sqrt(2.0), 1e-15);
   EXPECT_EQ(s.EvalCount, 7);
   EXPECT_EQ(s.ConvergenceMessage, "Reached max number of function evaluations.");
 }
@@ -324,11 +325,11 @@ TEST(RotateDirections, GramSchmidtOnTheRenewedDirections) {
   const Real m[3] = {1, 2, 3};
   Real A[9], c[3];
   const Real len = RotateDirections(3, D, m, A, c);
-  EXPECT_NEAR(static_cast<double>(len), std::sqrt(14.0), 1e-15);
+  EXPECT_NEAR_REAL(len, std::sqrt(14.0), 1e-15);
   const Real s14 = std::sqrt(14.0L), s182 = std::sqrt(182.0L), s13 = std::sqrt(13.0L);
   const Real want[9] = {1 / s14,    2 / s14,  3 / s14, -13 / s182, 2 / s182,
                         3 / s182,   0,        -3 / s13, 2 / s13};
-  for (int q = 0; q < 9; ++q) EXPECT_NEAR(static_cast<double>(D[q]), static_cast<double>(want[q]), 1e-15) << q;
+  for (int q = 0; q < 9; ++q) EXPECT_NEAR_REAL(D[q], want[q], 1e-15) << q;
 }
 
 TEST(RotateDirections, ZeroResidualKeepsTheOldDirection) {

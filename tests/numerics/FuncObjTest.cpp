@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "NearL.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "numerics/FuncObj.hpp"
 
@@ -69,7 +69,7 @@ TEST(Integral, EmptyOrReversedRangeIsZeroWithoutEvaluation) {
 TEST(Integral, SquareOnUnitIntervalConverges) {
   CapturedConsole con;
   LambdaFn f([](Real x) { return x * x; });
-  EXPECT_NEAR_L(f.Integral(0, 1), 1.0L / 3, 1e-7L);  // closed form 1/3
+  EXPECT_NEAR_REAL(f.Integral(0, 1), 1.0L / 3, 1e-7L);  // closed form 1/3
   EXPECT_EQ(con.Output(), "");
   EXPECT_EQ(LastWarningCode, 0);
 }
@@ -118,7 +118,7 @@ TEST(TrapezoidIntegral, RefinementsAndEvaluationCounts) {
     LambdaFn f(r.f);
     const TrapezoidResult res = TrapezoidIntegral(f, r.a, r.b, r.absTol, r.relTol, r.minIter);
     EXPECT_EQ(res.converged, r.converged) << r.what;
-    EXPECT_NEAR_L(res.value, r.expected, r.tol) << r.what;
+    EXPECT_NEAR_REAL(res.value, r.expected, r.tol) << r.what;
     if (r.calls >= 0) {
       EXPECT_EQ(f.calls, r.calls) << r.what;
     }
@@ -153,7 +153,7 @@ TEST(Zero, FindsRootsOfIncreasingFunctions) {
   for (const Row& r : rows) {
     CapturedConsole con;
     LambdaFn f(r.f);
-    EXPECT_NEAR_L(f.Zero(r.below, r.above, r.tol), r.root, r.xTol) << r.what;
+    EXPECT_NEAR_REAL(f.Zero(r.below, r.above, r.tol), r.root, r.xTol) << r.what;
     EXPECT_EQ(con.Output(),
               r.widened ? "Warning from VFuncObj RealFunctionObject.Zero: Starting points do not "
                           "bracket zero.\n"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-#include "NearL.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -36,13 +36,13 @@ TEST(Gamma, LanczosSeriesAgainstBoost) {
                      10,    20.5L, 50,  100,   171.5L, 500,  1000,  1650, 1750};
   for (Real x : xs) {
     const Real g = boost::math::tgamma(x);
-    EXPECT_NEAR_L(GammaFn(x) / g, 1, 2e-10L) << static_cast<double>(x);
-    EXPECT_NEAR_L(LnGamma(x), boost::math::lgamma(x), 2e-10L) << static_cast<double>(x);
+    EXPECT_NEAR_REAL(GammaFn(x) / g, 1, 2e-10L) << static_cast<double>(x);
+    EXPECT_NEAR_REAL(LnGamma(x), boost::math::lgamma(x), 2e-10L) << static_cast<double>(x);
   }
-  EXPECT_NEAR_L(GammaFn(5), 24, 24 * 2e-10L);
-  EXPECT_NEAR_L(GammaFn(0.5L), std::sqrt(kPi), 2e-10L);
-  EXPECT_NEAR_L(LnGamma(1), 0, 2e-10L);
-  EXPECT_NEAR_L(LnGamma(2), 0, 2e-10L);
+  EXPECT_NEAR_REAL(GammaFn(5), 24, 24 * 2e-10L);
+  EXPECT_NEAR_REAL(GammaFn(0.5L), std::sqrt(kPi), 2e-10L);
+  EXPECT_NEAR_REAL(LnGamma(1), 0, 2e-10L);
+  EXPECT_NEAR_REAL(LnGamma(2), 0, 2e-10L);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -65,7 +65,7 @@ TEST(BetaFn, AgainstClosedFormsAndBoost) {
       {100, 0.5L, boost::math::beta(100.0L, 0.5L)},
   };
   // Three ln Gamma errors of 2e-10 each.
-  for (const Row& r : rows) EXPECT_NEAR_L(BetaFn(r.a, r.b) / r.expected, 1, 6e-10L);
+  for (const Row& r : rows) EXPECT_NEAR_REAL(BetaFn(r.a, r.b) / r.expected, 1, 6e-10L);
 }
 
 TEST(PowerOf, GuardedCasesAndClosedForms) {
@@ -78,7 +78,7 @@ TEST(PowerOf, GuardedCasesAndClosedForms) {
       {2, 0.5L, 1.41421356237309504880168872420969808L},
   };
   for (const Row& r : rows)
-    EXPECT_NEAR_L(PowerOf(r.base, r.power), r.expected, 1e-17L * std::fabs(r.expected))
+    EXPECT_NEAR_REAL(PowerOf(r.base, r.power), r.expected, 1e-17L * std::fabs(r.expected))
         << static_cast<double>(r.base) << " " << static_cast<double>(r.power);
   EXPECT_EQ(con.Output(), "");
 }
@@ -141,13 +141,13 @@ TEST(TimesExp, ProductBeyondTheRangeOfExp) {
               {1e-200L, 11500}, {3, 2},         {3, -2}};
   for (const Row& r : rows) {
     const Real v = TimesExp(r.a, r.b);
-    EXPECT_NEAR_L(std::log(v), std::log(r.a) + r.b, 1e-14L * std::fabs(r.b))
+    EXPECT_NEAR_REAL(std::log(v), std::log(r.a) + r.b, 1e-14L * std::fabs(r.b))
         << static_cast<double>(r.a) << " " << static_cast<double>(r.b);
   }
   // A negative factor keeps its sign.
-  EXPECT_NEAR_L(std::log(-TimesExp(-1e-10L, 11360)), std::log(1e-10L) + 11360, 1e-10L);
+  EXPECT_NEAR_REAL(std::log(-TimesExp(-1e-10L, 11360)), std::log(1e-10L) + 11360, 1e-10L);
   EXPECT_EQ(TimesExp(0, 12000), 0);
-  EXPECT_NEAR_L(TimesExp(3, 2), 3 * 7.389056098930650227230427460575L, 1e-17L);  // 3 e^2
+  EXPECT_NEAR_REAL(TimesExp(3, 2), 3 * 7.389056098930650227230427460575L, 1e-17L);  // 3 e^2
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -163,7 +163,7 @@ TEST(BinomCoef, SmallCasesAndBoost) {
   };
   // A few hundred rounded products and quotients.
   for (const Row& r : rows)
-    EXPECT_NEAR_L(BinomCoef(r.n, r.k), r.expected, 1e-16L * r.expected) << r.n << " " << r.k;
+    EXPECT_NEAR_REAL(BinomCoef(r.n, r.k), r.expected, 1e-16L * r.expected) << r.n << " " << r.k;
 }
 
 TEST(LnBinomCoef, EdgesAndLargeArguments) {
@@ -188,7 +188,7 @@ TEST(LnBinomCoef, EdgesAndLargeArguments) {
       {32767, 100, lnC(32767, 100), 1e-12L},
   };
   for (const Row& r : rows)
-    EXPECT_NEAR_L(LnBinomCoef(r.n, r.k), r.expected, r.tol) << r.n << " " << r.k;
+    EXPECT_NEAR_REAL(LnBinomCoef(r.n, r.k), r.expected, r.tol) << r.n << " " << r.k;
 }
 
 TEST(GammaIntegral, BothBranchesAgainstBoost) {
@@ -205,12 +205,12 @@ TEST(GammaIntegral, BothBranchesAgainstBoost) {
   };
   for (const Row& r : rows) {
     const Real got = GammaIntegral(r.x, r.p, boost::math::lgamma(r.p));
-    EXPECT_NEAR_L(got, boost::math::gamma_p(r.p, r.x), 1e-7L)
+    EXPECT_NEAR_REAL(got, boost::math::gamma_p(r.p, r.x), 1e-7L)
         << static_cast<double>(r.x) << " " << static_cast<double>(r.p);
   }
   // Closed forms P(1, x) = 1 - e^-x.
-  EXPECT_NEAR_L(GammaIntegral(1, 1, 0), 1 - 0.367879441171442321595523770161460867L, 1e-7L);
-  EXPECT_NEAR_L(GammaIntegral(2, 1, 0), 1 - 0.135335283236612691893999494972484403L, 1e-7L);
+  EXPECT_NEAR_REAL(GammaIntegral(1, 1, 0), 1 - 0.367879441171442321595523770161460867L, 1e-7L);
+  EXPECT_NEAR_REAL(GammaIntegral(2, 1, 0), 1 - 0.135335283236612691893999494972484403L, 1e-7L);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -268,11 +268,11 @@ TEST(BetaI, AgainstClosedFormsAndBoost) {
       {1e6L, 1e6L, 0.5005L, ib(1e6L, 1e6L, 0.5005L), 1e-6L},
   };
   for (const Row& r : rows)
-    EXPECT_NEAR_L(BetaI(r.p, r.q, r.x), r.expected, r.tol)
+    EXPECT_NEAR_REAL(BetaI(r.p, r.q, r.x), r.expected, r.tol)
         << static_cast<double>(r.p) << " " << static_cast<double>(r.q) << " "
         << static_cast<double>(r.x);
   // The swap: I_0.6(2,3) = 1 - I_0.4(3,2).
-  EXPECT_NEAR_L(BetaI(2, 3, 0.6L), 1 - BetaI(3, 2, 0.4L), 1e-15L);
+  EXPECT_NEAR_REAL(BetaI(2, 3, 0.6L), 1 - BetaI(3, 2, 0.4L), 1e-15L);
   for (Real p : {0.5L, 2.0L, 7.5L}) {
     EXPECT_EQ(BetaI(p, 3, 0), 0);
     EXPECT_EQ(BetaI(p, 3, 1), 1);
@@ -305,7 +305,7 @@ TEST(ArcSin, RangeAndFailure) {
     Real x, expected;
   } rows[] = {{1, kPi / 2},       {-1, -kPi / 2},      {0, 0},
               {0.5L, kPi / 6},    {-0.5L, -kPi / 6},   {0.999999L, std::asin(0.999999L)}};
-  for (const Row& r : rows) EXPECT_NEAR_L(ArcSin(r.x), r.expected, 1e-17L);
+  for (const Row& r : rows) EXPECT_NEAR_REAL(ArcSin(r.x), r.expected, 1e-17L);
   CapturedConsole con;
   EXPECT_EQ(StopCode([] { ArcSin(1.0001L); }), 1);
   EXPECT_EQ(con.Output(), "ArcSin argument 1.0001 out of range [-1,1]\n");
@@ -315,14 +315,14 @@ TEST(LogitLogistic, InverseInsideAndLimitsOutside) {
   CapturedConsole con;
   // ln((5 - 2)/(6 - 5)) / 0.5 = 2 ln 3.
   const Real twoLn3 = 2 * 1.09861228866810969139524523692252570L;
-  EXPECT_NEAR_L(Logit(2, 6, 0.5L, 5), twoLn3, 1e-18L);
-  EXPECT_NEAR_L(Logistic(2, 6, 0.5L, twoLn3), 5, 1e-18L);
+  EXPECT_NEAR_REAL(Logit(2, 6, 0.5L, 5), twoLn3, 1e-18L);
+  EXPECT_NEAR_REAL(Logistic(2, 6, 0.5L, twoLn3), 5, 1e-18L);
   EXPECT_EQ(Logit(0, 1, 0.5L, 0.5L), 0);
   EXPECT_EQ(Logit(0, 1, 0.5L, 0), 0);  // lo
   EXPECT_EQ(Logit(0, 1, 0.5L, -3), 0);
   EXPECT_EQ(Logit(-1, 4, 0.5L, 4), 4);  // hi
   for (Real x : {-0.9L, -0.3L, 0.0L, 0.01L, 3.5L, 3.999L})
-    EXPECT_NEAR_L(Logistic(-1, 4, 0.5L, Logit(-1, 4, 0.5L, x)), x, 1e-15L);
+    EXPECT_NEAR_REAL(Logistic(-1, 4, 0.5L, Logit(-1, 4, 0.5L, x)), x, 1e-15L);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -341,10 +341,10 @@ TEST(LogitLogistic, SaturationWarns) {
 TEST(LnTable, SmallLogarithms) {
   const auto& t = LnTable();
   EXPECT_EQ(t[1], 0);
-  EXPECT_NEAR_L(t[2], 0.693147180559945309417232121458176568L, 1e-19L);  // ln 2
-  EXPECT_NEAR_L(t[10], 2.30258509299404568401799145468436421L, 1e-18L);  // ln 10
-  for (int i = 2; i <= 20; ++i) EXPECT_NEAR_L(std::exp(t[i]), i, 1e-17L * i) << i;
+  EXPECT_NEAR_REAL(t[2], 0.693147180559945309417232121458176568L, 1e-19L);  // ln 2
+  EXPECT_NEAR_REAL(t[10], 2.30258509299404568401799145468436421L, 1e-18L);  // ln 10
+  for (int i = 2; i <= 20; ++i) EXPECT_NEAR_REAL(std::exp(t[i]), i, 1e-17L * i) << i;
   SpecialFunctionsStart();  // cleared, refilled on the next request
   EXPECT_EQ(&LnTable(), &t);
-  EXPECT_NEAR_L(t[20], t[2] + t[10], 1e-18L);
+  EXPECT_NEAR_REAL(t[20], t[2] + t[10], 1e-18L);
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "RandomTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "random/RNG.hpp"
 
@@ -113,7 +114,7 @@ TEST(LinearCongruential, RealRNGStaysInTheUnitInterval) {
     ASSERT_LT(x, 1.0L);
     sum += x;
   }
-  EXPECT_NEAR(static_cast<double>(sum / 100000), 0.5, 0.005);  // sd of the mean 0.0009
+  EXPECT_NEAR_REAL(sum / 100000, 0.5, 0.005);  // sd of the mean 0.0009
 }
 
 TEST(LinearCongruential, TextForm) {

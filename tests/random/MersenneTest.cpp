@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "RandomTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -79,7 +80,7 @@ TEST(Mersenne, RealRNGMapsTheIntegerOutputOntoTheUnitInterval) {
     ASSERT_LE(x, 1.0L);
     sum += x;
   }
-  EXPECT_NEAR(static_cast<double>(sum / 20000), 0.5, 0.01);  // sd of the mean 0.002
+  EXPECT_NEAR_REAL(sum / 20000, 0.5, 0.01);  // sd of the mean 0.002
 }
 
 // States built so that the next outputs are chosen words: -2147483648 is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Format.hpp"
@@ -90,7 +91,7 @@ TEST(Constants, FullExtendedPrecision) {
       {"NearlyOne", NearlyOne, 0.999999L},
   };
   for (const Row& r : rows)
-    EXPECT_NEAR(static_cast<double>((r.value - r.expected) / r.expected), 0.0, 2e-19) << r.name;
+    EXPECT_NEAR_REAL((r.value - r.expected) / r.expected, 0.0, 2e-19) << r.name;
   EXPECT_EQ(AlmostOne, 1.0L);
   EXPECT_EQ(MaxLongIntReal, 2147483647.0L);
 }

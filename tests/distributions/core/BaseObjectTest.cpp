@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestFamilies.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "numerics/FuncObj.hpp"
@@ -196,10 +197,10 @@ TEST(ParmVectorOps, TransformsRoundTrip) {
   v.PutBounded(0.75L, 0, 1);
   EXPECT_EQ(v.ParmValues[1], 2);  // sqrt(4 - 0)
   // ln((0.75 - 0) / (1 - 0.75)) / 0.5 = 2 ln 3
-  EXPECT_NEAR(static_cast<double>(v.ParmValues[2]), 2 * std::log(3.0), 1e-15);
+  EXPECT_NEAR_REAL(v.ParmValues[2], 2 * std::log(3.0), 1e-15);
   v.Rewind();
-  EXPECT_NEAR(static_cast<double>(v.GetLowerBounded(0)), 4, 1e-15);
-  EXPECT_NEAR(static_cast<double>(v.GetBounded(0, 1)), 0.75, 1e-15);
+  EXPECT_NEAR_REAL(v.GetLowerBounded(0), 4, 1e-15);
+  EXPECT_NEAR_REAL(v.GetBounded(0, 1), 0.75, 1e-15);
   EXPECT_EQ(v.ValuePos, 3);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestFamilies.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "random/RNG.hpp"
@@ -47,7 +48,7 @@ TEST(PDFOnlyRoutes, CDFIntegratesTheDensity) {
   EXPECT_EQ(rv.CDF(-1), 0);
   EXPECT_EQ(rv.CDF(0), 0);
   EXPECT_EQ(rv.pdfCalls, 0);  // no integration at or beyond the bounds
-  EXPECT_NEAR(static_cast<double>(rv.CDF(0.3L)), 0.3, 1e-12);
+  EXPECT_NEAR_REAL(rv.CDF(0.3L), 0.3, 1e-12);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -55,7 +56,7 @@ TEST(PDFOnlyRoutes, InverseCDFBisectsToThePrecision) {
   CapturedConsole con;
   PDFOnlyUniform rv;
   for (Real p : {0.5L, 0.1L, 0.9L, 0.0001L}) {
-    EXPECT_NEAR(static_cast<double>(rv.InverseCDF(p)), static_cast<double>(p), 0.001)
+    EXPECT_NEAR_REAL(rv.InverseCDF(p), p, 0.001)
         << static_cast<double>(p);
   }
   EXPECT_EQ(rv.InverseCDF(0), 0);  // p = CDF(LowerBound)
@@ -69,7 +70,7 @@ TEST(PDFOnlyRoutes, SecondIdenticalIntegralEvaluatesNoDensity) {
   EXPECT_GT(calls, 0);
   EXPECT_EQ(rv.IntegralXToNxPDF(0, 1, 2), first);
   EXPECT_EQ(rv.pdfCalls, calls);
-  EXPECT_NEAR(static_cast<double>(first), 1.0 / 3.0, 1e-7);
+  EXPECT_NEAR_REAL(first, 1.0 / 3.0, 1e-7);
   // Limits beyond the bounds are clamped before the lookup.
   EXPECT_EQ(rv.IntegralXToNxPDF(-5, 9, 2), first);
   EXPECT_EQ(rv.pdfCalls, calls);
@@ -81,10 +82,10 @@ TEST(PDFOnlyRoutes, SecondIdenticalIntegralEvaluatesNoDensity) {
 TEST(PDFOnlyRoutes, CentredIntegralIsKeyedByItsCentreToo) {
   PDFOnlyUniform rv;
   // Closed forms on [0, 1]: integral of x^2 is 1/3, of (x - 1/2)^2 is 1/12.
-  EXPECT_NEAR(static_cast<double>(rv.IntegralX_muToNxPDF(0, 1, 0, 2)), 1.0 / 3.0, 1e-7);
-  EXPECT_NEAR(static_cast<double>(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2)), 1.0 / 12.0, 1e-7);
+  EXPECT_NEAR_REAL(rv.IntegralX_muToNxPDF(0, 1, 0, 2), 1.0 / 3.0, 1e-7);
+  EXPECT_NEAR_REAL(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2), 1.0 / 12.0, 1e-7);
   int calls = rv.pdfCalls;
-  EXPECT_NEAR(static_cast<double>(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2)), 1.0 / 12.0, 1e-7);
+  EXPECT_NEAR_REAL(rv.IntegralX_muToNxPDF(0, 1, 0.5L, 2), 1.0 / 12.0, 1e-7);
   EXPECT_EQ(rv.pdfCalls, calls);
 }
 
@@ -100,16 +101,16 @@ TEST(PDFOnlyRoutes, MGFIntegratesOverTheSupport) {
   CapturedConsole con;
   PDFOnlyUniform rv;
   // E[exp(tX)] for the uniform on [0, 1] is (e^t - 1) / t.
-  EXPECT_NEAR(static_cast<double>(rv.MGF(1)), std::expm1(1.0), 1e-6);
-  EXPECT_NEAR(static_cast<double>(rv.MGF(-2)), std::expm1(-2.0) / -2.0, 1e-6);
+  EXPECT_NEAR_REAL(rv.MGF(1), std::expm1(1.0), 1e-6);
+  EXPECT_NEAR_REAL(rv.MGF(-2), std::expm1(-2.0) / -2.0, 1e-6);
   EXPECT_EQ(con.Output(), "");
 }
 
 TEST(PDFOnlyRoutes, RandomIsTheQuantileOfAUniformDraw) {
   PDFOnlyUniform rv;
   ScriptedRNG rng({0.25L, 0.8L});
-  EXPECT_NEAR(static_cast<double>(rv.Random()), 0.25, 0.001);
-  EXPECT_NEAR(static_cast<double>(rv.Random()), 0.8, 0.001);
+  EXPECT_NEAR_REAL(rv.Random(), 0.25, 0.001);
+  EXPECT_NEAR_REAL(rv.Random(), 0.8, 0.001);
 }
 
 // ---------------------------------------------------------------------------
@@ -120,7 +121,7 @@ TEST(CDFOnlyRoutes, DensityIsADifferenceQuotient) {
   Real x = 2.5L;
   Real expected = (((x + 1e-8L) - 2) - (x - 2)) / 1e-8L;  // the quotient of the closed form
   EXPECT_EQ(rv.PDF(x), expected);
-  EXPECT_NEAR(static_cast<double>(rv.PDF(x)), 1, 1e-9);
+  EXPECT_NEAR_REAL(rv.PDF(x), 1, 1e-9);
   rv.cdfCalls = 0;
   EXPECT_EQ(rv.PDF(1.9L), 0);
   EXPECT_EQ(rv.PDF(3.1L), 0);
@@ -153,18 +154,18 @@ TEST(CDFOnlyRoutes, QuantileBeyondZeroNeedsFewSteps) {
   CapturedConsole con;
   CDFOnlyUniform rv(-1, 1);
   rv.cdfCalls = 0;
-  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.75L)), 0.5, 0.001);
+  EXPECT_NEAR_REAL(rv.InverseCDF(0.75L), 0.5, 0.001);
   EXPECT_LT(rv.cdfCalls, 100);
   rv.cdfCalls = 0;
-  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.25L)), -0.5, 0.001);
+  EXPECT_NEAR_REAL(rv.InverseCDF(0.25L), -0.5, 0.001);
   EXPECT_LT(rv.cdfCalls, 100);
   EXPECT_EQ(con.Output(), "");
 }
 
 TEST(CDFOnlyRoutes, QuantileBracketsByDoubling) {
   CDFOnlyUniform rv(0, 1000);
-  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.0001L)), 0.1, 0.001);
-  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.999L)), 999, 0.001);
+  EXPECT_NEAR_REAL(rv.InverseCDF(0.0001L), 0.1, 0.001);
+  EXPECT_NEAR_REAL(rv.InverseCDF(0.999L), 999, 0.001);
 }
 
 namespace {
@@ -188,7 +189,7 @@ TEST(CDFOnlyRoutes, ZeroPrecisionRunsAllBisectionsAndReports) {
   rv.InversePrecisionX = 0;
   rv.cdfCalls = 0;
   Real q = rv.InverseCDF(0.5L);
-  EXPECT_NEAR(static_cast<double>(q), 0.5, 1e-18);
+  EXPECT_NEAR_REAL(q, 0.5, 1e-18);
   // Two calls at the bounds, the bracket steps, then 10001 bisections.
   EXPECT_GT(rv.cdfCalls, 10001);
   EXPECT_LT(rv.cdfCalls, 10100);
@@ -223,7 +224,7 @@ TEST(CDFOnlyRoutes, UnreachableProbabilitiesGiveTheBounds) {
   EXPECT_EQ(rv.InverseCDF(0.95L), 1);
   EXPECT_EQ(con.Output(), "   Warning:  ShortCDF.InverseCDF unable to achieve desired hi P.\n");
   con.Clear();
-  EXPECT_NEAR(static_cast<double>(rv.InverseCDF(0.55L)), 0.5, 0.001);
+  EXPECT_NEAR_REAL(rv.InverseCDF(0.55L), 0.5, 0.001);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -324,7 +325,7 @@ TEST(DiscreteRoutes, RoundingInTheProbabilitySumIsNotAnError) {
   Real sum = 0;
   for (int i = 0; i < 10; ++i) sum += 0.1L;
   ASSERT_GT(sum, 1.0L);
-  EXPECT_NEAR(static_cast<double>(rv.IntegralXToNxPDF(0, 9, 1)), 4.5, 1e-15);
+  EXPECT_NEAR_REAL(rv.IntegralXToNxPDF(0, 9, 1), 4.5, 1e-15);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -350,7 +351,7 @@ TEST(DiscreteRoutes, CDFNeedsADensity) {
 TEST(DiscreteRoutes, MGFAndRandomWalkTheValues) {
   ThreePoint rv;
   // 0.25 + 0.5 e^t + 0.25 e^(2t)
-  EXPECT_NEAR(static_cast<double>(rv.MGF(0.7L)), 0.25 + 0.5 * std::exp(0.7) + 0.25 * std::exp(1.4),
+  EXPECT_NEAR_REAL(rv.MGF(0.7L), 0.25 + 0.5 * std::exp(0.7) + 0.25 * std::exp(1.4),
               1e-15);
   ScriptedRNG rng({0.1L, 0.25L, 0.26L, 0.75L, 0.99L});
   EXPECT_EQ(rv.Random(), 0);

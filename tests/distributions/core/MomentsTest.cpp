@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestFamilies.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "support/Dat2Str.hpp"
@@ -16,7 +17,6 @@ using namespace kestrum::test;
 
 namespace {
 
-double D(Real x) { return static_cast<double>(x); }
 
 // Uniform on [0, 1] with its raw moments 1/(n + 1) in closed form.
 class RawMomentUniform : public PDFOnlyUniform {
@@ -45,27 +45,27 @@ TEST(MomentsOfPDFOnly, UniformOnUnitInterval) {
   PDFOnlyUniform rv;
   // Uniform on [0, 1]: mean 1/2, variance 1/12, third central moment 0,
   // kurtosis (fourth central moment / variance^2) = (1/80) / (1/144) = 1.8.
-  EXPECT_NEAR(D(rv.Mean()), 0.5, 1e-7);
-  EXPECT_NEAR(D(rv.Variance()), 1.0 / 12.0, 1e-7);
-  EXPECT_NEAR(D(rv.SD()), std::sqrt(1.0 / 12.0), 1e-7);
-  EXPECT_NEAR(D(rv.CV()), std::sqrt(1.0 / 12.0) / 0.5, 1e-6);
-  EXPECT_NEAR(D(rv.SkewCubeRoot()), 0, 1e-4);
-  EXPECT_NEAR(D(rv.Skewness()), 0, 1e-9);
-  EXPECT_NEAR(D(rv.Kurtosis()), 1.8, 1e-5);
-  EXPECT_NEAR(D(rv.CenMoment(2)), 1.0 / 12.0, 1e-7);
-  EXPECT_NEAR(D(rv.RawMoment(3)), 0.25, 1e-7);
-  EXPECT_NEAR(D(rv.Median()), 0.5, 0.001);
-  EXPECT_NEAR(D(rv.SemiIQR()), 0.25, 0.001);
-  EXPECT_NEAR(D(rv.MeanMedianSkew()), 0, 0.01);
-  EXPECT_NEAR(D(rv.PctileSkew(0.9L)), 0, 0.01);
+  EXPECT_NEAR_REAL(rv.Mean(), 0.5, 1e-7);
+  EXPECT_NEAR_REAL(rv.Variance(), 1.0 / 12.0, 1e-7);
+  EXPECT_NEAR_REAL(rv.SD(), std::sqrt(1.0 / 12.0), 1e-7);
+  EXPECT_NEAR_REAL(rv.CV(), std::sqrt(1.0 / 12.0) / 0.5, 1e-6);
+  EXPECT_NEAR_REAL(rv.SkewCubeRoot(), 0, 1e-4);
+  EXPECT_NEAR_REAL(rv.Skewness(), 0, 1e-9);
+  EXPECT_NEAR_REAL(rv.Kurtosis(), 1.8, 1e-5);
+  EXPECT_NEAR_REAL(rv.CenMoment(2), 1.0 / 12.0, 1e-7);
+  EXPECT_NEAR_REAL(rv.RawMoment(3), 0.25, 1e-7);
+  EXPECT_NEAR_REAL(rv.Median(), 0.5, 0.001);
+  EXPECT_NEAR_REAL(rv.SemiIQR(), 0.25, 0.001);
+  EXPECT_NEAR_REAL(rv.MeanMedianSkew(), 0, 0.01);
+  EXPECT_NEAR_REAL(rv.PctileSkew(0.9L), 0, 0.01);
   EXPECT_EQ(con.Output(), "");
 }
 
 TEST(MomentsOfPDFOnly, ConditionalMomentsOnASubinterval) {
   PDFOnlyUniform rv;
   // Given 0 < X <= 1/2 the uniform has mean 1/4 and variance (1/2)^2 / 12.
-  EXPECT_NEAR(D(rv.ConditionalRawMoment(0, 0.5L, 1)), 0.25, 1e-7);
-  EXPECT_NEAR(D(rv.ConditionalCenMoment(0, 0.5L, 2)), 1.0 / 48.0, 1e-7);
+  EXPECT_NEAR_REAL(rv.ConditionalRawMoment(0, 0.5L, 1), 0.25, 1e-7);
+  EXPECT_NEAR_REAL(rv.ConditionalCenMoment(0, 0.5L, 2), 1.0 / 48.0, 1e-7);
   // An interval without mass gives 0.
   EXPECT_EQ(rv.ConditionalRawMoment(2, 3, 1), 0);
   EXPECT_EQ(rv.ConditionalCenMoment(2, 3, 2), 0);
@@ -75,16 +75,16 @@ TEST(MomentsOfCDFOnly, RawMomentIntegratesTheDistributionFunction) {
   CapturedConsole con;
   CDFOnlyUniform pos(2, 3);
   // E[X] = 2 + integral over [2, 3] of (1 - F) = 2.5; E[X^2] = (27 - 8) / 3.
-  EXPECT_NEAR(D(pos.RawMoment(1)), 2.5, 1e-7);
-  EXPECT_NEAR(D(pos.RawMoment(2)), 19.0 / 3.0, 1e-6);
-  EXPECT_NEAR(D(pos.Variance()), 1.0 / 12.0, 1e-6);
+  EXPECT_NEAR_REAL(pos.RawMoment(1), 2.5, 1e-7);
+  EXPECT_NEAR_REAL(pos.RawMoment(2), 19.0 / 3.0, 1e-6);
+  EXPECT_NEAR_REAL(pos.Variance(), 1.0 / 12.0, 1e-6);
   CDFOnlyUniform sym(-1, 1);
   // Split at 0: 1/4 from the positive part minus 1/4 from the negative.
-  EXPECT_NEAR(D(sym.RawMoment(1)), 0, 1e-9);
-  EXPECT_NEAR(D(sym.RawMoment(2)), 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR_REAL(sym.RawMoment(1), 0, 1e-9);
+  EXPECT_NEAR_REAL(sym.RawMoment(2), 1.0 / 3.0, 1e-6);
   CDFOnlyUniform neg(-3, -2);
   // E[X] = -2 - integral over [-3, -2] of F = -2.5.
-  EXPECT_NEAR(D(neg.RawMoment(1)), -2.5, 1e-7);
+  EXPECT_NEAR_REAL(neg.RawMoment(1), -2.5, 1e-7);
   EXPECT_EQ(con.Output(), "");
 }
 
@@ -94,7 +94,7 @@ TEST(MomentsOfCDFOnly, ZerothMomentIntegratesTheDifferenceQuotient) {
   // the unconverged value is still within about 2.5e-7 of 1.
   CapturedConsole con;
   CDFOnlyUniform pos(2, 3);
-  EXPECT_NEAR(D(pos.RawMoment(0)), 1, 1e-6);
+  EXPECT_NEAR_REAL(pos.RawMoment(0), 1, 1e-6);
   EXPECT_EQ(con.Output(), "   Warning:  CIntegralXToNxPDF(2,3,0) did not converge.\n");
   EXPECT_EQ(LastWarningCode, 8);
 }
@@ -110,7 +110,7 @@ TEST(MomentsOfCDFOnly, CDFIntegralIsMemoised) {
   EXPECT_EQ(rv.CDFIntegral(1, -1, 2), 0);
   // 2 * (integral over [0, 1] of x (1 - F) - integral over [-1, 0] of x F),
   // F = (x + 1)/2: 2 * (1/12 + 1/12) = 1/3.
-  EXPECT_NEAR(D(first), 1.0 / 3.0, 1e-7);
+  EXPECT_NEAR_REAL(first, 1.0 / 3.0, 1e-7);
 }
 
 TEST(MomentsOfDiscrete, SumsOverTheValues) {
@@ -118,22 +118,22 @@ TEST(MomentsOfDiscrete, SumsOverTheValues) {
   ThreePoint rv;
   // Values 0, 1, 2 with 1/4, 1/2, 1/4: mean 1, variance 1/2, fourth central
   // moment 1/2, kurtosis 2.
-  EXPECT_NEAR(D(rv.Mean()), 1, 1e-18);
-  EXPECT_NEAR(D(rv.Variance()), 0.5, 1e-18);
-  EXPECT_NEAR(D(rv.Kurtosis()), 2, 1e-17);
-  EXPECT_NEAR(D(rv.RawMoment(3)), 2.5, 1e-18);
+  EXPECT_NEAR_REAL(rv.Mean(), 1, 1e-18);
+  EXPECT_NEAR_REAL(rv.Variance(), 0.5, 1e-18);
+  EXPECT_NEAR_REAL(rv.Kurtosis(), 2, 1e-17);
+  EXPECT_NEAR_REAL(rv.RawMoment(3), 2.5, 1e-18);
   ThreePointCDF byCdf;
-  EXPECT_NEAR(D(byCdf.RawMoment(1)), 1, 1e-18);
-  EXPECT_NEAR(D(byCdf.RawMoment(2)), 1.5, 1e-18);
+  EXPECT_NEAR_REAL(byCdf.RawMoment(1), 1, 1e-18);
+  EXPECT_NEAR_REAL(byCdf.RawMoment(2), 1.5, 1e-18);
   EXPECT_EQ(con.Output(), "");
 }
 
 TEST(MomentsRoutes, CentralMomentsFromClosedRawMoments) {
   RawMomentUniform rv;
   // Central moments of the uniform on [0, 1]: 1/12, 0, 1/80.
-  EXPECT_NEAR(D(rv.CenMoment(2)), 1.0 / 12.0, 1e-17);
-  EXPECT_NEAR(D(rv.CenMoment(3)), 0, 1e-17);
-  EXPECT_NEAR(D(rv.CenMoment(4)), 1.0 / 80.0, 1e-17);
+  EXPECT_NEAR_REAL(rv.CenMoment(2), 1.0 / 12.0, 1e-17);
+  EXPECT_NEAR_REAL(rv.CenMoment(3), 0, 1e-17);
+  EXPECT_NEAR_REAL(rv.CenMoment(4), 1.0 / 80.0, 1e-17);
   EXPECT_EQ(rv.pdfCalls, 0);  // no integration on this route
 }
 
@@ -217,26 +217,26 @@ TEST(MomentsSummaries, SkewCubeRootPrefersTheClosedForms) {
     Real CenMoment(int16_t n) override { return n == 2 ? 4 : -8; }
     Real Skewness() override { return 99; }
   } rv;
-  EXPECT_NEAR(D(rv.SkewCubeRoot()), -2, 1e-18);  // cube root of CenMoment(3)
+  EXPECT_NEAR_REAL(rv.SkewCubeRoot(), -2, 1e-18);  // cube root of CenMoment(3)
   class ViaSkewness : public NothingContinuous {
    public:
     ViaSkewness() { MarkClosedForm({Fn::Skewness, Fn::Variance}); }
     Real Variance() override { return 4; }
     Real Skewness() override { return 2; }
   } rv2;
-  EXPECT_NEAR(D(rv2.SkewCubeRoot()), 2 * std::cbrt(2.0), 1e-15);  // (2 * 4^1.5)^(1/3)
+  EXPECT_NEAR_REAL(rv2.SkewCubeRoot(), 2 * std::cbrt(2.0), 1e-15);  // (2 * 4^1.5)^(1/3)
 }
 
 TEST(MomentsSummaries, HazardIsDensityOverSurvival) {
   CapturedConsole con;
   PDFOnlyUniform rv;
   // Uniform on [0, 1]: h(x) = 1 / (1 - x).
-  EXPECT_NEAR(D(rv.Hazard(0.5L)), 2, 1e-9);
-  EXPECT_NEAR(D(rv.Hazard(0.75L)), 4, 1e-8);
+  EXPECT_NEAR_REAL(rv.Hazard(0.5L), 2, 1e-9);
+  EXPECT_NEAR_REAL(rv.Hazard(0.75L), 4, 1e-8);
   EXPECT_EQ(rv.Hazard(1), 0);
   EXPECT_EQ(LastWarningCode, 9);
   EXPECT_EQ(con.Output(), "");  // the code is set without a message
-  EXPECT_NEAR(D(rv.ProbInterval(0.2L, 0.5L)), 0.5, 1e-12);
+  EXPECT_NEAR_REAL(rv.ProbInterval(0.2L, 0.5L), 0.5, 1e-12);
 }
 
 // ---------------------------------------------------------------------------
@@ -244,26 +244,26 @@ TEST(MomentsSummaries, HazardIsDensityOverSurvival) {
 TEST(LnLikelihoodMeasure, SumsLogDensities) {
   PDFOnlyUniform rv(0, 4);  // density 1/4
   Real x[] = {0, 0.5L, 1, 3.9L};
-  EXPECT_NEAR(D(rv.LnLikelihood(3, x)), 3 * std::log(0.25), 1e-15);
+  EXPECT_NEAR_REAL(rv.LnLikelihood(3, x), 3 * std::log(0.25), 1e-15);
   // Many small densities: the sum of logarithms, with no underflow on the way.
   PDFOnlyUniform wide(0, 100000);
   static Real many[2001];
   for (int i = 1; i <= 2000; ++i) many[i] = i;
-  EXPECT_NEAR(D(wide.LnLikelihood(2000, many)), 2000 * std::log(1e-5), 1e-9);
+  EXPECT_NEAR_REAL(wide.LnLikelihood(2000, many), 2000 * std::log(1e-5), 1e-9);
 }
 
 TEST(LnLikelihoodMeasure, ImpossibleObservationsCostMoreFartherOut) {
   PDFOnlyUniform rv(0, 1);
   Real below[] = {0, -3};
-  EXPECT_NEAR(D(rv.LnLikelihood(1, below)), std::log(1e-35 / 40), 1e-12);
+  EXPECT_NEAR_REAL(rv.LnLikelihood(1, below), std::log(1e-35 / 40), 1e-12);
   Real above[] = {0, 1.5L};
-  EXPECT_NEAR(D(rv.LnLikelihood(1, above)), std::log(1e-35 / 15), 1e-12);
+  EXPECT_NEAR_REAL(rv.LnLikelihood(1, above), std::log(1e-35 / 15), 1e-12);
   class ZeroInside : public PDFOnlyUniform {
    public:
     Real PDF(Real) override { return 0; }
   } zero;
   Real inside[] = {0, 0.5L};
-  EXPECT_NEAR(D(zero.LnLikelihood(1, inside)), std::log(1e-35), 1e-12);
+  EXPECT_NEAR_REAL(zero.LnLikelihood(1, inside), std::log(1e-35), 1e-12);
 }
 
 TEST(LnLikelihoodMeasure, UninitialisedAndNegativeDensity) {
@@ -289,19 +289,19 @@ TEST(YNMeasures, GroupedYesNoData) {
   const double q3 = 1 - 1e-6;
   double ll = std::log(0.2) * 3 + std::log(0.8) * 7 + std::log(0.5) * 10 + std::log(0.5) * 10 +
               std::log(q3) * 5;
-  EXPECT_NEAR(D(rv.YNLnLikelihood(3, x, trials, counts)), ll, 1e-12);
+  EXPECT_NEAR_REAL(rv.YNLnLikelihood(3, x, trials, counts), ll, 1e-12);
   // (q - (1 - c/t))^2 t / (q (1 - q)): (0.2 - 0.3)^2 10 / 0.16 + 0 + (q3 - 1)^2 5 / (q3 (1 - q3)).
   double chi = 0.01 * 10 / 0.16 + (q3 - 1) * (q3 - 1) * 5 / (q3 * (1 - q3));
-  EXPECT_NEAR(D(rv.YNChiSquare(3, x, trials, counts)), chi, 1e-12);
+  EXPECT_NEAR_REAL(rv.YNChiSquare(3, x, trials, counts), chi, 1e-12);
   // With 2 alternatives the probability is 1/2 + q/2.
   double g1 = 0.6, g2 = 0.75, g3 = 0.5 + q3 / 2;
   double llg = std::log(g1) * 3 + std::log(1 - g1) * 7 + std::log(g2) * 10 + std::log(1 - g2) * 10 +
                std::log(g3) * 5;
-  EXPECT_NEAR(D(rv.YNLnLikelihoodGuess(2, 3, x, trials, counts)), llg, 1e-12);
+  EXPECT_NEAR_REAL(rv.YNLnLikelihoodGuess(2, 3, x, trials, counts), llg, 1e-12);
   double chig = (g1 - 0.3) * (g1 - 0.3) * 10 / (g1 * (1 - g1)) +
                 (g2 - 0.5) * (g2 - 0.5) * 20 / (g2 * (1 - g2)) +
                 (g3 - 1) * (g3 - 1) * 5 / (g3 * (1 - g3));
-  EXPECT_NEAR(D(rv.YNChiSquareGuess(2, 3, x, trials, counts)), chig, 1e-12);
+  EXPECT_NEAR_REAL(rv.YNChiSquareGuess(2, 3, x, trials, counts), chig, 1e-12);
 }
 
 TEST(BinsChiSquareMeasure, TailBinOnlyForAShortfall) {
@@ -310,20 +310,20 @@ TEST(BinsChiSquareMeasure, TailBinOnlyForAShortfall) {
     Real tops[] = {0, 0.5L, 1};
     Real props[] = {0, 0.4L, 0.6L};
     // (0.4 - 0.5)^2 / 0.5 twice; the proportions sum to 1: no tail.
-    EXPECT_NEAR(D(rv.BinsChiSquare(2, tops, props)), 0.04, 1e-15);
+    EXPECT_NEAR_REAL(rv.BinsChiSquare(2, tops, props), 0.04, 1e-15);
   }
   {
     Real tops[] = {0, 0.25L, 0.5L};
     Real props[] = {0, 0.4L, 0.5L};
     // Bins (0.4 - 0.25)^2 / 0.25 and (0.5 - 0.25)^2 / 0.25, tail (0.1 - 0.5)^2 / 0.5.
-    EXPECT_NEAR(D(rv.BinsChiSquare(2, tops, props)), 0.09 + 0.25 + 0.32, 1e-15);
+    EXPECT_NEAR_REAL(rv.BinsChiSquare(2, tops, props), 0.09 + 0.25 + 0.32, 1e-15);
   }
   {
     // Below tops[0] the probability does not enter; an empty expected bin
     // with observations costs (p * 1000)^2.
     Real tops[] = {0.5L, 1, 2};
     Real props[] = {0, 0.9L, 0.1L};
-    EXPECT_NEAR(D(rv.BinsChiSquare(2, tops, props)), 0.32 + 10000, 1e-9);
+    EXPECT_NEAR_REAL(rv.BinsChiSquare(2, tops, props), 0.32 + 10000, 1e-9);
   }
 }
 
@@ -343,7 +343,7 @@ TEST(BinsChiSquareMeasure, SevenEqualBinsAddNoSpuriousTail) {
   }
   ASSERT_LT(sum, 1.0L);  // the rounding that used to add a tail bin
   // Closed form: 7 (1/7 - 1/10)^2 / (1/10) = 9/70.
-  EXPECT_NEAR(D(rv.BinsChiSquare(7, tops, props)), 9.0 / 70.0, 1e-15);
+  EXPECT_NEAR_REAL(rv.BinsChiSquare(7, tops, props), 9.0 / 70.0, 1e-15);
 }
 
 TEST(MomentFitErrorMeasure, SquaredMomentMisfits) {
@@ -351,7 +351,7 @@ TEST(MomentFitErrorMeasure, SquaredMomentMisfits) {
   // Mean 1/2, variance 1/12, third central moment 0.
   Real targets[] = {0, 1, 0.25L, 0.5L};
   double expected = 0.25 + (1.0 / 12 - 0.25) * (1.0 / 12 - 0.25) + 0.25;
-  EXPECT_NEAR(D(rv.MomentFitError(3, targets)), expected, 1e-15);
+  EXPECT_NEAR_REAL(rv.MomentFitError(3, targets), expected, 1e-15);
 }
 
 TEST(PctileFitErrorMeasure, MisfitsByRegion) {
@@ -373,12 +373,12 @@ TEST(PctileFitErrorMeasure, MisfitsByRegion) {
   for (const Row& r : rows) {
     Real x[] = {0, r.x};
     Real p[] = {0, r.p};
-    EXPECT_NEAR(D(rv.PctileFitError(1, x, p)), r.expected, r.tolerance) << r.why;
+    EXPECT_NEAR_REAL(rv.PctileFitError(1, x, p), r.expected, r.tolerance) << r.why;
   }
   // Several points add up.
   Real x[] = {0, -0.5L, 0.3L};
   Real p[] = {0, 0.2L, 0.5L};
-  EXPECT_NEAR(D(rv.PctileFitError(2, x, p)), 49.04, 0.15);
+  EXPECT_NEAR_REAL(rv.PctileFitError(2, x, p), 49.04, 0.15);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,8 +393,8 @@ TEST(Plots, RangeSnapsToNearbyBounds) {
   wide.LowerBound = -1000;  // far from the 1% point: kept
   wide.UpperBound = 2000;
   wide.PlotRange(lo, hi);
-  EXPECT_NEAR(D(lo), 10, 0.01);
-  EXPECT_NEAR(D(hi), 990, 0.01);
+  EXPECT_NEAR_REAL(lo, 10, 0.01);
+  EXPECT_NEAR_REAL(hi, 990, 0.01);
 }
 
 TEST(Plots, EmptyRangeOnlyWarns) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/derived/DerivedRV.hpp"
 #include "distributions/families/Normal.hpp"
@@ -78,7 +79,7 @@ TEST(DerivedBase, OwnedAndBorrowedComponentsAreEachDestroyedOnceByTheirOwner) {
     Holder h;
     EXPECT_FALSE(h.Shift.Basis.IsOwned());
     EXPECT_EQ(h.Shift.Description, "Shift(Normal(1,2),10)");
-    EXPECT_NEAR(static_cast<double>(h.Shift.PDF(11)), 1 / (2 * std::sqrt(2 * M_PI)), 1e-15);
+    EXPECT_NEAR_REAL(h.Shift.PDF(11), 1 / (2 * std::sqrt(2 * M_PI)), 1e-15);
   }
   EXPECT_EQ(NormalsDestroyed, 1);  // by the holder, as a member; not by the Shift
 

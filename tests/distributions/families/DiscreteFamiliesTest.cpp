@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "ExtendedNear.hpp"
+#include "NearReal.hpp"
 #include "FamilyTestSupport.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/Binomial.hpp"
@@ -208,7 +208,7 @@ TEST(DiscreteReferenceValues, EveryRowMatchesItsSource) {
     const Real args[] = {row.argument};
     LastWarningCode = 0;
     const Real got = rv->ResultFromFuncType(static_cast<FuncType>(row.function), args);
-    EXPECT_NEAR_X(got, row.expected, row.tolerance)
+    EXPECT_NEAR_REAL(got, row.expected, row.tolerance)
         << row.spec << " function " << static_cast<int>(row.function) << " at " << row.argument << " ("
         << row.source << ")";
     EXPECT_EQ(LastWarningCode, 0) << row.spec << " warned";
@@ -221,7 +221,7 @@ TEST(DiscreteReferenceValues, LogFactorialsMatchTheLogGammaAcrossTheTableEnd) {
   // takes over beyond.
   for (Real k : {0.0L, 1.0L, 2.0L, 20.0L, 170.0L, 2046.0L, 2047.0L, 2048.0L, 2049.0L, 5000.0L, 1e6L}) {
     const L expected = bm::lgamma(k + 1);
-    EXPECT_NEAR_X(LnFactorial(k), expected, 4e-19L * std::max<L>(1, expected)) << k;
+    EXPECT_NEAR_REAL(LnFactorial(k), expected, 4e-19L * std::max<L>(1, expected)) << k;
   }
 }
 
@@ -288,7 +288,7 @@ TEST(DiscreteSupports, GeometricBoundIsTheFirstNegligibleTrialEvenForSmallP) {
   // rounded up; the number of values stops at the largest 32-bit count.
   auto tiny = MakeAs<GeometricRV>("Geometric(1e-30)");
   ASSERT_NE(tiny, nullptr);
-  EXPECT_NEAR_X(tiny->UpperBound, 1 + std::ceil(std::log(1e-5L) / std::log1p(-1e-30L)), 1);
+  EXPECT_NEAR_REAL(tiny->UpperBound, 1 + std::ceil(std::log(1e-5L) / std::log1p(-1e-30L)), 1);
   EXPECT_EQ(tiny->NValues, INT32_MAX);
 }
 
@@ -297,7 +297,7 @@ TEST(DiscreteSupports, PoissonOfTheLargestMeanHasItsBoundNearTheQuantile) {
   // quantile; the skewness 1/sqrt(Mu) moves it by less than a count.
   auto rv = Make("Poisson(1e9)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR_X(rv->UpperBound, 1e9L + 3.0902L * std::sqrt(1e9L) + 1, 3);
+  EXPECT_NEAR_REAL(rv->UpperBound, 1e9L + 3.0902L * std::sqrt(1e9L) + 1, 3);
   EXPECT_EQ(rv->NValues, static_cast<int32_t>(rv->UpperBound + 1));
 }
 
@@ -365,7 +365,7 @@ TEST(BinomialSupport, ApproximationsAreChosenInOrder) {
     EXPECT_EQ(rv->Approximation, c.approximation) << c.spec;
     if (c.poissonMean > 0) {
       EXPECT_TRUE(rv->PoissonPart.Initialized) << c.spec;
-      EXPECT_NEAR_X(rv->PoissonPart.Mu, c.poissonMean, 1e-15L) << c.spec;
+      EXPECT_NEAR_REAL(rv->PoissonPart.Mu, c.poissonMean, 1e-15L) << c.spec;
     }
   }
 }
@@ -380,11 +380,11 @@ TEST(BinomialSupport, ProbabilitiesOfEveryApproximationSumToOneOverTheCounts) {
     ASSERT_NE(rv, nullptr);
     L sum = 0;
     for (int32_t k = 0; k <= rv->N; ++k) sum += rv->PDF(k);
-    EXPECT_NEAR_X(sum, 1, 1e-15L) << spec;
+    EXPECT_NEAR_REAL(sum, 1, 1e-15L) << spec;
     EXPECT_EQ(rv->CDF(rv->N), 1) << spec;
     // Each jump is the difference of the distribution function.
     for (int32_t k : {0, 1, rv->N / 2, rv->N - 1, rv->N})
-      EXPECT_NEAR_X(rv->PDF(k), rv->CDF(k) - rv->CDF(k - 1), 1e-15L) << spec << " at " << k;
+      EXPECT_NEAR_REAL(rv->PDF(k), rv->CDF(k) - rv->CDF(k - 1), 1e-15L) << spec << " at " << k;
   }
 }
 
@@ -485,8 +485,8 @@ TEST(DiscreteEdgeCases, PoissonIsExactBeyondItsUpperBound) {
   ASSERT_NE(rv, nullptr);
   ASSERT_LT(rv->UpperBound, 20);
   const bm::poisson_distribution<L> p2(2);
-  EXPECT_NEAR_X(rv->PDF(20), bm::pdf(p2, 20), 1e-30L);
-  EXPECT_NEAR_X(rv->CDF(20), bm::cdf(p2, 20), 1e-18L);
+  EXPECT_NEAR_REAL(rv->PDF(20), bm::pdf(p2, 20), 1e-30L);
+  EXPECT_NEAR_REAL(rv->CDF(20), bm::cdf(p2, 20), 1e-18L);
   EXPECT_TRUE(rv->LegalValue(1000));
   EXPECT_FALSE(rv->LegalValue(2.5L));
   EXPECT_EQ(rv->NearestLegal(0.49L), 0);
@@ -512,7 +512,7 @@ TEST(DiscreteEdgeCases, GeometricEnumerationIgnoresIntegrality) {
 TEST(DiscreteEdgeCases, QuantalOfOneIsTheUnitExponential) {
   auto rv = MakeAs<QuantalRV>("Quantal(1)");
   ASSERT_NE(rv, nullptr);
-  for (Real x : {0.001L, 0.3L, 1.0L, 4.0L, 20.0L}) EXPECT_NEAR_X(rv->CDF(x), 1 - std::exp(-x), 1e-19L) << x;
+  for (Real x : {0.001L, 0.3L, 1.0L, 4.0L, 20.0L}) EXPECT_NEAR_REAL(rv->CDF(x), 1 - std::exp(-x), 1e-19L) << x;
   EXPECT_EQ(rv->ThresholdMinusOne, 0);
   // The upper bound is a point where the distribution function has reached
   // 1, within the provisional bound 10 stepped up by 5 until it is reached
@@ -535,7 +535,7 @@ TEST(DiscreteEdgeCases, QuantalUpperBoundReachesOneForLargeThresholds) {
   // Mean 20000: half the mass below about 19999.67 (Boost's gamma median).
   auto big = Make("Quantal(20000)");
   const bm::gamma_distribution<L> g(20000, 1);
-  EXPECT_NEAR_X(big->CDF(20000), bm::cdf(g, 20000.0L), 1e-14L);
+  EXPECT_NEAR_REAL(big->CDF(20000), bm::cdf(g, 20000.0L), 1e-14L);
 }
 
 // ---------------------------------------------------------------------------
@@ -567,7 +567,7 @@ TEST(GenericDiscreteRoutes, InverseCDFWalksToTheFirstValueReachingP) {
 TEST(GenericDiscreteRoutes, GeometricDistributionFunctionIsTheSumOfItsProbabilities) {
   // The generic sum over the trials up to x: 1 - Q^floor(x).
   auto geo = Make("Geometric(0.3)");
-  for (Real x : {1.0L, 3.0L, 3.7L, 10.0L}) EXPECT_NEAR_X(geo->CDF(x), 1 - std::pow(0.7L, std::floor(x)), 1e-17L) << x;
+  for (Real x : {1.0L, 3.0L, 3.7L, 10.0L}) EXPECT_NEAR_REAL(geo->CDF(x), 1 - std::pow(0.7L, std::floor(x)), 1e-17L) << x;
   EXPECT_EQ(geo->CDF(0.5L), 0);
 }
 
@@ -575,12 +575,12 @@ TEST(GenericDiscreteRoutes, MomentsByEnumerationOverTheSupport) {
   // The generic moments sum over IthValue(1..NValues): exact where the
   // support holds all the mass, the truncated sums where it does not.
   auto geo = Make("Geometric(0.5)");
-  EXPECT_NEAR_X(geo->Variance(), 0.5L / (0.5L * 0.5L), 1e-15L);  // Q / P^2; the rest beyond 117 is 1e-33
+  EXPECT_NEAR_REAL(geo->Variance(), 0.5L / (0.5L * 0.5L), 1e-15L);  // Q / P^2; the rest beyond 117 is 1e-33
   auto bin = Make("Binomial(10,0.5)");
-  EXPECT_NEAR_X(bin->CenMoment(3), 0, 1e-15L);
+  EXPECT_NEAR_REAL(bin->CenMoment(3), 0, 1e-15L);
   // N P Q (1 + 3 (N - 2) P Q) for the fourth central moment.
-  EXPECT_NEAR_X(bin->CenMoment(4), 2.5L * (1 + 3 * 8 * 0.25L), 1e-14L);
-  EXPECT_NEAR_X(bin->RawMoment(2), 25 + 2.5L, 1e-14L);
+  EXPECT_NEAR_REAL(bin->CenMoment(4), 2.5L * (1 + 3 * 8 * 0.25L), 1e-14L);
+  EXPECT_NEAR_REAL(bin->RawMoment(2), 25 + 2.5L, 1e-14L);
 
   // Poisson(5) is enumerated over 0..14 (the upper bound): the moment is the
   // sum of k^2 P(k) over those counts (Boost), not the full 30.
@@ -589,7 +589,7 @@ TEST(GenericDiscreteRoutes, MomentsByEnumerationOverTheSupport) {
   const bm::poisson_distribution<L> p5(5);
   L truncated = 0;
   for (int k = 0; k <= 14; ++k) truncated += k * k * bm::pdf(p5, k);
-  EXPECT_NEAR_X(pois->RawMoment(2), truncated, 1e-15L);
+  EXPECT_NEAR_REAL(pois->RawMoment(2), truncated, 1e-15L);
 }
 
 TEST(GenericDiscreteRoutes, RandomValuesHaveTheFamiliesMeansAndVariances) {
@@ -621,8 +621,8 @@ TEST(GenericDiscreteRoutes, RandomValuesHaveTheFamiliesMeansAndVariances) {
     const L mean = sum / Draws;
     const L variance = sumSq / Draws - mean * mean;
     // Five standard errors of the mean; the variance within 5%.
-    EXPECT_NEAR_X(mean, c.mean, 5 * std::sqrt(c.variance / Draws)) << c.spec;
-    EXPECT_NEAR_X(variance, c.variance, 0.05L * c.variance) << c.spec;
+    EXPECT_NEAR_REAL(mean, c.mean, 5 * std::sqrt(c.variance / Draws)) << c.spec;
+    EXPECT_NEAR_REAL(variance, c.variance, 0.05L * c.variance) << c.spec;
   }
 }
 
@@ -634,7 +634,7 @@ TEST(GenericDiscreteRoutes, QuantalRandomValuesComeFromTheGenericQuantile) {
   constexpr int Draws = 4000;
   L sum = 0;
   for (int i = 0; i < Draws; ++i) sum += rv->Random();
-  EXPECT_NEAR_X(sum / Draws, 3, 5 * std::sqrt(3.0L / Draws));
+  EXPECT_NEAR_REAL(sum / Draws, 3, 5 * std::sqrt(3.0L / Draws));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ExtendedNear.hpp"
+#include "NearReal.hpp"
 #include "FamilyTestSupport.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/Binomial.hpp"
@@ -59,12 +59,12 @@ TEST(DiscreteLikelihoodFits, PoissonFindsTheSampleMean) {
   rv->MLFit(n, x.data(), "R");
   EXPECT_EQ(LastWarningCode, 0);
   EXPECT_TRUE(rv->Initialized);
-  EXPECT_NEAR_X(rv->Mu, 0.61L, 1e-7L);
+  EXPECT_NEAR_REAL(rv->Mu, 0.61L, 1e-7L);
   // The criterion: minus the log-likelihood at the estimate.
   const bm::poisson_distribution<L> fitted(rv->Mu);
   L lnL = 0;
   for (int i = 1; i <= n; ++i) lnL += std::log(bm::pdf(fitted, x[i]));
-  EXPECT_NEAR_X(LastFitError, -lnL, 1e-12L);
+  EXPECT_NEAR_REAL(LastFitError, -lnL, 1e-12L);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -81,11 +81,11 @@ TEST(DiscreteLikelihoodFits, BinomialWithNFixedFindsMeanOverN) {
   EXPECT_EQ(LastWarningCode, 0);
   EXPECT_EQ(rv->N, 12);
   ASSERT_EQ(rv->Approximation, BinomialRV::Exact);
-  EXPECT_NEAR_X(rv->P, pHat, 1e-8L);
+  EXPECT_NEAR_REAL(rv->P, pHat, 1e-8L);
   const bm::binomial_distribution<L> fitted(12, rv->P);
   L lnL = 0;
   for (int i = 1; i <= n; ++i) lnL += std::log(bm::pdf(fitted, x[i]));
-  EXPECT_NEAR_X(LastFitError, -lnL, 1e-10L);
+  EXPECT_NEAR_REAL(LastFitError, -lnL, 1e-10L);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -100,7 +100,7 @@ TEST(DiscreteLikelihoodFits, BinomialUnderItsPoissonApproximationFindsMeanOverN)
   ASSERT_NE(rv, nullptr);
   rv->MLFit(n, x.data(), "FR");
   ASSERT_EQ(rv->Approximation, BinomialRV::PoissonOfNP);
-  EXPECT_NEAR_X(rv->P, 0.61L / 1000, 1e-10L);
+  EXPECT_NEAR_REAL(rv->P, 0.61L / 1000, 1e-10L);
   EXPECT_EQ(console.Output(), "");
 }
 

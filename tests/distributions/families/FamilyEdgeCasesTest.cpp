@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FamilyTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/ChiSquare.hpp"
 #include "distributions/families/F.hpp"
@@ -48,10 +49,10 @@ TEST(NormalEdges, TailCutBoundsAndQuantileEnds) {
               1, 1e-15);
   // p = 0 and p = 1 are taken as 1e-6 and 1 - 1e-6: the 26.2.23 value there
   // is 4.7533 (the exact quantile is 4.753424, Boost.Math).
-  EXPECT_NEAR(static_cast<double>(rv->InverseCDF(0)), -4.7533, 5e-5);
-  EXPECT_NEAR(static_cast<double>(rv->InverseCDF(1)), 4.7533, 5e-5);
-  EXPECT_NEAR(static_cast<double>(rv->InverseCDF(0)),
-              static_cast<double>(boost::math::quantile(boost::math::normal_distribution<long double>(), 1e-6L)),
+  EXPECT_NEAR_REAL(rv->InverseCDF(0), -4.7533, 5e-5);
+  EXPECT_NEAR_REAL(rv->InverseCDF(1), 4.7533, 5e-5);
+  EXPECT_NEAR_REAL(rv->InverseCDF(0),
+              boost::math::quantile(boost::math::normal_distribution<long double>(), 1e-6L),
               4.5e-4);
   EXPECT_EQ(rv->InverseCDF(0.5L), 0);
   EXPECT_EQ(console.Output(), "");
@@ -69,11 +70,11 @@ TEST(NormalEdges, MomentsInClosedFormAndBeyond) {
   EXPECT_EQ(rv->RawMoment(1), 2);
   EXPECT_EQ(rv->RawMoment(2), 13);
   // E[X^3] = mu^3 + 3 mu sigma^2 by the generic integral.
-  EXPECT_NEAR(static_cast<double>(rv->RawMoment(3)), 8 + 3 * 2 * 9, 1e-6);
+  EXPECT_NEAR_REAL(rv->RawMoment(3), 8 + 3 * 2 * 9, 1e-6);
   EXPECT_EQ(rv->CenMoment(3), 0);
   EXPECT_EQ(rv->CenMoment(4), 3 * 81);
   // E[(X - mu)^6] = 15 sigma^6 by the generic integral.
-  EXPECT_NEAR(static_cast<double>(rv->CenMoment(6)), 15 * 729, 1e-3);
+  EXPECT_NEAR_REAL(rv->CenMoment(6), 15 * 729, 1e-3);
   EXPECT_EQ(rv->SkewCubeRoot(), 0);
   EXPECT_EQ(rv->Kurtosis(), 3);
   EXPECT_EQ(console.Output(), "");
@@ -87,7 +88,7 @@ TEST(ExponentialEdges, MomentsAndTheUpperCut) {
   EXPECT_EQ(rv->Variance(), 0.25L);
   EXPECT_EQ(rv->Skewness(), 2);
   EXPECT_EQ(rv->Kurtosis(), 9);
-  EXPECT_NEAR(static_cast<double>(rv->SkewCubeRoot()), std::cbrt(2.0 / 8), 1e-12);  // 0.62996
+  EXPECT_NEAR_REAL(rv->SkewCubeRoot(), std::cbrt(2.0 / 8), 1e-12);  // 0.62996
   // The generic search settles on the provisional cut 14 / Rate.
   EXPECT_EQ(rv->UpperBound, 7);
   EXPECT_EQ(rv->LowerBound, 1e-35L / 2);
@@ -100,9 +101,9 @@ TEST(UniformEdges, MomentsInClosedForm) {
   CapturedConsole console;
   auto rv = Make("Uniform(0,4)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR(static_cast<double>(rv->RawMoment(2)), 16.0 / 3, 1e-15);
+  EXPECT_NEAR_REAL(rv->RawMoment(2), 16.0 / 3, 1e-15);
   EXPECT_EQ(rv->ConditionalRawMoment(1, 3, 1), 2);
-  EXPECT_NEAR(static_cast<double>(rv->ConditionalRawMoment(1, 3, 2)), 26.0 / 6, 1e-15);
+  EXPECT_NEAR_REAL(rv->ConditionalRawMoment(1, 3, 2), 26.0 / 6, 1e-15);
   EXPECT_EQ(rv->PDF(4), 0.25L);
   EXPECT_EQ(rv->PDF(4.001L), 0);
   EXPECT_EQ(console.Output(), "");
@@ -115,8 +116,8 @@ TEST(GammaEdges, OneStageIsTheExponential) {
   ASSERT_NE(g, nullptr);
   ASSERT_NE(e, nullptr);
   for (Real x : {0.01L, 0.3L, 1.0L, 3.5L}) {
-    EXPECT_NEAR(static_cast<double>(g->PDF(x)), static_cast<double>(e->PDF(x)), 1e-10 * static_cast<double>(e->PDF(x)));
-    EXPECT_NEAR(static_cast<double>(g->CDF(x)), static_cast<double>(e->CDF(x)), 1e-18);
+    EXPECT_NEAR_REAL(g->PDF(x), e->PDF(x), 1e-10 * e->PDF(x));
+    EXPECT_NEAR_REAL(g->CDF(x), e->CDF(x), 1e-18);
   }
 }
 
@@ -124,18 +125,18 @@ TEST(GammaEdges, MomentsOfThreeStages) {
   CapturedConsole console;
   auto rv = Make("Gamma(3,1)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR(static_cast<double>(rv->RawMoment(2)), 12, 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->RawMoment(3)), 60, 1e-13);
-  EXPECT_NEAR(static_cast<double>(rv->Skewness()), 2 / std::sqrt(3.0), 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->Kurtosis()), 5, 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->MGF(0.5L)), 8, 1e-14);
+  EXPECT_NEAR_REAL(rv->RawMoment(2), 12, 1e-15);
+  EXPECT_NEAR_REAL(rv->RawMoment(3), 60, 1e-13);
+  EXPECT_NEAR_REAL(rv->Skewness(), 2 / std::sqrt(3.0), 1e-15);
+  EXPECT_NEAR_REAL(rv->Kurtosis(), 5, 1e-15);
+  EXPECT_NEAR_REAL(rv->MGF(0.5L), 8, 1e-14);
   // E[X | 0.5 < X <= 2] for Gamma(2,1): [-(x^2 + 2x + 2) e^-x] / [-(x + 1) e^-x].
   auto g2 = Make("Gamma(2,1)");
   ASSERT_NE(g2, nullptr);
   auto primitive2 = [](Real x) { return -(x * x + 2 * x + 2) * std::exp(-x); };
   auto primitive1 = [](Real x) { return -(x + 1) * std::exp(-x); };
   const Real expected = (primitive2(2) - primitive2(0.5L)) / (primitive1(2) - primitive1(0.5L));
-  EXPECT_NEAR(static_cast<double>(g2->ConditionalRawMoment(0.5L, 2, 1)), static_cast<double>(expected), 1e-14);
+  EXPECT_NEAR_REAL(g2->ConditionalRawMoment(0.5L, 2, 1), expected, 1e-14);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -144,7 +145,7 @@ TEST(GammaEdges, FactoryRoundsTheStageCount) {
   auto rv = MakeAs<GammaRV>("Gamma(2.6,1)");
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->N, 3);
-  EXPECT_NEAR(static_cast<double>(rv->LnGammaN), std::log(2.0), 1e-10);
+  EXPECT_NEAR_REAL(rv->LnGammaN, std::log(2.0), 1e-10);
   // The upper bound is where the distribution function first reaches 1, at
   // most N times the standard exponential's cut.
   EXPECT_LE(rv->UpperBound, 3 * 14);
@@ -159,7 +160,7 @@ TEST(GammaEdges, ManyStagesStayFinite) {
   auto rv = Make("Gamma(2000,1)");
   ASSERT_NE(rv, nullptr);
   const Real mean = rv->Mean();
-  EXPECT_NEAR(static_cast<double>(rv->CDF(mean)), 0.5, 0.01);
+  EXPECT_NEAR_REAL(rv->CDF(mean), 0.5, 0.01);
   EXPECT_GT(rv->CDF(mean + 300), 0.99999L);
   EXPECT_LT(rv->CDF(mean - 300), 1e-5L);
   EXPECT_EQ(console.Output(), "");
@@ -169,16 +170,16 @@ TEST(BetaEdges, SupportMomentsAndWarnings) {
   CapturedConsole console;
   auto rv = Make("Beta(2,3)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR(static_cast<double>(rv->Mean()), 0.4, 1e-18);
-  EXPECT_NEAR(static_cast<double>(rv->Variance()), 0.04, 1e-18);
+  EXPECT_NEAR_REAL(rv->Mean(), 0.4L, 1e-18);  // A / (A + B) = 2/5
+  EXPECT_NEAR_REAL(rv->Variance(), 0.04L, 1e-18);  // AB / ((A + B)^2 (A + B + 1)) = 1/25
   EXPECT_EQ(rv->CDF(0), 0);
   EXPECT_EQ(rv->CDF(1), 1);
   // E[X^2] = A (A + 1) / ((A + B)(A + B + 1)) = 6 / 30.
-  EXPECT_NEAR(static_cast<double>(rv->RawMoment(2)), 0.2, 1e-12);
+  EXPECT_NEAR_REAL(rv->RawMoment(2), 0.2, 1e-12);
   // Skewness 2 (B - A) sqrt(A + B + 1) / ((A + B + 2) sqrt(A B)); kurtosis
   // 3 + 6 ((A - B)^2 (A + B + 1) - A B (A + B + 2)) / (A B (A + B + 2)(A + B + 3)).
-  EXPECT_NEAR(static_cast<double>(rv->Skewness()), 2 * std::sqrt(6.0) / (7 * std::sqrt(6.0)), 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->Kurtosis()), 3 + 6 * (6.0 - 6 * 7) / (6 * 7 * 8), 1e-15);
+  EXPECT_NEAR_REAL(rv->Skewness(), 2 * std::sqrt(6.0) / (7 * std::sqrt(6.0)), 1e-15);
+  EXPECT_NEAR_REAL(rv->Kurtosis(), 3 + 6 * (6.0 - 6 * 7) / (6 * 7 * 8), 1e-15);
   EXPECT_EQ(console.Output(), "");
   EXPECT_EQ(rv->PDF(1.2L), 0);
   EXPECT_EQ(LastWarningCode, 10);
@@ -193,20 +194,20 @@ TEST(LogNormalEdges, MomentsBoundsAndWarnings) {
   auto rv = Make("LogNormal(0,1)");
   ASSERT_NE(rv, nullptr);
   const Real e = std::exp(1.0L);
-  EXPECT_NEAR(static_cast<double>(rv->Mean()), std::exp(0.5), 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->Kurtosis()), static_cast<double>(e * e * e * e + 2 * e * e * e + 3 * e * e - 3),
+  EXPECT_NEAR_REAL(rv->Mean(), std::exp(0.5), 1e-15);
+  EXPECT_NEAR_REAL(rv->Kurtosis(), e * e * e * e + 2 * e * e * e + 3 * e * e - 3,
               1e-12);
-  EXPECT_NEAR(static_cast<double>(rv->Kurtosis()), 113.936, 5e-4);
+  EXPECT_NEAR_REAL(rv->Kurtosis(), 113.936, 5e-4);
   // Bounds: the normal quantile at 1e-35 and at NearlyOne.
-  EXPECT_NEAR(static_cast<double>(rv->LowerBound), std::exp(-12.4213), 1e-4 * std::exp(-12.4213));
-  EXPECT_NEAR(static_cast<double>(rv->UpperBound), std::exp(4.7533), 1e-4 * std::exp(4.7533));
+  EXPECT_NEAR_REAL(rv->LowerBound, std::exp(-12.4213), 1e-4 * std::exp(-12.4213));
+  EXPECT_NEAR_REAL(rv->UpperBound, std::exp(4.7533), 1e-4 * std::exp(4.7533));
   // E[X | 0.5 < X <= 2] = e^(1/2) (Phi(ln 2 - 1) - Phi(ln 0.5 - 1)) / (Phi(ln 2) - Phi(ln 0.5)),
   // with Phi from Boost.Math.
   const boost::math::normal_distribution<long double> z;
   const Real l2 = std::log(2.0L);
   const Real expected = std::exp(0.5L) * (boost::math::cdf(z, l2 - 1) - boost::math::cdf(z, -l2 - 1)) /
                         (boost::math::cdf(z, l2) - boost::math::cdf(z, -l2));
-  EXPECT_NEAR(static_cast<double>(rv->ConditionalRawMoment(0.5L, 2, 1)), static_cast<double>(expected), 1e-8);
+  EXPECT_NEAR_REAL(rv->ConditionalRawMoment(0.5L, 2, 1), expected, 1e-8);
   EXPECT_EQ(console.Output(), "");
   EXPECT_EQ(rv->PDF(-1), 0);
   EXPECT_EQ(LastWarningCode, 10);
@@ -222,10 +223,10 @@ TEST(WeibullEdges, PowerIsClampedAndMomentsAreClosed) {
   EXPECT_EQ(rv->Description, "Weibull(1,500,0)");
   auto w = Make("Weibull(2,1,0)");
   ASSERT_NE(w, nullptr);
-  EXPECT_NEAR(static_cast<double>(w->Mean()), 2, 1e-9);
-  EXPECT_NEAR(static_cast<double>(w->Variance()), 4, 1e-9);
+  EXPECT_NEAR_REAL(w->Mean(), 2, 1e-9);
+  EXPECT_NEAR_REAL(w->Variance(), 4, 1e-9);
   // Power 1 is the exponential with rate 1/Scale.
-  EXPECT_NEAR(static_cast<double>(w->CDF(3)), 1 - std::exp(-1.5), 1e-15);
+  EXPECT_NEAR_REAL(w->CDF(3), 1 - std::exp(-1.5), 1e-15);
   EXPECT_EQ(w->LowerBound, 0);
   EXPECT_EQ(console.Output(), "");
 }
@@ -259,9 +260,9 @@ TEST(tEdges, ManyDegreesOfFreedomUseTheNormal) {
   ASSERT_TRUE(rv->NormalBuilt);
   const Real sd = std::sqrt(60000 / 59998.0L);
   EXPECT_EQ(rv->NormalPart->Mu, 0);
-  EXPECT_NEAR(static_cast<double>(rv->NormalPart->Sigma), static_cast<double>(sd), 1e-18);
+  EXPECT_NEAR_REAL(rv->NormalPart->Sigma, sd, 1e-18);
   EXPECT_EQ(rv->CDF(0), 0.5L);
-  EXPECT_NEAR(static_cast<double>(rv->UpperBound), static_cast<double>(20 * sd), 1e-15);
+  EXPECT_NEAR_REAL(rv->UpperBound, 20 * sd, 1e-15);
   EXPECT_EQ(rv->LowerBound, -rv->UpperBound);
   // Back below the switch the embedded F serves again, and the normal is kept.
   rv->ResetParm(1, 10);
@@ -293,8 +294,8 @@ TEST(FEdges, BoundsAreTheTailQuantiles) {
     const boost::math::fisher_f_distribution<long double> ref(d1, d2);
     const Real lo = boost::math::quantile(ref, 1e-6L);
     const Real hi = boost::math::quantile(ref, 1 - 1e-6L);
-    EXPECT_NEAR(static_cast<double>(f.LowerBound / lo), 1, 1e-3) << d1 << "," << d2;
-    EXPECT_NEAR(static_cast<double>(f.UpperBound / hi), 1, 1e-3) << d1 << "," << d2;
+    EXPECT_NEAR_REAL(f.LowerBound / lo, 1, 1e-3) << d1 << "," << d2;
+    EXPECT_NEAR_REAL(f.UpperBound / hi, 1, 1e-3) << d1 << "," << d2;
   }
   EXPECT_EQ(console.Output(), "");
 }
@@ -304,7 +305,7 @@ TEST(FEdges, InfiniteMomentsWarn) {
   auto rv = Make("F(5,10)");
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->Mean(), 1.25L);
-  EXPECT_NEAR(static_cast<double>(rv->Variance()), 1.3541667, 1e-7);
+  EXPECT_NEAR_REAL(rv->Variance(), 1.3541667, 1e-7);
   EXPECT_EQ(console.Output(), "");
   struct Case {
     const char* spec;
@@ -340,8 +341,8 @@ TEST(ChiSquareEdges, OneDegreeOfFreedomGetsFixedBoundsAndLooseIntegrals) {
   // NearlyOne; above 10 the doubled cut stands, from 0.
   auto mid = Make("ChiSquare(4)");
   ASSERT_NE(mid, nullptr);
-  EXPECT_NEAR(static_cast<double>(mid->CDF(mid->LowerBound)), 1e-6, 1e-9);
-  EXPECT_NEAR(static_cast<double>(mid->CDF(mid->UpperBound)), 1 - 1e-6, 1e-9);
+  EXPECT_NEAR_REAL(mid->CDF(mid->LowerBound), 1e-6, 1e-9);
+  EXPECT_NEAR_REAL(mid->CDF(mid->UpperBound), 1 - 1e-6, 1e-9);
   EXPECT_EQ(mid->IntegralPrecision1, 1e-8L);
   auto many = Make("ChiSquare(30)");
   ASSERT_NE(many, nullptr);
@@ -357,8 +358,8 @@ TEST(ChiSquareEdges, MomentsAndTheGeneratingFunction) {
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->RawMoment(2), 24);
   EXPECT_EQ(rv->RawMoment(3), 192);
-  EXPECT_NEAR(static_cast<double>(rv->MGF(0.25L)), 4, 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->Kurtosis()), 6, 1e-18);
+  EXPECT_NEAR_REAL(rv->MGF(0.25L), 4, 1e-15);
+  EXPECT_NEAR_REAL(rv->Kurtosis(), 6, 1e-18);
   EXPECT_EQ(console.Output(), "");
   EXPECT_EQ(rv->MGF(0.5L), 0);
   EXPECT_EQ(LastWarningCode, 7);
@@ -369,9 +370,9 @@ TEST(ChiEdges, MeanOfOneDegreeOfFreedom) {
   CapturedConsole console;
   auto rv = Make("Chi(1)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR(static_cast<double>(rv->Mean()), std::sqrt(2 / Pi), 1e-10);  // 0.7979
-  EXPECT_NEAR(static_cast<double>(rv->Variance()), 1 - 2 / Pi, 1e-10);
-  EXPECT_NEAR(static_cast<double>(rv->RawMoment(2)), 1, 1e-10);
+  EXPECT_NEAR_REAL(rv->Mean(), std::sqrt(2 / Pi), 1e-10);  // 0.7979
+  EXPECT_NEAR_REAL(rv->Variance(), 1 - 2 / Pi, 1e-10);
+  EXPECT_NEAR_REAL(rv->RawMoment(2), 1, 1e-10);
   EXPECT_EQ(rv->CDF(-1), 0);
   EXPECT_EQ(rv->PDF(-1), 0);
   EXPECT_EQ(console.Output(), "");
@@ -412,7 +413,7 @@ TEST(StudRngEdges, UpperBoundIsThe999Point) {
   auto rv = Make("StudRng(10,3)");
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->LowerBound, 0);
-  EXPECT_NEAR(static_cast<double>(rv->CDF(rv->UpperBound)), 0.999, 1e-5);
+  EXPECT_NEAR_REAL(rv->CDF(rv->UpperBound), 0.999, 1e-5);
   EXPECT_EQ(rv->CDF(0), 0);
   EXPECT_EQ(console.Output(), "");
 }
@@ -422,13 +423,13 @@ TEST(rPearsonEdges, ThreeObservationsGiveTheArcSineDensity) {
   auto rv = Make("rPearson(3)");
   ASSERT_NE(rv, nullptr);
   for (Real r : {-0.9L, -0.3L, 0.0L, 0.5L, 0.99L})
-    EXPECT_NEAR(static_cast<double>(rv->PDF(r)), static_cast<double>(1 / (Pi * std::sqrt(1 - r * r))), 1e-10);
+    EXPECT_NEAR_REAL(rv->PDF(r), 1 / (Pi * std::sqrt(1 - r * r)), 1e-10);
   EXPECT_EQ(rv->PDF(1), 0);
   EXPECT_EQ(rv->CDF(0), 0.5L);
   EXPECT_EQ(rv->CDF(1), 1);
   EXPECT_EQ(rv->CDF(-1), 0);
   // P(R <= r) = 1/2 + arcsin(r) / pi for three observations.
-  EXPECT_NEAR(static_cast<double>(rv->CDF(0.5L)), 0.5 + std::asin(0.5) / 3.14159265358979323846, 1e-6);
+  EXPECT_NEAR_REAL(rv->CDF(0.5L), 0.5 + std::asin(0.5) / 3.14159265358979323846, 1e-6);
   EXPECT_EQ(rv->Mean(), 0);
   EXPECT_EQ(console.Output(), "");
 }
@@ -443,12 +444,12 @@ TEST(LillieforsEdges, LargeSamplesAreRescaledToOneHundred) {
   EXPECT_EQ(big->UpperBound, 1);
   const Real scale = std::pow(2.0L, 0.49L);
   for (Real d : {0.05L, 0.07L, 0.1L}) {
-    EXPECT_NEAR(static_cast<double>(big->CDF(d)), static_cast<double>(hundred->CDF(d * scale)), 1e-15);
+    EXPECT_NEAR_REAL(big->CDF(d), hundred->CDF(d * scale), 1e-15);
     // The Dallal-Wilkinson p value with m = 100 at the scaled statistic.
     const Real ds = d * scale;
     const Real p = std::exp(-7.01256L * ds * ds * 102.78019L + 2.99587L * ds * std::sqrt(102.78019L) - 0.122119L +
                             0.0974598L + 0.0167997L);
-    EXPECT_NEAR(static_cast<double>(big->CDF(d)), static_cast<double>(p <= 1 ? 1 - p : 0), 1e-15);
+    EXPECT_NEAR_REAL(big->CDF(d), p <= 1 ? 1 - p : 0, 1e-15);
   }
   // For 20 observations the approximation exceeds 1 near 0 (exp(0.18) at
   // d = 0), where the distribution function is then 0.
@@ -466,9 +467,9 @@ TEST(GearyEdges, NormalApproximationAroundTheRatio) {
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->CDF(0.7979L), 0.5L);
   // 1.96 is the tabled normal 97.5% point; the quantile's own error is 4.5e-4 in z.
-  EXPECT_NEAR(static_cast<double>(rv->InverseCDF(0.975L)), 0.7979 + 0.2123 * 1.96 / 5, 0.2123 * 5e-4 / 5);
+  EXPECT_NEAR_REAL(rv->InverseCDF(0.975L), 0.7979 + 0.2123 * 1.96 / 5, 0.2123 * 5e-4 / 5);
   EXPECT_EQ(rv->LowerBound, 0);
-  EXPECT_NEAR(static_cast<double>(rv->UpperBound), 0.7979 + 0.2123 * 4.7533 / 5, 1e-5);
+  EXPECT_NEAR_REAL(rv->UpperBound, 0.7979 + 0.2123 * 4.7533 / 5, 1e-5);
   EXPECT_EQ(console.Output(), "");
 }
 

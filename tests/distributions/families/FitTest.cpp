@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FamilyTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/Uniform.hpp"
 #include "estimation/SearchSettings.hpp"
@@ -65,10 +66,10 @@ TEST(MaximumLikelihood, NormalFindsTheSampleMeanAndSD) {
   auto rv = Make("Normal(9,3)");
   ASSERT_NE(rv, nullptr);
   rv->MLFit(N, x.data(), "RR");
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), static_cast<double>(m.mean), 1e-3);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2)), static_cast<double>(m.sd), 1e-3);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), 10, 4 * 2 / std::sqrt(N));
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2)), 2, 4 * 2 / std::sqrt(2.0 * N));
+  EXPECT_NEAR_REAL(rv->ithParm(1), m.mean, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(2), m.sd, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 10, 4 * 2 / std::sqrt(N));
+  EXPECT_NEAR_REAL(rv->ithParm(2), 2, 4 * 2 / std::sqrt(2.0 * N));
 }
 
 TEST(MaximumLikelihood, ExponentialFindsOneOverTheMean) {
@@ -78,8 +79,8 @@ TEST(MaximumLikelihood, ExponentialFindsOneOverTheMean) {
   auto rv = Make("Exponential(1)");
   ASSERT_NE(rv, nullptr);
   rv->MLFit(N, x.data(), "R");
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1) * m.mean), 1, 1e-3);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), 0.5, 4 * 0.5 / std::sqrt(N));
+  EXPECT_NEAR_REAL(rv->ithParm(1) * m.mean, 1, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 0.5, 4 * 0.5 / std::sqrt(N));
 }
 
 TEST(MaximumLikelihood, GammaRateWithTheStagesFixed) {
@@ -90,8 +91,8 @@ TEST(MaximumLikelihood, GammaRateWithTheStagesFixed) {
   ASSERT_NE(rv, nullptr);
   rv->MLFit(N, x.data(), "FR");
   EXPECT_EQ(rv->ithParm(1), 3);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2) * m.mean / 3), 1, 1e-3);  // Rate = N / mean
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2)), 2, 4 * 2 / std::sqrt(3.0 * N));
+  EXPECT_NEAR_REAL(rv->ithParm(2) * m.mean / 3, 1, 1e-3);  // Rate = N / mean
+  EXPECT_NEAR_REAL(rv->ithParm(2), 2, 4 * 2 / std::sqrt(3.0 * N));
 }
 
 TEST(MaximumLikelihood, LogNormalFindsTheMomentsOfTheLogs) {
@@ -101,9 +102,9 @@ TEST(MaximumLikelihood, LogNormalFindsTheMomentsOfTheLogs) {
   auto rv = Make("LogNormal(0,1)");
   ASSERT_NE(rv, nullptr);
   rv->MLFit(N, x.data(), "RR");
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), static_cast<double>(m.mean), 1e-3);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2)), static_cast<double>(m.sd), 1e-3);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), 1, 4 * 0.5 / std::sqrt(N));
+  EXPECT_NEAR_REAL(rv->ithParm(1), m.mean, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(2), m.sd, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 1, 4 * 0.5 / std::sqrt(N));
 }
 
 // Without a closed form: within about four standard errors of the truth
@@ -114,8 +115,8 @@ TEST(MaximumLikelihood, BetaShapesWithinSamplingError) {
   auto rv = Make("Beta(1,1)");
   ASSERT_NE(rv, nullptr);
   rv->MLFit(N, x.data(), "RR");
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), 2, 0.25);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2)), 5, 0.6);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 2, 0.25);
+  EXPECT_NEAR_REAL(rv->ithParm(2), 5, 0.6);
 }
 
 TEST(MaximumLikelihood, WeibullScaleAndPowerWithinSamplingError) {
@@ -124,8 +125,8 @@ TEST(MaximumLikelihood, WeibullScaleAndPowerWithinSamplingError) {
   auto rv = Make("Weibull(1,1,0)");
   ASSERT_NE(rv, nullptr);
   rv->MLFit(N, x.data(), "RRF");
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(1)), 2, 0.1);
-  EXPECT_NEAR(static_cast<double>(rv->ithParm(2)), 1.5, 0.12);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 2, 0.1);
+  EXPECT_NEAR_REAL(rv->ithParm(2), 1.5, 0.12);
   EXPECT_EQ(rv->ithParm(3), 0);
 }
 
@@ -152,8 +153,8 @@ TEST(UniformFits, LikelihoodFitMatchesTheSampleRange) {
     LastConvergenceMessage.clear();
     rv->MLFit(4, x.data(), c.codes);
     EXPECT_TRUE(rv->Initialized) << c.codes;
-    EXPECT_NEAR(static_cast<double>(rv->Min), static_cast<double>(c.min), 1e-15) << c.codes;
-    EXPECT_NEAR(static_cast<double>(rv->Max), static_cast<double>(c.max), 1e-15) << c.codes;
+    EXPECT_NEAR_REAL(rv->Min, c.min, 1e-15) << c.codes;
+    EXPECT_NEAR_REAL(rv->Max, c.max, 1e-15) << c.codes;
     EXPECT_EQ(LastConvergenceMessage, "Matched sample min and max.");
     // One console line with both ends in scientific notation.
     const std::string& out = console.Output();
@@ -161,7 +162,7 @@ TEST(UniformFits, LikelihoodFitMatchesTheSampleRange) {
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find('E'), std::string::npos) << out;
     // The likelihood of n observations under the fitted range.
-    EXPECT_NEAR(static_cast<double>(LastFitError), static_cast<double>(4 * std::log(c.max - c.min)), 1e-12);
+    EXPECT_NEAR_REAL(LastFitError, 4 * std::log(c.max - c.min), 1e-12);
   }
 }
 
@@ -176,11 +177,11 @@ TEST(UniformFits, PercentileFitStartsFromTheWidenedRange) {
   rv->PctileFit(3, x, p, "RR");
   const Real lo = 3 - 1e-6L;
   const Real hi = 7 + 1e-6L;
-  EXPECT_NEAR(static_cast<double>(rv->ObsMin), static_cast<double>(lo - (hi - lo) * 0.1L), 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->ObsMax), static_cast<double>(hi + (hi - (lo - (hi - lo) * 0.1L)) * 0.1L),
+  EXPECT_NEAR_REAL(rv->ObsMin, lo - (hi - lo) * 0.1L, 1e-15);
+  EXPECT_NEAR_REAL(rv->ObsMax, hi + (hi - (lo - (hi - lo) * 0.1L)) * 0.1L,
               1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->Min), 1, 1e-3);
-  EXPECT_NEAR(static_cast<double>(rv->Max), 9, 1e-3);
+  EXPECT_NEAR_REAL(rv->Min, 1, 1e-3);
+  EXPECT_NEAR_REAL(rv->Max, 9, 1e-3);
 }
 
 TEST(UniformFits, ChiSquareFitUsesTheBinEdges) {
@@ -191,9 +192,9 @@ TEST(UniformFits, ChiSquareFitUsesTheBinEdges) {
   const Real tops[] = {2, 3, 4, 5, 6};
   const Real props[] = {0, 0.25L, 0.25L, 0.25L, 0.25L};
   rv->ChiSqFit(4, tops, props, "RR");
-  EXPECT_NEAR(static_cast<double>(rv->ObsMin), static_cast<double>(2 - 1e-6L - (4 + 2e-6L) * 0.1L), 1e-15);
-  EXPECT_NEAR(static_cast<double>(rv->Min), 2, 2e-3);
-  EXPECT_NEAR(static_cast<double>(rv->Max), 6, 2e-3);
+  EXPECT_NEAR_REAL(rv->ObsMin, 2 - 1e-6L - (4 + 2e-6L) * 0.1L, 1e-15);
+  EXPECT_NEAR_REAL(rv->Min, 2, 2e-3);
+  EXPECT_NEAR_REAL(rv->Max, 6, 2e-3);
 }
 
 }  // namespace

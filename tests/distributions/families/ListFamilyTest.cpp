@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ExtendedNear.hpp"
+#include "NearReal.hpp"
 #include "FamilyTestSupport.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/List.hpp"
@@ -58,8 +58,8 @@ TEST_F(ListFamily, ValuesWithinTheToleranceMerge) {
   EXPECT_EQ(rv->NValues, 2);
   EXPECT_EQ(rv->Values[1], 1);
   EXPECT_EQ(rv->Values[2], 2);
-  EXPECT_NEAR_X(rv->Probs[1], 0.5L, 1e-18L);
-  EXPECT_NEAR_X(rv->Probs[2], 0.5L, 1e-18L);
+  EXPECT_NEAR_REAL(rv->Probs[1], 0.5L, 1e-18L);
+  EXPECT_NEAR_REAL(rv->Probs[2], 0.5L, 1e-18L);
   EXPECT_EQ(rv->LowerBound, 1);
   EXPECT_EQ(rv->UpperBound, 2);
   EXPECT_EQ(rv->Description, "List");
@@ -69,15 +69,15 @@ TEST_F(ListFamily, ValuesWithinTheToleranceMerge) {
   EXPECT_FALSE(rv->LegalValue(1.5L));
   EXPECT_FALSE(rv->LegalValue(2.02L));
   // The density is the probability of the nearest value, legal or not.
-  EXPECT_NEAR_X(rv->PDF(1.4L), 0.5L, 1e-18L);
+  EXPECT_NEAR_REAL(rv->PDF(1.4L), 0.5L, 1e-18L);
   EXPECT_EQ(rv->PDF(0.99L), 0);
   EXPECT_EQ(rv->PDF(2.01L), 0);
 
   EXPECT_EQ(rv->CDF(0.999L), 0);
-  EXPECT_NEAR_X(rv->CDF(1), 0.5L, 1e-18L);
-  EXPECT_NEAR_X(rv->CDF(1.99L), 0.5L, 1e-18L);
-  EXPECT_NEAR_X(rv->CDF(2), 1, 1e-18L);
-  EXPECT_NEAR_X(rv->CDF(50), 1, 1e-18L);
+  EXPECT_NEAR_REAL(rv->CDF(1), 0.5L, 1e-18L);
+  EXPECT_NEAR_REAL(rv->CDF(1.99L), 0.5L, 1e-18L);
+  EXPECT_NEAR_REAL(rv->CDF(2), 1, 1e-18L);
+  EXPECT_NEAR_REAL(rv->CDF(50), 1, 1e-18L);
 }
 
 TEST_F(ListFamily, GroupsAreMeasuredFromTheirFirstValue) {
@@ -93,8 +93,8 @@ TEST_F(ListFamily, GroupsAreMeasuredFromTheirFirstValue) {
   const std::vector<Real> cumulated = {0.15L, 0.6L, 0.9L, 1};
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(rv->Values[i], values[i - 1]) << i;
-    EXPECT_NEAR_X(rv->Probs[i], probs[i - 1], 1e-18L) << i;
-    EXPECT_NEAR_X(rv->CumProbs[i], cumulated[i - 1], 1e-18L) << i;
+    EXPECT_NEAR_REAL(rv->Probs[i], probs[i - 1], 1e-18L) << i;
+    EXPECT_NEAR_REAL(rv->CumProbs[i], cumulated[i - 1], 1e-18L) << i;
     EXPECT_EQ(rv->IthValue(i), values[i - 1]) << i;
   }
 }
@@ -119,7 +119,7 @@ TEST_F(ListFamily, NearestValuesAndTheTieRule) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rv->NearestLegal(c.x), c.nearest) << c.x;
-    EXPECT_NEAR_X(rv->PDF(c.x), c.pdf, 1e-18L) << c.x;
+    EXPECT_NEAR_REAL(rv->PDF(c.x), c.pdf, 1e-18L) << c.x;
   }
 }
 
@@ -226,13 +226,13 @@ TEST(ListDirect, BuiltByOtherCodeWithFewerEntriesThanRoom) {
   ASSERT_EQ(list.NValues, 3);
   EXPECT_EQ(list.LowerBound, -0.7L);
   EXPECT_EQ(list.UpperBound, 1.1L);
-  EXPECT_NEAR_X(list.PDF(0.3L), 0.375L, 1e-18L);
-  EXPECT_NEAR_X(list.CDF(0.3L), 0.625L, 1e-18L);
+  EXPECT_NEAR_REAL(list.PDF(0.3L), 0.375L, 1e-18L);
+  EXPECT_NEAR_REAL(list.CDF(0.3L), 0.625L, 1e-18L);
   // Moments: the list's own raw moments, the generic central ones.
   const Real mean = -0.7L * 0.25L + 0.3L * 0.375L + 1.1L * 0.375L;
-  EXPECT_NEAR_X(list.Mean(), mean, 1e-17L);
+  EXPECT_NEAR_REAL(list.Mean(), mean, 1e-17L);
   const Real second = 0.49L * 0.25L + 0.09L * 0.375L + 1.21L * 0.375L;
-  EXPECT_NEAR_X(list.Variance(), second - mean * mean, 1e-16L);
+  EXPECT_NEAR_REAL(list.Variance(), second - mean * mean, 1e-16L);
   // The generic walks: quantile and random values.
   EXPECT_EQ(list.InverseCDF(0.2L), -0.7L);
   EXPECT_EQ(list.InverseCDF(0.5L), 0.3L);
@@ -241,7 +241,7 @@ TEST(ListDirect, BuiltByOtherCodeWithFewerEntriesThanRoom) {
   int high = 0;
   constexpr int Draws = 20000;
   for (int i = 0; i < Draws; ++i) high += list.Random() == 1.1L ? 1 : 0;
-  EXPECT_NEAR_X(high / static_cast<double>(Draws), 0.375, 5 * std::sqrt(0.375 * 0.625 / Draws));
+  EXPECT_NEAR_REAL(high / static_cast<Real>(Draws), 0.375, 5 * std::sqrt(0.375 * 0.625 / Draws));
 
   // Sized again, smaller: the old entries are gone.
   list.Init(1);
@@ -289,7 +289,7 @@ TEST(ListDirect, LocateBisectsTenThousandValues) {
   for (Real x : {-1.0L, 0.0L, 0.2L, 0.5L, 1234.25L, 1234.5L, 4999.4L, 4999.5L, 6000.0L}) {
     const auto count = std::upper_bound(sorted.begin(), sorted.end(), x) - sorted.begin();
     EXPECT_EQ(list.Locate(x), count) << x;
-    EXPECT_NEAR_X(list.CDF(x), count / static_cast<Real>(N), 1e-15L) << x;
+    EXPECT_NEAR_REAL(list.CDF(x), count / static_cast<Real>(N), 1e-15L) << x;
   }
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "FamilyTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 
 using namespace kestrum;
@@ -237,7 +238,7 @@ TEST(ReferenceValues, EveryRowMatchesItsSource) {
     const Real args[] = {row.argument};
     LastWarningCode = 0;
     const Real got = rv->ResultFromFuncType(static_cast<FuncType>(row.function), args);
-    EXPECT_NEAR(static_cast<double>(got), static_cast<double>(row.expected), static_cast<double>(row.tolerance))
+    EXPECT_NEAR_REAL(got, row.expected, row.tolerance)
         << row.spec << " function " << static_cast<int>(row.function) << " at " << static_cast<double>(row.argument)
         << " (expected from " << row.source << ")";
     EXPECT_EQ(LastWarningCode, 0) << row.spec << " warned";

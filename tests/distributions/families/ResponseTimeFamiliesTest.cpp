@@ -25,6 +25,7 @@
 
 #include "FamilyTestSupport.hpp"
 #include "ResponseTimeOracles.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/ExWald.hpp"
 #include "support/Dat2Str.hpp"
@@ -252,7 +253,7 @@ TEST(ResponseTimeReferenceValues, EveryRowMatchesItsSource) {
     const Real args[] = {row.argument};
     LastWarningCode = 0;
     const Real got = rv->ResultFromFuncType(static_cast<FuncType>(row.function), args);
-    EXPECT_NEAR(static_cast<double>(got), static_cast<double>(row.expected), static_cast<double>(row.tolerance))
+    EXPECT_NEAR_REAL(got, row.expected, row.tolerance)
         << row.spec << " function " << static_cast<int>(row.function) << " at " << static_cast<double>(row.argument)
         << " (expected from " << row.source << ")";
     EXPECT_EQ(LastWarningCode, 0) << row.spec << " warned";
@@ -273,14 +274,14 @@ TEST(ResponseTimeReferenceValues, FaddeevaRealPart) {
   };
   for (const Case& c : cases) {
     const L expected = ReWByIntegration(c.x, c.y);
-    EXPECT_NEAR(static_cast<double>(ReW(c.x, c.y)), static_cast<double>(expected),
-                static_cast<double>(std::fabs(expected) * c.rel))
+    EXPECT_NEAR_REAL(ReW(c.x, c.y), expected,
+                std::fabs(expected) * c.rel)
         << "w(" << static_cast<double>(c.x) << " + " << static_cast<double>(c.y) << "i)";
   }
   for (L y : {0.2L, 1.0L, 2.9L, 3.5L}) {
     const L expected = std::exp(y * y) * bm::erfc(y);
-    EXPECT_NEAR(static_cast<double>(ReW(0, y)), static_cast<double>(expected),
-                static_cast<double>(expected * (y > 3 ? 1.5e-6L : 1e-10L)))
+    EXPECT_NEAR_REAL(ReW(0, y), expected,
+                expected * (y > 3 ? 1.5e-6L : 1e-10L))
         << "w(" << static_cast<double>(y) << "i)";
   }
 }

@@ -17,6 +17,7 @@
 
 #include "FamilyTestSupport.hpp"
 #include "ResponseTimeOracles.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "random/RNG.hpp"
@@ -83,8 +84,8 @@ void Derivatives(const LogLikelihood& f, const Vec3& at, Vec3& gradient, Mat3& h
 void ExpectMaximumNearTruth(const LogLikelihood& logLik, const Vec3& fitted, const Vec3& truth, const char* names[3],
                             L allowance = 0) {
   // The fit's error is minus the log-likelihood.
-  EXPECT_NEAR(static_cast<double>(LastFitError), static_cast<double>(-logLik(fitted)),
-              1e-9 * std::fabs(static_cast<double>(LastFitError)) + static_cast<double>(allowance));
+  EXPECT_NEAR_REAL(LastFitError, -logLik(fitted),
+              1e-9 * std::fabs(LastFitError) + allowance);
 
   Vec3 g;
   Mat3 h;
@@ -102,7 +103,7 @@ void ExpectMaximumNearTruth(const LogLikelihood& logLik, const Vec3& fitted, con
   EXPECT_LT(static_cast<double>(gain), 0.01) << "the fit stopped short of the maximum";
   for (int i = 0; i < 3; ++i) {
     const L se = std::sqrt(covariance[i][i]);
-    EXPECT_NEAR(static_cast<double>(fitted[i]), static_cast<double>(truth[i]), static_cast<double>(4 * se))
+    EXPECT_NEAR_REAL(fitted[i], truth[i], 4 * se)
         << names[i] << " (standard error " << static_cast<double>(se) << ")";
   }
 }
