@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct EffectCase {
 };
 
 class CommandEffects : public testing::TestWithParam<EffectCase> {};
+
+// The case by its name in test listings.
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(CommandEffects, SetWhatTheyName) {
   ScopedTempDir dir;
@@ -328,6 +332,9 @@ struct FailureCase {
 };
 
 class CommandFailures : public testing::TestWithParam<FailureCase> {};
+
+// The case by its name in test listings.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(CommandFailures, StopWithTheirMessage) {
   ScopedTempDir dir;

@@ -2,6 +2,7 @@
 // Expected values are the numbers written into each fixture.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ScoresCase {
 };
 
 class PlainScores : public testing::TestWithParam<ScoresCase> {};
+
+// The case by its name in test listings.
+void PrintTo(const ScoresCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(PlainScores, ReadsOrStops) {
   const ScoresCase& c = GetParam();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ struct EndToEndCase {
 };
 
 class EndToEnd : public testing::TestWithParam<EndToEndCase> {};
+
+// The case by its name in test listings.
+void PrintTo(const EndToEndCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(EndToEnd, ExitCodeConsoleAndReports) {
   const EndToEndCase& c = GetParam();

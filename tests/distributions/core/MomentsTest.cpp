@@ -17,7 +17,6 @@ using namespace kestrum::test;
 
 namespace {
 
-
 // Uniform on [0, 1] with its raw moments 1/(n + 1) in closed form.
 class RawMomentUniform : public PDFOnlyUniform {
  public:
