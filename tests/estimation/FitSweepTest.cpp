@@ -10,21 +10,21 @@
 //
 // Each fit's search is bounded by its own evaluation limit (the row's limit,
 // or the family's when that is smaller), which bounds the time of the sweep.
-// A family registered without a row fails the sweep, so that every new family
-// is fitted.
+// The rows come from the shared specification list; a family registered
+// without an entry there fails the sweep, so that every new family is fitted.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "NearReal.hpp"
+#include "SpecificationList.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
@@ -37,106 +37,12 @@ using kestrum::test::StopCode;
 
 namespace {
 
-struct Row {
-  std::string truth;       // the distribution the sample is drawn from
-  std::string start;       // the distribution the fits start from
-  std::string fitControl;  // the letters a user gives with it
-  int n;                   // sample size
-  int moments;             // observed moments given to the moment fit: mean, variance, 3, 4
-  int32_t limit;           // evaluation limit of each search
-  // Criteria whose estimates are checked: L likelihood, M moments,
-  // P percentiles, C chi-square. The others run and must end cleanly.
-  std::string checked;
-  Real band;  // |estimate - truth| <= band * |truth| (band itself for a truth of 0)
-};
+// The rows come from the shared specification list, one per family.
+using Row = kestrum::test::Fit;
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.truth; }
-
-// List reads its values from a probability file: one written for the sweep
-// and removed when the test program ends.
-std::string ListSpec() {
-  static const std::string path = [] {
-    std::string name = "/tmp/kestrum-fitsweep-list-" + std::to_string(getpid()) + ".txt";
-    std::ofstream(name) << "4\n-1 0.1\n0.5 0.2\n2 0.3\n3.25 0.4\n";
-    return name;
-  }();
-  static const bool removedAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
-  (void)removedAtExit;
-  return "List(" + path + ")";
-}
-
-// Integer parameters: the search moves the square root of the parameter's
-// distance from its lower bound in steps that the family's rounding undoes,
-// so from a typical start the parameter never moves. Gamma's and Binomial's
-// rows start their integer parameter at the truth and check the others;
-// the rows of the families with integer parameters only check nothing.
-const std::vector<Row>& Rows() {
-  static const std::vector<Row> rows = {
-      {"Normal(10,2)", "Normal(9,3)", "RR", 2000, 2, 3000, "LMPC", 0.1L},
-      {"Exponential(0.5)", "Exponential(1)", "R", 2000, 2, 3000, "LMPC", 0.1L},
-      {"Uniform(2,5)", "Uniform(1,6)", "RR", 2000, 2, 3000, "LMPC", 0.1L},
-      {"Gamma(3,0.5)", "Gamma(3,1)", "IR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Beta(2,5)", "Beta(1,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"LogNormal(1,0.5)", "LogNormal(0,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Weibull(2,2.5,1)", "Weibull(1,1.5,0.5)", "RRR", 2000, 3, 3000, "LMPC", 0.3L},
-      // The third moment has a large sampling error: the moment estimates
-      // wander furthest.
-      {"ExGaussian(400,40,0.01)", "ExGaussian(350,60,0.02)", "RRR", 2000, 3, 3000, "LMPC", 0.3L},
-      {"ExGaussMn(400,40,100)", "ExGaussMn(350,60,150)", "RRR", 2000, 3, 3000, "LMPC", 0.3L},
-      {"ExGaussRat(400,40,2.5)", "ExGaussRat(350,60,1.5)", "RRR", 2000, 3, 3000, "LMPC", 0.3L},
-      {"ExpoNo(0.5,1)", "ExpoNo(0,1.5)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Wald3(2,1,3)", "Wald3(1,1,2)", "RFR", 2000, 2, 3000, "LMPC", 0.15L},
-      // At this sample size the Wald stage's drift and boundary trade off
-      // against the exponential stage: the likelihood of the sample is
-      // higher at ExWald(0.86,1,2.94,6.7) than at the truth.
-      {"ExWald(2,1,3,0.5)", "ExWald(1.5,1,2,1)", "RFRR", 2000, 3, 3000, "", 0},
-      {"ExWaldMn(2,1,3,2)", "ExWaldMn(1.5,1,2,1)", "RFRR", 2000, 3, 3000, "", 0},
-      {"ExWaldMSM(400,50,100)", "ExWaldMSM(350,70,150)", "RRR", 2000, 3, 3000, "LMPC", 0.3L},
-      {"ExpSum(1,2)", "ExpSum(0.5,3)", "RR", 2000, 2, 3000, "LMPC", 0.3L},
-      // Three moments leave the truncation poorly determined.
-      {"ExpSumT(1,2,1)", "ExpSumT(0.5,3,1.5)", "RRR", 2000, 3, 3000, "LPC", 0.3L},
-      {"t(10)", "t(5)", "I", 2000, 2, 3000, "LMPC", 0.3L},
-      {"F(5,20)", "F(3,10)", "II", 2000, 2, 3000, "LMPC", 0.3L},
-      {"ChiSquare(12)", "ChiSquare(8)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Chi(3)", "Chi(2)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      // Generic densities and moments make every evaluation costly: a small
-      // sample, two moments (which cannot determine three parameters), and
-      // percentiles that say little about the denominator's df.
-      {"NoncentralF(5,20,3)", "NoncentralF(4,15,2)", "RRR", 300, 2, 3000, "L", 0.3L},
-      // Test statistics with integer sample sizes (see above).
-      {"StudRng(10,3)", "StudRng(8,4)", "II", 300, 2, 3000, "", 0},
-      {"rPearson(10)", "rPearson(15)", "I", 2000, 2, 3000, "", 0},
-      {"Lilliefors(20)", "Lilliefors(30)", "I", 2000, 2, 3000, "", 0},
-      {"Geary(25)", "Geary(15)", "I", 2000, 2, 3000, "", 0},
-      // No moments: the moment fit refuses with its warning.
-      {"Cauchy(1,2)", "Cauchy(0,1)", "RR", 2000, 2, 3000, "LPC", 0.15L},
-      {"Logistic(1,2)", "Logistic(0,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"LaPlace(-1,0.5)", "LaPlace(0,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"ExtremeVal(3,2)", "ExtremeVal(2,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Pareto1(2,5)", "Pareto1(1,3)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Rayleigh(2)", "Rayleigh(1)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Triangular(1,5)", "Triangular(0,6)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"TriangularG(0,0.3,1)", "TriangularG(-0.5,0.5,1.5)", "RRR", 2000, 3, 3000, "LMPC", 0.15L},
-      {"HyperTan(2)", "HyperTan(1)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      // The variance of the distribution cut at its upper bound is all the
-      // moment fit sees of the heavy tail.
-      {"NakaRushton(1)", "NakaRushton(2)", "R", 2000, 2, 3000, "LPC", 0.15L},
-      // Nine percentiles or ten bins hardly separate scale from shape.
-      {"GenErr(1,2,1.5)", "GenErr(0,1,2)", "RRR", 2000, 4, 3000, "LM", 0.3L},
-      // No parameters: every fit only evaluates its criterion.
-      {"Cosine", "Cosine", "", 2000, 2, 3000, "", 0},
-      {"Quick(2,3)", "Quick(1,2)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"UniGap(2)", "UniGap(1)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      {"RNGamma(2.5,2)", "RNGamma(1.5,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"UniformInt(1,6)", "UniformInt(0,8)", "II", 2000, 2, 3000, "", 0},
-      {ListSpec(), ListSpec(), "", 2000, 2, 3000, "", 0},
-      {"Geometric(0.3)", "Geometric(0.5)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      // A point mass: no search can move it onto the sample.
-      {"Constant(2.5)", "Constant(2)", "R", 2000, 2, 3000, "", 0},
-      {"Poisson(5)", "Poisson(3)", "R", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Binomial(20,0.3)", "Binomial(20,0.5)", "IR", 2000, 2, 3000, "LMPC", 0.15L},
-      {"Quantal(3)", "Quantal(5)", "I", 2000, 2, 3000, "", 0},
-  };
+std::vector<Row> Rows() {
+  std::vector<Row> rows;
+  for (const kestrum::test::Specification& s : kestrum::test::Specifications()) rows.push_back(s.fit);
   return rows;
 }
 
@@ -246,7 +152,7 @@ TEST_P(FitSweep, FitsOfTheFamilysOwnSample) {
     for (int16_t i = 1; i <= rv->NParms; ++i) {
       const Real expected = truth->ithParm(i);  // the value the sample was drawn from
       const Real tolerance = row.band * (expected == 0 ? 1 : std::fabs(expected));
-      EXPECT_NEAR(D(rv->ithParm(i)), D(expected), D(tolerance))
+      EXPECT_NEAR_REAL(rv->ithParm(i), expected, tolerance)
           << "parameter " << i << " of " << rv->Description;
     }
     // The criterion at the truth: the same fit with every parameter fixed.
@@ -263,10 +169,10 @@ std::string RowName(const testing::TestParamInfo<Row>& info) { return FamilyOf(i
 INSTANTIATE_TEST_SUITE_P(Families, FitSweep, testing::ValuesIn(Rows()), RowName);
 
 TEST(FitSweepRows, EveryRegisteredFamilyHasOne) {
+  const std::vector<Row> rows = Rows();
   for (int f = 1; f <= FamilyRegistry.Count(); ++f) {
     const std::string name = FamilyRegistry.Entry(f).Name;
-    EXPECT_TRUE(std::any_of(Rows().begin(), Rows().end(),
-                            [&](const Row& r) { return FamilyOf(r.truth) == name; }))
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return FamilyOf(r.truth) == name; }))
         << "no fit sweep row for the registered family " << name;
   }
 }

@@ -4,6 +4,9 @@
 // of parameters with a fit. Expected texts are the system's fixed messages
 // (and, where the choice was ours, the messages chosen); expected numbers
 // are worked out by hand from the arguments.
+// (Registration rows, examples with their parameters and descriptions,
+// illegal indexes, refusals and count messages of every family are checked
+// by ConformanceTest.cpp from the shared specification list.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ExtendedNear.hpp"
+#include "NearReal.hpp"
 #include "FamilyTestSupport.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/Parser.hpp"
@@ -31,43 +34,6 @@ using kestrum::test::Make;
 namespace {
 
 std::string W(const std::string& text) { return "   Warning:  " + text + "\n"; }
-std::string Refused(const std::string& family) {
-  return W("Unrecognized or improperly specified distribution family: " + family);
-}
-
-TEST(DiscreteRegistration, FamiliesAreRegisteredInUnitOrderAfterTheContinuousOnes) {
-  struct Entry {
-    const char* name;
-    int16_t count;
-    const char* parmNames;
-    const char* codes;
-  };
-  const std::vector<Entry> expected = {
-      {"UniformInt", 2, "Low,High", "IIUUUUUUUU"}, {"List", 1, "FileName", "UUUUUUUUUU"},
-      {"Geometric", 1, "P", "RUUUUUUUUU"},         {"Constant", 1, "Value", "RUUUUUUUUU"},
-      {"Poisson", 1, "Mu", "RUUUUUUUUU"},          {"Binomial", 2, "N,P", "IRUUUUUUUU"},
-      {"Quantal", 1, "Threshold", "IUUUUUUUUU"},
-  };
-  int previous = FindFamily(FamilyRegistry, "Normal");
-  ASSERT_GT(previous, 0);
-  for (const Entry& e : expected) {
-    const int i = FindFamily(FamilyRegistry, e.name);
-    ASSERT_GT(i, 0) << e.name;
-    EXPECT_GT(i, previous) << e.name << " registered out of unit order";
-    previous = i;
-    const FamilyEntry& entry = FamilyRegistry.Entry(i);
-    EXPECT_EQ(entry.Name, e.name);
-    EXPECT_EQ(entry.NParms, e.count) << e.name;
-    EXPECT_EQ(entry.ParmNames, e.parmNames) << e.name;
-    EXPECT_EQ(entry.TypeCodes, e.codes) << e.name;
-    // The default factory constructs without initialising.
-    std::unique_ptr<GenericRV> rv;
-    entry.CreateDefault(rv);
-    ASSERT_NE(rv, nullptr) << e.name;
-    EXPECT_FALSE(rv->Initialized) << e.name;
-    EXPECT_EQ(rv->Description, e.name);
-  }
-}
 
 TEST(DiscreteConstruction, KindsLettersClosedFormsAndSettings) {
   struct Case {
@@ -122,42 +88,6 @@ TEST(DiscreteConstruction, KindsLettersClosedFormsAndSettings) {
   EXPECT_EQ(rv->NValues, 1);
 }
 
-// A rejected parameter gives the family's code-4 message (and for Quantal a
-// console line with the threshold), then the creation fails; the object is
-// left uninitialised. The last four cases are our choices where the
-// behaviour is left open: an empty UniformInt range, a Geometric without
-// successes and a Poisson with a negative mean have no distribution; nor
-// has a Poisson with a mean above 1e9, whose counts would overflow the
-// 32-bit number of values.
-TEST(DiscreteChecks, RejectedParametersGiveTheFamilyMessage) {
-  struct Case {
-    const char* spec;
-    const char* family;
-    std::string lines;
-  };
-  const std::vector<Case> cases = {
-      {"Geometric(-0.1)", "Geometric", W("Tried to initialize Geometric with P<0 or P>1.")},
-      {"Geometric(1.5)", "Geometric", W("Tried to initialize Geometric with P<0 or P>1.")},
-      {"Binomial(0,0.5)", "Binomial", W("Tried to initialize Binomial with N<1.")},
-      {"Binomial(0.4,0.5)", "Binomial", W("Tried to initialize Binomial with N<1.")},
-      {"Binomial(10,-0.01)", "Binomial", W("Tried to initialize Binomial with P<0 or P>1.")},
-      {"Binomial(10,1.01)", "Binomial", W("Tried to initialize Binomial with P<0 or P>1.")},
-      {"UniformInt(5,3)", "UniformInt", W("Tried to initialize UniformInt with High<Low.")},
-      {"Geometric(0)", "Geometric", W("Tried to initialize Geometric with P=0.")},
-      {"Poisson(-1)", "Poisson", W("Tried to initialize Poisson with Mu<0 or Mu>1e9.")},
-      {"Poisson(1.5e9)", "Poisson", W("Tried to initialize Poisson with Mu<0 or Mu>1e9.")},
-  };
-  for (const Case& c : cases) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv;
-    MakeDistribution(rv, c.spec);
-    EXPECT_EQ(console.Output(), c.lines + Refused(c.family)) << c.spec;
-    EXPECT_EQ(LastWarningCode, 1) << c.spec;
-    ASSERT_NE(rv, nullptr) << c.spec;
-    EXPECT_FALSE(rv->Initialized) << c.spec;
-  }
-}
-
 TEST(DiscreteChecks, PoissonRefusesAnInfiniteOrUndefinedMean) {
   for (Real mu : {std::numeric_limits<Real>::infinity(), std::numeric_limits<Real>::quiet_NaN()}) {
     CapturedConsole console;
@@ -168,20 +98,8 @@ TEST(DiscreteChecks, PoissonRefusesAnInfiniteOrUndefinedMean) {
   }
 }
 
-TEST(DiscreteChecks, QuantalFactoryDemandsAPositiveThresholdAndInitNamesIt) {
-  for (const char* spec : {"Quantal(0)", "Quantal(0.9)", "Quantal(-3)"}) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv;
-    MakeDistribution(rv, spec);
-    EXPECT_EQ(console.Output(), W("Quantal distribution requires a positive integer parameter.") + Refused("Quantal"))
-        << spec;
-    EXPECT_EQ(rv, nullptr) << spec;
-  }
-  // 1.4 passes the factory's check and is rounded to 1.
-  auto one = Make("Quantal(1.4)");
-  ASSERT_NE(one, nullptr);
-  EXPECT_EQ(one->Description, "Quantal(1)");
-
+// Init names the threshold it refuses (the factory refuses such texts first).
+TEST(DiscreteChecks, QuantalInitNamesTheRefusedThreshold) {
   CapturedConsole console;
   QuantalRV rv;
   rv.Init(0);
@@ -200,86 +118,6 @@ TEST(DiscreteChecks, FailedInitLeavesEarlierParameters) {
   EXPECT_FALSE(rv->Initialized);
   EXPECT_EQ(rv->ithParm(1), 12);
   EXPECT_EQ(rv->ithParm(2), 0.25L);
-}
-
-TEST(DiscreteFactories, WrongArgumentCountGivesTheCountMessage) {
-  struct Case {
-    const char* spec;
-    const char* family;
-    const char* message;
-  };
-  const std::vector<Case> cases = {
-      {"UniformInt(1)", "UniformInt", "UniformInt distribution requires 2 parameters."},
-      {"Geometric(0.5,2)", "Geometric", "Geometric distribution requires 1 parameter."},
-      {"Constant", "Constant", "Constant distribution requires 1 parameter."},
-      {"Poisson(1,2)", "Poisson", "Poisson distribution requires 1 parameter."},
-      {"Binomial(10)", "Binomial", "Binomial distribution requires 2 parameters."},
-      {"Quantal(1,2)", "Quantal", "Quantal distribution requires 1 parameter."},
-  };
-  for (const Case& c : cases) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv;
-    MakeDistribution(rv, c.spec);
-    EXPECT_EQ(console.Output(), W(c.message)) << c.spec;
-    EXPECT_EQ(rv, nullptr) << c.spec;
-  }
-}
-
-TEST(DiscreteDescriptions, InitWritesTheSpecificationWithItsParameters) {
-  struct Case {
-    const char* spec;
-    const char* description;
-  };
-  const std::vector<Case> cases = {
-      {"UniformInt(-3,3)", "UniformInt(-3,3)"},
-      {"UniformInt(1.4,2.6)", "UniformInt(1,3)"},  // rounded by the factory
-      {"Geometric(0.25)", "Geometric(0.25)"},
-      {"Constant(-2.5)", "Constant(-2.5)"},
-      {"Constant(1234.4)", "Constant(1234)"},
-      {"Poisson(3.75)", "Poisson(3.75)"},
-      {"Binomial(12,0.125)", "Binomial(12,0.125)"},
-      {"Binomial(12.6,0.5)", "Binomial(13,0.5)"},
-      {"Binomial(100000,0.5)", "Binomial(100000,0.5)"},  // N is a 32-bit count
-      {"Quantal(4)", "Quantal(4)"},
-  };
-  for (const Case& c : cases) {
-    auto rv = Make(c.spec);
-    ASSERT_NE(rv, nullptr) << c.spec;
-    EXPECT_EQ(rv->Description, c.description) << c.spec;
-  }
-}
-
-TEST(DiscreteParameters, IthParmAndIllegalIndexes) {
-  struct Case {
-    const char* spec;
-    std::vector<Real> parms;
-  };
-  const std::vector<Case> cases = {
-      {"UniformInt(-2,7)", {-2, 7}}, {"Geometric(0.25)", {0.25L}}, {"Constant(4.5)", {4.5L}},
-      {"Poisson(3.5)", {3.5L}},      {"Binomial(40,0.3)", {40, 0.3L}}, {"Quantal(6)", {6}},
-  };
-  for (const Case& c : cases) {
-    CapturedConsole console;
-    auto rv = Make(c.spec);
-    ASSERT_NE(rv, nullptr) << c.spec;
-    ASSERT_EQ(rv->NParms, static_cast<int16_t>(c.parms.size())) << c.spec;
-    for (std::size_t i = 0; i < c.parms.size(); ++i)
-      EXPECT_EQ(rv->ithParm(static_cast<int16_t>(i + 1)), c.parms[i]) << c.spec << " parameter " << i + 1;
-    const std::string name = c.spec;
-    const std::string family = name.substr(0, name.find('('));
-    console.Clear();
-    (void)rv->ithParm(0);
-    EXPECT_EQ(LastWarningCode, 11);
-    (void)rv->ithParm(static_cast<int16_t>(rv->NParms + 1));
-    rv->ResetParm(static_cast<int16_t>(rv->NParms + 1), 1);
-    // The second, identical warning is counted on the first one's line.
-    EXPECT_EQ(console.Output(), W("Tried to retrieve illegal parameter in " + family) +
-                                    W("Tried to retrieve illegal parameter in " + family +
-                                      " (repeated 2 times)") +
-                                    W("Tried to reset illegal parameter of " + family));
-    EXPECT_EQ(rv->ithParm(1), c.parms[0]) << c.spec << " changed by an illegal reset";
-    EXPECT_TRUE(rv->Initialized);
-  }
 }
 
 TEST(DiscreteParameters, ListHasNoParameterAccess) {
@@ -349,7 +187,7 @@ TEST(DiscreteParameters, ParmsToVectorStoresTheFreeParameters) {
     rv->ParmsToVector(v);
     ASSERT_EQ(v.ValuePos, static_cast<int16_t>(c.stored.size() + 1)) << c.spec << " " << c.codes;
     for (std::size_t i = 0; i < c.stored.size(); ++i)
-      EXPECT_NEAR_X(v.ParmValues[i + 1], c.stored[i], 1e-17L) << c.spec << " " << c.codes << " position " << i + 1;
+      EXPECT_NEAR_REAL(v.ParmValues[i + 1], c.stored[i], 1e-17L) << c.spec << " " << c.codes << " position " << i + 1;
   }
 }
 

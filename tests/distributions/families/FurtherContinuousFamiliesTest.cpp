@@ -2,6 +2,9 @@
 // (checks and their messages, counts, parameter access, parameter vectors,
 // descriptions, closed-form entries), the edge cases of each family, and a
 // fixed-seed sample of each.
+// (Registration rows, examples with their parameters and descriptions,
+// illegal indexes, refusals and count messages of every family are checked
+// by ConformanceTest.cpp from the shared specification list.)
 //
 // Expected values come from Boost.Math (cauchy, logistic, laplace,
 // extreme_value, pareto, rayleigh, triangular, gamma, weibull and normal
@@ -32,6 +35,7 @@
 #include <vector>
 
 #include "FamilyTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/families/Cauchy.hpp"
 #include "distributions/families/Cosine.hpp"
@@ -286,7 +290,7 @@ TEST(FurtherContinuousReference, EveryRowMatchesItsSource) {
     ASSERT_NE(rv, nullptr) << row.spec;
     LastWarningCode = 0;
     const Real got = Value(*rv, row.function, row.argument);
-    EXPECT_NEAR(static_cast<double>(got), static_cast<double>(row.expected), static_cast<double>(row.tolerance))
+    EXPECT_NEAR_REAL(got, row.expected, row.tolerance)
         << row.spec << " function " << static_cast<int>(row.function) << " at " << static_cast<double>(row.argument)
         << " (expected from " << row.source << ")";
     EXPECT_EQ(LastWarningCode, 0) << row.spec << " function " << static_cast<int>(row.function) << " warned";
@@ -308,39 +312,6 @@ std::unique_ptr<GenericRV> MakeDefault(const std::string& name) {
   std::unique_ptr<GenericRV> rv;
   EntryOf(name).CreateDefault(rv);
   return rv;
-}
-
-TEST(FurtherContinuousPattern, RegisteredWithTheirParameterNamesAndCodes) {
-  struct Case {
-    const char* name;
-    int16_t count;
-    const char* parmNames;
-    const char* codes;
-  };
-  const Case cases[] = {
-      {"Cauchy", 2, "Location,Scale", "RRUUUUUUUU"},   {"Logistic", 2, "Mu,Beta", "RRUUUUUUUU"},
-      {"LaPlace", 2, "Location,Scale", "RRUUUUUUUU"},  {"ExtremeVal", 2, "Alpha,Beta", "RRUUUUUUUU"},
-      {"Pareto1", 2, "K,A", "RRUUUUUUUU"},             {"Rayleigh", 1, "Sigma", "RUUUUUUUUU"},
-      {"Triangular", 2, "Min,Max", "RRUUUUUUUU"},      {"TriangularG", 3, "Min,Peak,Max", "RRRUUUUUUU"},
-      {"HyperTan", 1, "Scale", "RUUUUUUUUU"},          {"NakaRushton", 1, "Scale", "RUUUUUUUUU"},
-      {"GenErr", 3, "Mu,Scale,Shape", "RRRUUUUUUU"},   {"Cosine", 0, "", "UUUUUUUUUU"},
-      {"Quick", 2, "Scale,Shape", "RRUUUUUUUU"},       {"UniGap", 1, "T", "RUUUUUUUUU"},
-      {"RNGamma", 2, "RealNExponentials,Rate", "RRUUUUUUUU"},
-  };
-  // Registered in this order, one after another.
-  const int first = FindFamily(FamilyRegistry, "Cauchy");
-  ASSERT_GE(first, 1);
-  for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
-    const Case& c = cases[k];
-    const int i = FindFamily(FamilyRegistry, c.name);
-    EXPECT_EQ(i, first + k) << c.name;
-    if (i < 1) continue;
-    const FamilyEntry& e = FamilyRegistry.Entry(i);
-    EXPECT_EQ(e.Name, c.name);
-    EXPECT_EQ(e.NParms, c.count) << c.name;
-    EXPECT_EQ(e.ParmNames, c.parmNames) << c.name;
-    EXPECT_EQ(e.TypeCodes, c.codes) << c.name;
-  }
 }
 
 TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettings) {
@@ -412,54 +383,7 @@ TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettin
   }
 }
 
-// Each failed check is a code-4 warning with the family's message, in the
-// order of the checks; the object is left uninitialised.
-TEST(FurtherContinuousPattern, InitChecksWarnWithTheirMessagesInOrder) {
-  struct Case {
-    const char* spec;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"Cauchy(0,0)", "Trying to initialize Cauchy distrib. with negative/zero scale."},
-      {"Logistic(0,-1)", "Trying to initialize Logistic distrib. with negative/zero beta."},
-      {"LaPlace(0,0)", "Trying to initialize Laplace distrib. with negative/zero scale."},
-      {"ExtremeVal(0,0)", "Trying to initialize ExtremeVal distrib. with negative/zero beta."},
-      {"ExtremeVal(1,-2)", "Trying to initialize ExtremeVal distrib. with negative/zero beta."},
-      {"Pareto1(0,1)", "Tried to initialize Pareto1 distrib. with K <= 0"},
-      {"Pareto1(1,0)", "Tried to initialize Pareto1 distrib. with A <= 0"},
-      {"Pareto1(-1,-1)", "Tried to initialize Pareto1 distrib. with K <= 0"},
-      {"Rayleigh(0)", "Trying to initialize Rayleigh distrib. with negative Sigma."},
-      {"Triangular(2,2)", "Trying to initialize Triangular distrib. with Min >= Max."},
-      {"Triangular(3,1)", "Trying to initialize Triangular distrib. with Min >= Max."},
-      {"TriangularG(1,1,1)", "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
-      {"TriangularG(0,-1,1)", "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
-      {"TriangularG(0,2,1)", "Trying to initialize TriangularG distrib. without Min <= Peak <= Max."},
-      {"HyperTan(0)", "Trying to initialize HyperTan distrib. with nonpositive scale"},
-      {"NakaRushton(-1)", "Trying to initialize Naka-Rushton distrib. with Scale <= 0."},
-      {"GenErr(0,0,2)", "Tried to initialize GenErr distrib. with Scale <= 0"},
-      {"GenErr(0,1,0)", "Tried to initialize GenErr distrib. with Shape <= 0"},
-      {"GenErr(0,-1,-1)", "Tried to initialize GenErr distrib. with Scale <= 0"},
-      {"Quick(0,1)", "Trying to initialize Quick distrib. with nonpositive scale"},
-      {"Quick(1,-1)", "Trying to initialize Quick distrib. with nonpositive Shape"},
-      {"Quick(0,0)", "Trying to initialize Quick distrib. with nonpositive scale"},
-      {"RNGamma(-1,1)", "Tried to initialize RNGamma distrib. with N < 0"},
-      {"RNGamma(0,1)", "Tried to initialize RNGamma distrib. with N = 0"},
-      {"RNGamma(1,0)", "Tried to initialize RNGamma distrib. with Rate <= 0"},
-      {"RNGamma(-1,-1)", "Tried to initialize RNGamma distrib. with N < 0"},
-  };
-  for (const Case& c : cases) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv;
-    MakeDistribution(rv, c.spec);
-    const std::string spec = c.spec;
-    const std::string name = spec.substr(0, spec.find('('));
-    EXPECT_EQ(console.Output(), WarningLine(c.message) +
-                                    WarningLine("Unrecognized or improperly specified distribution family: " + name))
-        << spec;
-    ASSERT_NE(rv, nullptr) << spec;
-    EXPECT_FALSE(rv->Initialized) << spec;
-    EXPECT_EQ(rv->Description, name) << spec;
-  }
+TEST(FurtherContinuousPattern, UniGapInitRefusesANonPositiveGap) {
   // UniGap's factory refuses a non-positive argument before Init sees it;
   // Init's own check answers a direct call.
   CapturedConsole console;
@@ -484,48 +408,6 @@ TEST(FurtherContinuousPattern, FailedInitKeepsTheEarlierParameters) {
   tri->Init(1, 5);
   EXPECT_TRUE(tri->Initialized);
   EXPECT_EQ(tri->Peak, 3);
-}
-
-TEST(FurtherContinuousPattern, WrongArgumentCountsAreRefusedWithTheirMessages) {
-  struct Case {
-    const char* spec;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"Cauchy(1)", "Cauchy distribution requires 2 parameters."},
-      {"Logistic(1,2,3)", "Logistic distribution requires 2 parameters."},
-      {"LaPlace", "LaPlace distribution requires 2 parameters."},
-      {"ExtremeVal(1)", "ExtremeVal distribution requires 2 parameters."},
-      {"Pareto1(1)", "Pareto1 distribution requires 2 parameters."},
-      {"Rayleigh(1,2)", "Rayleigh distribution requires 1 parameter."},
-      {"Triangular(1)", "Triangular distribution requires 2 parameters."},
-      {"TriangularG(0,1)", "TriangularG distribution requires 3 parameters."},
-      {"HyperTan(1,1)", "HyperTan distribution requires 1 parameter."},
-      {"NakaRushton", "NakaRushton distribution requires 1 parameter."},
-      {"GenErr(0,1)", "GenErr distribution requires 3 parameters."},
-      {"Cosine(1)", "Cosine distribution requires 0 parameters."},
-      {"Quick(1)", "Quick distribution requires 2 parameters."},
-      {"UniGap(1,2)", "UniGap distribution requires 1 parameters."},
-      {"RNGamma(2)", "RNGamma distribution requires 2 parameters."},
-      // UniGap's factory also wants a positive argument.
-      {"UniGap(0)", "UniGap distribution requires a positive parameter."},
-      {"UniGap(-2)", "UniGap distribution requires a positive parameter."},
-  };
-  for (const Case& c : cases) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv;
-    MakeDistribution(rv, c.spec);
-    const std::string spec = c.spec;
-    const std::string name = spec.substr(0, spec.find('('));
-    // A wrong count says so alone; a refused value adds the creation's line.
-    const bool count = std::string(c.message).find("positive") == std::string::npos;
-    EXPECT_EQ(console.Output(),
-              WarningLine(c.message) +
-                  (count ? std::string()
-                         : WarningLine("Unrecognized or improperly specified distribution family: " + name)))
-        << spec;
-    EXPECT_EQ(rv, nullptr) << spec;
-  }
 }
 
 // HyperTan, Quick and UniGap clear LastWarningCode before their Init; the
@@ -553,65 +435,30 @@ TEST(FurtherContinuousPattern, SomeFactoriesClearTheWarningCodeFirst) {
 
 struct ParmCase {
   const char* spec;
-  std::vector<Real> parms;      // in registration order
-  std::vector<Real> changed;    // valid replacements, one per parameter
-  std::vector<Real> vector;     // ParmsToVector with every parameter free
-  const char* description;
+  std::vector<Real> parms;   // in registration order
+  std::vector<Real> vector;  // ParmsToVector with every parameter free
 };
 
 // The vector entries come from the kinds of each family: plain stores the
 // value, lower bound b stores sqrt(value - b).
 const std::vector<ParmCase>& ParmCases() {
   static const std::vector<ParmCase> cases = {
-      {"Cauchy(2,9)", {2, 9}, {-1, 4}, {2, 3}, "Cauchy(2,9)"},
-      {"Logistic(-1,4)", {-1, 4}, {3, 1}, {-1, 2}, "Logistic(-1,4)"},
-      {"LaPlace(3,0.25)", {3, 0.25L}, {0, 2}, {3, 0.5L}, "LaPlace(3,0.25)"},
-      {"ExtremeVal(0.5,2)", {0.5L, 2}, {-3, 1}, {0.5L, 2}, "ExtremeVal(0.5,2)"},
-      {"Pareto1(4,9)", {4, 9}, {1, 3}, {2, 3}, "Pareto1(4,9)"},
-      {"Rayleigh(16)", {16}, {2}, {4}, "Rayleigh(16)"},
-      {"Triangular(1,5)", {1, 5}, {0, 7}, {1, 2}, "Triangular(1,5)"},
-      {"TriangularG(1,2,6)", {1, 2, 6}, {0, 3, 8}, {1, 1, 2}, "TriangularG(1,2,6)"},
-      {"HyperTan(9)", {9}, {1}, {3}, "HyperTan(9)"},
-      {"NakaRushton(0.25)", {0.25L}, {2}, {0.5L}, "NakaRushton(0.25)"},
-      {"GenErr(-2,4,9)", {-2, 4, 9}, {1, 2, 3}, {-2, 2, 3}, "GenErr(-2,4,9)"},
-      {"Quick(4,0.25)", {4, 0.25L}, {1, 2}, {2, 0.5L}, "Quick(4,0.25)"},
-      {"UniGap(4)", {4}, {1.5L}, {2}, "UniGap(4)"},
-      {"RNGamma(2.25,4)", {2.25L, 4}, {0.5L, 1}, {1.5L, 2}, "RNGamma(2.25,4)"},
+      {"Cauchy(2,9)", {2, 9}, {2, 3}},
+      {"Logistic(-1,4)", {-1, 4}, {-1, 2}},
+      {"LaPlace(3,0.25)", {3, 0.25L}, {3, 0.5L}},
+      {"ExtremeVal(0.5,2)", {0.5L, 2}, {0.5L, 2}},
+      {"Pareto1(4,9)", {4, 9}, {2, 3}},
+      {"Rayleigh(16)", {16}, {4}},
+      {"Triangular(1,5)", {1, 5}, {1, 2}},
+      {"TriangularG(1,2,6)", {1, 2, 6}, {1, 1, 2}},
+      {"HyperTan(9)", {9}, {3}},
+      {"NakaRushton(0.25)", {0.25L}, {0.5L}},
+      {"GenErr(-2,4,9)", {-2, 4, 9}, {-2, 2, 3}},
+      {"Quick(4,0.25)", {4, 0.25L}, {2, 0.5L}},
+      {"UniGap(4)", {4}, {2}},
+      {"RNGamma(2.25,4)", {2.25L, 4}, {1.5L, 2}},
   };
   return cases;
-}
-
-TEST(FurtherContinuousPattern, ParametersAreReadAndResetInRegistrationOrder) {
-  for (const ParmCase& c : ParmCases()) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv = Make(c.spec);
-    ASSERT_NE(rv, nullptr) << c.spec;
-    EXPECT_EQ(rv->Description, c.description);
-    const std::string name = EntryOf(std::string(c.spec).substr(0, std::string(c.spec).find('('))).Name;
-    const auto n = static_cast<int16_t>(c.parms.size());
-    for (int16_t i = 1; i <= n; ++i) EXPECT_EQ(rv->ithParm(i), c.parms[i - 1]) << c.spec << " parameter " << i;
-
-    LastWarningCode = 0;
-    rv->ithParm(static_cast<int16_t>(n + 1));
-    EXPECT_EQ(LastWarningCode, 11) << c.spec;
-    rv->ResetParm(0, 1);
-    EXPECT_EQ(LastWarningCode, 11) << c.spec;
-    EXPECT_EQ(console.Output(), WarningLine("Tried to retrieve illegal parameter in " + name) +
-                                    WarningLine("Tried to reset illegal parameter of " + name));
-    EXPECT_EQ(rv->Description, c.description) << "an illegal reset changed " << c.spec;
-
-    // Each reset re-initialises with that parameter replaced and the others
-    // as they stand.
-    std::vector<Real> now = c.parms;
-    for (int16_t i = 1; i <= n; ++i) {
-      LastWarningCode = 0;
-      rv->ResetParm(i, c.changed[i - 1]);
-      now[i - 1] = c.changed[i - 1];
-      EXPECT_EQ(LastWarningCode, 0) << c.spec << " reset " << i;
-      EXPECT_TRUE(rv->Initialized) << c.spec << " reset " << i;
-      for (int16_t j = 1; j <= n; ++j) EXPECT_EQ(rv->ithParm(j), now[j - 1]) << c.spec << " after reset " << i;
-    }
-  }
 }
 
 TEST(FurtherContinuousPattern, ParameterVectorsHoldTheFamiliesEntries) {
@@ -623,7 +470,7 @@ TEST(FurtherContinuousPattern, ParameterVectorsHoldTheFamiliesEntries) {
     rv->ParmsToVector(v);
     ASSERT_EQ(v.ValuePos, static_cast<int16_t>(c.vector.size() + 1)) << c.spec;
     for (std::size_t i = 0; i < c.vector.size(); ++i)
-      EXPECT_NEAR(static_cast<double>(v.ParmValues[i + 1]), static_cast<double>(c.vector[i]), 1e-18)
+      EXPECT_NEAR_REAL(v.ParmValues[i + 1], c.vector[i], 1e-18)
           << c.spec << " entry " << i + 1;
 
     // Read back into a fresh object of the family: the same parameters.
@@ -635,8 +482,8 @@ TEST(FurtherContinuousPattern, ParameterVectorsHoldTheFamiliesEntries) {
     EXPECT_EQ(LastWarningCode, 0) << c.spec;
     EXPECT_TRUE(back->Initialized) << c.spec;
     for (int16_t i = 1; i <= static_cast<int16_t>(c.parms.size()); ++i)
-      EXPECT_NEAR(static_cast<double>(back->ithParm(i)), static_cast<double>(c.parms[i - 1]),
-                  1e-15 * std::fabs(static_cast<double>(c.parms[i - 1])))
+      EXPECT_NEAR_REAL(back->ithParm(i), c.parms[i - 1],
+                  1e-15 * std::fabs((c.parms[i - 1])))
           << c.spec << " parameter " << i;
   }
 }
@@ -704,9 +551,9 @@ TEST(FurtherContinuousEdges, CauchyRefusesMomentsMGFAndMomentFits) {
   std::unique_ptr<GenericRV> rv = Make("Cauchy(0,1)");
   ASSERT_NE(rv, nullptr);
   // Bounds at tan(-+(0.5 - 1e-4) pi) = -+1 / tan(1e-4 pi).
-  EXPECT_NEAR(static_cast<double>(rv->UpperBound), static_cast<double>(1 / std::tan(1e-4L * Pi)), 1e-9);
-  EXPECT_NEAR(static_cast<double>(rv->LowerBound), static_cast<double>(-1 / std::tan(1e-4L * Pi)), 1e-9);
-  EXPECT_NEAR(static_cast<double>(rv->UpperBound), 3183.1, 0.05);
+  EXPECT_NEAR_REAL(rv->UpperBound, 1 / std::tan(1e-4L * Pi), 1e-9);
+  EXPECT_NEAR_REAL(rv->LowerBound, -1 / std::tan(1e-4L * Pi), 1e-9);
+  EXPECT_NEAR_REAL(rv->UpperBound, 3183.1, 0.05);
 
   LastWarningCode = 0;
   EXPECT_EQ(rv->RawMoment(0), 1);
@@ -758,8 +605,8 @@ TEST(FurtherContinuousEdges, QuantilesAtTheEndsGiveTheBounds) {
     const Real lo = rv->InverseCDF(0);
     const Real hi = rv->InverseCDF(1);
     EXPECT_EQ(LastWarningCode, 0) << spec;
-    EXPECT_NEAR(static_cast<double>(lo), static_cast<double>(rv->LowerBound), 1e-12) << spec;
-    EXPECT_NEAR(static_cast<double>(hi), static_cast<double>(rv->UpperBound), 1e-9) << spec;
+    EXPECT_NEAR_REAL(lo, rv->LowerBound, 1e-12) << spec;
+    EXPECT_NEAR_REAL(hi, rv->UpperBound, 1e-9) << spec;
     EXPECT_TRUE(std::isfinite(static_cast<double>(lo)) && std::isfinite(static_cast<double>(hi))) << spec;
   }
   // The bounds themselves: ExtremeVal(0,1) at the 1e-35 and 1 - 1e-6
@@ -767,16 +614,16 @@ TEST(FurtherContinuousEdges, QuantilesAtTheEndsGiveTheBounds) {
   // 2 sqrt(ln 1e12); HyperTan(1) from atanh(1e-6) to atanh(1 - 1e-6).
   std::unique_ptr<GenericRV> ev = Make("ExtremeVal(0,1)");
   ASSERT_NE(ev, nullptr);
-  EXPECT_NEAR(static_cast<double>(ev->LowerBound), static_cast<double>(-std::log(35 * std::log(10.0L))), 1e-12);
-  EXPECT_NEAR(static_cast<double>(ev->UpperBound), static_cast<double>(-std::log(-std::log1p(-1e-6L))), 1e-9);
+  EXPECT_NEAR_REAL(ev->LowerBound, -std::log(35 * std::log(10.0L)), 1e-12);
+  EXPECT_NEAR_REAL(ev->UpperBound, -std::log(-std::log1p(-1e-6L)), 1e-9);
   std::unique_ptr<GenericRV> ray = Make("Rayleigh(2)");
   ASSERT_NE(ray, nullptr);
   EXPECT_EQ(ray->LowerBound, 0);
-  EXPECT_NEAR(static_cast<double>(ray->UpperBound), static_cast<double>(2 * std::sqrt(12 * std::log(10.0L))), 1e-8);
+  EXPECT_NEAR_REAL(ray->UpperBound, 2 * std::sqrt(12 * std::log(10.0L)), 1e-8);
   std::unique_ptr<GenericRV> ht = Make("HyperTan(1)");
   ASSERT_NE(ht, nullptr);
-  EXPECT_NEAR(static_cast<double>(ht->LowerBound), 1e-6, 1e-15);
-  EXPECT_NEAR(static_cast<double>(ht->UpperBound), static_cast<double>(std::atanh(1 - 1e-6L)), 1e-8);
+  EXPECT_NEAR_REAL(ht->LowerBound, 1e-6, 1e-15);
+  EXPECT_NEAR_REAL(ht->UpperBound, std::atanh(1 - 1e-6L), 1e-8);
 }
 
 TEST(FurtherContinuousEdges, ParetoBoundsAndMomentsForSmallShapes) {
@@ -793,7 +640,7 @@ TEST(FurtherContinuousEdges, ParetoBoundsAndMomentsForSmallShapes) {
   for (const Case& c : cases) {
     std::unique_ptr<GenericRV> rv = Make(c.spec);
     ASSERT_NE(rv, nullptr) << c.spec;
-    EXPECT_NEAR(static_cast<double>(rv->UpperBound / c.upper), 1, 1e-9) << c.spec;
+    EXPECT_NEAR_REAL(rv->UpperBound / c.upper, 1, 1e-9) << c.spec;
     EXPECT_EQ(rv->LowerBound, rv->ithParm(1)) << c.spec;
   }
   // A = 0.001 puts the quantile beyond the largest real: the search from
@@ -810,14 +657,14 @@ TEST(FurtherContinuousEdges, ParetoBoundsAndMomentsForSmallShapes) {
   std::unique_ptr<GenericRV> a1 = Make("Pareto1(1,1)");
   ASSERT_NE(a1, nullptr);
   const Real mean = a1->Mean();
-  EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(std::log(a1->UpperBound)), 0.05);
+  EXPECT_NEAR_REAL(mean, std::log(a1->UpperBound), 0.05);
   EXPECT_TRUE(LastWarningCode == 0 || LastWarningCode == 8) << LastWarningCode;
   // A = 2: the mean is closed, the variance integrated: int_1^U 2 x^-1 dx
   // minus the squared mean, 2 ln 1000 - 4.
   std::unique_ptr<GenericRV> a2 = Make("Pareto1(1,2)");
   ASSERT_NE(a2, nullptr);
-  EXPECT_NEAR(static_cast<double>(a2->Mean()), 2, 1e-15);
-  EXPECT_NEAR(static_cast<double>(a2->Variance()), static_cast<double>(2 * std::log(a2->UpperBound) - 4), 0.02);
+  EXPECT_NEAR_REAL(a2->Mean(), 2, 1e-15);
+  EXPECT_NEAR_REAL(a2->Variance(), 2 * std::log(a2->UpperBound) - 4, 0.02);
 }
 
 TEST(FurtherContinuousEdges, TriangularQuantileOutsideTheUnitInterval) {
@@ -851,8 +698,8 @@ TEST(FurtherContinuousEdges, TriangularGWithThePeakAtAnEnd) {
   for (const Case& c : cases) {
     std::unique_ptr<GenericRV> rv = Make(c.spec);
     ASSERT_NE(rv, nullptr) << c.spec;
-    EXPECT_NEAR(static_cast<double>(rv->PDF(c.x)), static_cast<double>(c.pdf), 1e-15) << c.spec << " at " << c.x;
-    EXPECT_NEAR(static_cast<double>(rv->CDF(c.x)), static_cast<double>(c.cdf), 1e-15) << c.spec << " at " << c.x;
+    EXPECT_NEAR_REAL(rv->PDF(c.x), c.pdf, 1e-15) << c.spec << " at " << c.x;
+    EXPECT_NEAR_REAL(rv->CDF(c.x), c.cdf, 1e-15) << c.spec << " at " << c.x;
   }
 }
 
@@ -891,7 +738,7 @@ TEST(FurtherContinuousEdges, NakaRushtonAndQuickBounds) {
   std::unique_ptr<GenericRV> nr = Make("NakaRushton(1)");
   ASSERT_NE(nr, nullptr);
   EXPECT_EQ(nr->LowerBound, 0);
-  EXPECT_NEAR(static_cast<double>(nr->UpperBound), static_cast<double>(std::sqrt(999999.0L)), 1e-9);
+  EXPECT_NEAR_REAL(nr->UpperBound, std::sqrt(999999.0L), 1e-9);
   EXPECT_EQ(nr->InverseCDF(0.9999995L), nr->UpperBound);
   // Quick(1,1): 1 - 2^-64 is still below 1 in extended precision, 1 - 2^-128
   // is not, so the doubling stops at 128; the lower bound is the 1e-6
@@ -899,7 +746,7 @@ TEST(FurtherContinuousEdges, NakaRushtonAndQuickBounds) {
   std::unique_ptr<GenericRV> q = Make("Quick(1,1)");
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->UpperBound, 128);
-  EXPECT_NEAR(static_cast<double>(q->LowerBound), static_cast<double>(-std::log1p(-1e-6L) / Ln2), 1e-18);
+  EXPECT_NEAR_REAL(q->LowerBound, -std::log1p(-1e-6L) / Ln2, 1e-18);
   // A vanishing shape puts that point beyond the range of reals; the
   // doubling then stops at the largest power of two.
   CapturedConsole console;
@@ -915,13 +762,13 @@ TEST(FurtherContinuousEdges, GenErrIsSymmetricAndItsGammaPartFollowsInit) {
   EXPECT_LT(err->LowerBound, 5);
   EXPECT_EQ(err->UpperBound, 10 - err->LowerBound);
   EXPECT_EQ(err->CDF(5), 0.5L);
-  EXPECT_NEAR(static_cast<double>(err->CDF(3.5L) + err->CDF(6.5L)), 1, 1e-15);
+  EXPECT_NEAR_REAL(err->CDF(3.5L) + err->CDF(6.5L), 1, 1e-15);
   EXPECT_EQ(err->PDF(3.5L), err->PDF(6.5L));
   EXPECT_EQ(err->GammaPart.N, 0.5L);
   EXPECT_EQ(err->GammaPart.Rate, 2);
   // The lower bound is the 1e-8 quantile as far as the embedded gamma
   // reaches: its support ends at 14 / Rate = 7, so |x - 5| <= sqrt(4 * 7).
-  EXPECT_NEAR(static_cast<double>(err->LowerBound), static_cast<double>(5 - std::sqrt(28.0L)), 1e-6);
+  EXPECT_NEAR_REAL(err->LowerBound, 5 - std::sqrt(28.0L), 1e-6);
 
   // A new Init re-initialises the embedded gamma: the object then agrees
   // with a fresh one of the new parameters.
@@ -949,8 +796,8 @@ TEST(FurtherContinuousEdges, GenErrPlotRangeWidensByTenths) {
   Real hi = 0;
   rv->PlotRange(lo, hi);
   const Real w = std::pow(1.1L, 12);
-  EXPECT_NEAR(static_cast<double>(lo), static_cast<double>(5 - w), 1e-14);
-  EXPECT_NEAR(static_cast<double>(hi), static_cast<double>(5 + w), 1e-14);
+  EXPECT_NEAR_REAL(lo, 5 - w, 1e-14);
+  EXPECT_NEAR_REAL(hi, 5 + w, 1e-14);
 }
 
 TEST(FurtherContinuousEdges, UniGapGapAndRandomPieces) {
@@ -1053,14 +900,14 @@ TEST(FurtherContinuousDraws, SamplesHaveTheFamiliesMeanVarianceAndQuantiles) {
     const Real variance = ss / (n - 1);
     // Six standard errors either way.
     const double p = static_cast<double>(c.cdf);
-    EXPECT_NEAR(static_cast<double>(below) / n, p, 6 * std::sqrt(p * (1 - p) / n)) << c.spec << " at " << c.x;
+    EXPECT_NEAR_REAL(static_cast<Real>(below) / n, p, 6 * std::sqrt(p * (1 - p) / n)) << c.spec << " at " << c.x;
     if (!std::isnan(static_cast<double>(c.mean))) {
       const double spread = std::isnan(static_cast<double>(c.variance)) ? 10.35 : static_cast<double>(c.variance);
-      EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(c.mean), 6 * std::sqrt(spread / n)) << c.spec;
+      EXPECT_NEAR_REAL(mean, c.mean, 6 * std::sqrt(spread / n)) << c.spec;
     }
     if (!std::isnan(static_cast<double>(c.variance))) {
       const double se = static_cast<double>(c.variance) * std::sqrt(static_cast<double>(c.kurtosis - 1) / n);
-      EXPECT_NEAR(static_cast<double>(variance), static_cast<double>(c.variance), 6 * se) << c.spec;
+      EXPECT_NEAR_REAL(variance, c.variance, 6 * se) << c.spec;
     }
   }
 }

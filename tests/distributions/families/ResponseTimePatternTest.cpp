@@ -3,6 +3,9 @@
 // parameters and the parameter vector, the descriptions of the
 // re-parameterised families and their Init slots, the branches that the
 // closed forms take, and a fixed-seed sample of every family.
+// (Registration rows, examples with their parameters and descriptions,
+// illegal indexes, refusals and count messages of every family are checked
+// by ConformanceTest.cpp from the shared specification list.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 
 #include "FamilyTestSupport.hpp"
 #include "ResponseTimeOracles.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/Parser.hpp"
 #include "distributions/families/ExGaussMn.hpp"
@@ -121,105 +125,6 @@ TEST(ResponseTimePattern, RegistrationAndConstructorSettings) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// The checks of Init, in order, with their messages. Each row is a
-// specification that fails exactly one check (the first that fails); the
-// family's message is followed by the registry's.
-
-struct Refusal {
-  std::string spec;
-  std::string message;
-};
-
-std::vector<Refusal> Refusals() {
-  const std::string wald3 = "Trying to initialize Wald3 distrib. with negative/zero parameter.";
-  return {
-      {"ExGaussian(0,0,1)", "Trying to initialize ExGaussian distrib. with too-small standard deviation."},
-      {"ExGaussian(0,-1,-1)", "Trying to initialize ExGaussian distrib. with too-small standard deviation."},
-      {"ExGaussian(0,1,0)", "Trying to initialize ExGaussian distrib. with too-small rate."},
-      {"ExGaussMn(0,-1,0)", "Trying to initialize ExGaussMn distrib. with negative standard deviation."},
-      {"ExGaussMn(0,1,0)", "Trying to initialize ExGaussMn distrib. with zero or negative ExpMean."},
-      // Sigma = 0 passes the family's own check and meets the ex-Gaussian's.
-      {"ExGaussMn(0,0,2)", "Trying to initialize ExGaussian distrib. with too-small standard deviation."},
-      {"ExGaussRat(0,-1,-1)", "Trying to initialize ExGaussRat distrib. with negative standard deviation."},
-      {"ExGaussRat(0,1,-1)", "Trying to initialize ExGaussRat distrib. with negative ratio."},
-      // Rate = 1/(Sigma Ratio) does not exist for these.
-      {"ExGaussRat(0,0,1)", "Trying to initialize ExGaussRat distrib. with zero standard deviation."},
-      {"ExGaussRat(0,0,0)", "Trying to initialize ExGaussRat distrib. with zero standard deviation."},
-      {"ExGaussRat(0,1,0)", "Trying to initialize ExGaussRat distrib. with zero ratio."},
-      {"ExpoNo(0,0)", "Trying to initialize ExpoNo distrib. with negative standard deviation."},
-      {"Wald3(0,1,1)", wald3},
-      {"Wald3(1,-1,1)", wald3},
-      {"Wald3(1,1,0)", wald3},
-      {"ExWald(1,1,1,0)", "Trying to initialize ExWald distrib. with parameter <= 0."},
-      {"ExWald(1,0,1,1)", "Trying to initialize ExWald distrib. with parameter <= 0."},
-      // Disc = 1 - 2 * 0.5 = 0: the Wald stage with drift 0 refuses.
-      {"ExWald(1,1,1,0.5)", wald3},
-      {"ExWaldMn(0,0,0,0)", "Trying to initialize ExWaldMn distrib. with negative Mu."},
-      {"ExWaldMn(1,0,0,0)", "Trying to initialize ExWaldMn distrib. with negative Sigma."},
-      {"ExWaldMn(1,1,0,0)", "Trying to initialize ExWaldMn distrib. with negative A."},
-      {"ExWaldMn(1,1,1,0)", "Trying to initialize ExWaldMn distrib. with negative ExpMean."},
-      {"ExWaldMn(1,1,1,2)", wald3},
-      {"ExWaldMSM(0.0009,0,0)", "Trying to initialize ExWaldMSM distrib. with too small Mean."},
-      {"ExWaldMSM(400,0.0009,0)", "Trying to initialize ExWaldMSM distrib. with too small SD."},
-      {"ExWaldMSM(400,50,0.001)", "Trying to initialize ExWaldMSM distrib. with too small ExpMean."},
-      {"ExpSum(0,1)", "Trying to initialize ExpSum distrib. with negative rate."},
-      {"ExpSum(1,-1)", "Trying to initialize ExpSum distrib. with negative rate."},
-      // Equal rates move before the check: -1 + 1e-6 is still negative.
-      {"ExpSum(-1,-1)", "Trying to initialize ExpSum distrib. with negative rate."},
-      {"ExpSumT(1,2,1e-6)", "Trying to initialize ExpSumT distrib. with negative rate or cutoff or overflows."},
-      {"ExpSumT(0.000005,2,1)", "Trying to initialize ExpSumT distrib. with negative rate or cutoff or overflows."},
-      // -(Rate1 - Rate2) Cutoff = 19999.98 > MaxLnArg.
-      {"ExpSumT(0.0001,100,200)", "Trying to initialize ExpSumT distrib. with negative rate or cutoff or overflows."},
-  };
-}
-
-TEST(ResponseTimePattern, InitChecksAndTheirMessages) {
-  for (const Refusal& r : Refusals()) {
-    SCOPED_TRACE(r.spec);
-    {
-      CapturedConsole console;
-      std::unique_ptr<GenericRV> rv;
-      MakeDistribution(rv, r.spec);
-      const std::string name = r.spec.substr(0, r.spec.find('('));
-      EXPECT_EQ(console.Output(), "   Warning:  " + r.message + "\n" + Improper + name + "\n");
-    }
-    // Through the registry's creation alone: code 4, the object made but
-    // not initialised.
-    CapturedConsole console;
-    std::string text = r.spec;
-    ParsedCommand parsed;
-    ASSERT_TRUE(ParseCommand(text, parsed));
-    std::unique_ptr<GenericRV> rv;
-    EXPECT_FALSE(CreateFromParsed(rv, parsed));
-    EXPECT_EQ(LastWarningCode, 4);
-    ASSERT_NE(rv, nullptr);
-    EXPECT_FALSE(rv->Initialized);
-  }
-}
-
-TEST(ResponseTimePattern, WrongArgumentCounts) {
-  const std::vector<std::pair<std::string, std::string>> cases{
-      {"ExGaussian(1,2)", "ExGaussian distribution requires 3 parameters."},
-      {"ExGaussMn(1,2,3,4)", "ExGaussMn distribution requires 3 parameters."},
-      {"ExGaussRat(1)", "ExGaussRat distribution requires 3 parameters."},
-      {"ExpoNo(1,2,3)", "ExpoNo distribution requires 2 parameters."},
-      {"Wald3(1,1)", "Wald3 distribution requires 3 parameters."},
-      {"ExWald(1,1,1)", "ExWald distribution requires 4 parameters."},
-      {"ExWaldMn(1,1,1,1,1)", "ExWaldMn distribution requires 4 parameters."},
-      {"ExWaldMSM(400,50)", "ExWaldMSM distribution requires 3 parameters."},
-      {"ExpSum(1)", "ExpSum distribution requires 2 parameters."},
-      {"ExpSumT(1,2)", "ExpSumT distribution requires 3 parameters."},
-  };
-  for (const auto& [spec, message] : cases) {
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv;
-    MakeDistribution(rv, spec);
-    EXPECT_EQ(rv, nullptr) << spec;
-    EXPECT_EQ(console.Output(), "   Warning:  " + message + "\n");
-  }
-}
-
 // A refused Init leaves the earlier parameters in place.
 TEST(ResponseTimePattern, RefusedInitKeepsTheEarlierParameters) {
   CapturedConsole console;
@@ -239,71 +144,6 @@ TEST(ResponseTimePattern, RefusedInitKeepsTheEarlierParameters) {
   EXPECT_FALSE(msm->Initialized);
   EXPECT_EQ(msm->ithParm(3), 100);
   EXPECT_EQ(LastWarningCode, 4);
-}
-
-// ---------------------------------------------------------------------------
-// Parameters: ithParm in registration order, ResetParm of each, the illegal
-// indexes.
-
-struct Parameters {
-  std::string spec;
-  std::vector<Real> values;   // ithParm 1..n
-  std::vector<Real> resetTo;  // a legal new value for each parameter
-};
-
-std::vector<Parameters> ParameterRows() {
-  return {
-      {"ExGaussian(400,40,0.01)", {400, 40, 0.01L}, {350, 30, 0.02L}},
-      {"ExGaussMn(400,40,100)", {400, 40, 100}, {350, 30, 50}},
-      {"ExGaussRat(400,40,2.5)", {400, 40, 2.5L}, {350, 30, 1.5L}},
-      {"ExpoNo(0.5,2)", {0.5L, 2}, {-1, 0.5L}},
-      {"Wald3(2,0.5,3)", {2, 0.5L, 3}, {1, 1, 2}},
-      {"ExWald(1,1,1,0.25)", {1, 1, 1, 0.25L}, {2, 0.5L, 3, 1}},
-      {"ExWaldMn(1,1,1,4)", {1, 1, 1, 4}, {2, 0.5L, 3, 1}},
-      {"ExWaldMSM(400,50,100)", {400, 50, 100}, {300, 40, 80}},
-      {"ExpSum(1,2)", {1, 2}, {3, 0.5L}},
-      {"ExpSumT(1,2,1)", {1, 2, 1}, {3, 0.5L, 2}},
-  };
-}
-
-TEST(ResponseTimePattern, ParametersByIndex) {
-  for (const Parameters& p : ParameterRows()) {
-    SCOPED_TRACE(p.spec);
-    const std::string name = p.spec.substr(0, p.spec.find('('));
-    CapturedConsole console;
-    std::unique_ptr<GenericRV> rv = Make(p.spec);
-    ASSERT_NE(rv, nullptr);
-    const int n = static_cast<int>(p.values.size());
-    for (int i = 1; i <= n; ++i) EXPECT_EQ(rv->ithParm(static_cast<int16_t>(i)), p.values[i - 1]) << "parameter " << i;
-    EXPECT_EQ(console.Output(), "");
-
-    for (int16_t bad : {int16_t(0), static_cast<int16_t>(n + 1)}) {
-      console.Clear();
-      LastWarningCode = 0;
-      (void)rv->ithParm(bad);
-      EXPECT_EQ(LastWarningCode, 11);
-      EXPECT_EQ(console.Output(), "   Warning:  Tried to retrieve illegal parameter in " + name + "\n");
-      console.Clear();
-      LastWarningCode = 0;
-      const std::string before = rv->Description;
-      rv->ResetParm(bad, 7);
-      EXPECT_EQ(LastWarningCode, 11);
-      EXPECT_EQ(console.Output(), "   Warning:  Tried to reset illegal parameter of " + name + "\n");
-      EXPECT_EQ(rv->Description, before);
-    }
-
-    for (int i = 1; i <= n; ++i) {
-      std::unique_ptr<GenericRV> fresh = Make(p.spec);
-      ASSERT_NE(fresh, nullptr);
-      LastWarningCode = 0;
-      fresh->ResetParm(static_cast<int16_t>(i), p.resetTo[i - 1]);
-      EXPECT_EQ(LastWarningCode, 0) << "reset " << i;
-      EXPECT_TRUE(fresh->Initialized) << "reset " << i;
-      for (int j = 1; j <= n; ++j)
-        EXPECT_EQ(fresh->ithParm(static_cast<int16_t>(j)), j == i ? p.resetTo[i - 1] : p.values[j - 1])
-            << "reset " << i << ", parameter " << j;
-    }
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -349,7 +189,7 @@ TEST(ResponseTimePattern, ParameterVector) {
     rv->ParmsToVector(v);
     const auto stored = [&](std::size_t k, Real x) { return std::isnan(r.bounds[k]) ? x : std::sqrt(x - r.bounds[k]); };
     for (std::size_t k = 0; k < r.free.size(); ++k)
-      EXPECT_NEAR(static_cast<double>(v.ParmValues[k + 1]), static_cast<double>(stored(k, before[r.free[k] - 1])),
+      EXPECT_NEAR_REAL(v.ParmValues[k + 1], stored(k, before[r.free[k] - 1]),
                   1e-15)
           << "entry " << k + 1;
 
@@ -361,8 +201,8 @@ TEST(ResponseTimePattern, ParameterVector) {
     std::vector<Real> expected = before;
     for (std::size_t k = 0; k < r.free.size(); ++k) expected[r.free[k] - 1] = r.newValues[k];
     for (int i = 1; i <= n; ++i)
-      EXPECT_NEAR(static_cast<double>(rv->ithParm(static_cast<int16_t>(i))), static_cast<double>(expected[i - 1]),
-                  1e-12 * static_cast<double>(std::fabs(expected[i - 1])))
+      EXPECT_NEAR_REAL(rv->ithParm(static_cast<int16_t>(i)), expected[i - 1],
+                  1e-12 * std::fabs(expected[i - 1]))
           << "parameter " << i;
   }
 }
@@ -456,8 +296,8 @@ TEST(ResponseTimePattern, InitSlotsOfTheReparameterisedFamilies) {
   EXPECT_EQ(msm.Mu, 0.4L);
   EXPECT_EQ(msm.Sigma, 1);
   EXPECT_EQ(msm.Lambda, 0.01L);
-  EXPECT_NEAR(static_cast<double>(msm.WaldPart.Mean()), 400, 1e-13);
-  EXPECT_NEAR(static_cast<double>(std::sqrt(msm.WaldPart.Variance())), 50, 1e-13);
+  EXPECT_NEAR_REAL(msm.WaldPart.Mean(), 400, 1e-13);
+  EXPECT_NEAR_REAL(std::sqrt(msm.WaldPart.Variance()), 50, 1e-13);
 }
 
 // ---------------------------------------------------------------------------
@@ -501,9 +341,9 @@ TEST(ResponseTimePattern, Wald3AsymptoticTermExactlyBeyondFivePointFive) {
   };
   const L beyond = 0.0354L;  // t = 5.5030
   const L within = 0.0356L;  // t = 5.4887
-  EXPECT_NEAR(static_cast<double>(wald->CDF(beyond)), static_cast<double>(asymptotic(beyond)), 1e-16);
+  EXPECT_NEAR_REAL(wald->CDF(beyond), asymptotic(beyond), 1e-16);
   EXPECT_GT(std::fabs(wald->CDF(beyond) - WaldCdf(1, 1, 1, beyond)), 2e-11L);
-  EXPECT_NEAR(static_cast<double>(wald->CDF(within)), static_cast<double>(WaldCdf(1, 1, 1, within)), 1e-16);
+  EXPECT_NEAR_REAL(wald->CDF(within), WaldCdf(1, 1, 1, within), 1e-16);
   EXPECT_GT(std::fabs(wald->CDF(within) - asymptotic(within)), 2e-11L);
 
   // With 2 A Mu/Sigma^2 = 20 > 15.125 every x takes the asymptotic term.
@@ -513,7 +353,7 @@ TEST(ResponseTimePattern, Wald3AsymptoticTermExactlyBeyondFivePointFive) {
     const L m = 5 * x, s = std::sqrt(x);
     const L expected = Phi((m - 2) / s) + (s / ((2 + m) * std::sqrt(2 * Pi))) *
                                               std::exp(-(m - 2) * (m - 2) / (2 * x) - 0.94L * x / ((2 + m) * (2 + m)));
-    EXPECT_NEAR(static_cast<double>(steep->CDF(x)), static_cast<double>(expected), 1e-10) << static_cast<double>(x);
+    EXPECT_NEAR_REAL(steep->CDF(x), expected, 1e-10) << static_cast<double>(x);
   }
 }
 
@@ -524,7 +364,7 @@ TEST(ResponseTimePattern, Supports) {
   auto exg = Make("ExGaussian(400,40,0.01)");
   ASSERT_NE(exg, nullptr);
   EXPECT_EQ(exg->LowerBound, 400 - 800);
-  EXPECT_NEAR(static_cast<double>(exg->UpperBound), 400 + 800 + 1400, 1e-12);
+  EXPECT_NEAR_REAL(exg->UpperBound, 400 + 800 + 1400, 1e-12);
   // The distribution function rises from 0 at the lower bound to 1 at the
   // upper one.
   auto unit = Make("ExGaussian(0,1,1)");
@@ -540,21 +380,21 @@ TEST(ResponseTimePattern, Supports) {
   EXPECT_EQ(rat->UpperBound, 40 + 14);
   auto logit = Make("ExpoNo(0,1)");
   ASSERT_NE(logit, nullptr);
-  EXPECT_NEAR(static_cast<double>(logit->LowerBound), static_cast<double>(1 / (1 + std::exp(20.0L))), 1e-25);
-  EXPECT_NEAR(static_cast<double>(logit->UpperBound), static_cast<double>(1 / (1 + std::exp(-20.0L))), 1e-18);
+  EXPECT_NEAR_REAL(logit->LowerBound, 1 / (1 + std::exp(20.0L)), 1e-25);
+  EXPECT_NEAR_REAL(logit->UpperBound, 1 / (1 + std::exp(-20.0L)), 1e-18);
   auto wald = Make("Wald3(1,1,1)");
   ASSERT_NE(wald, nullptr);
-  EXPECT_NEAR(static_cast<double>(wald->LowerBound), static_cast<double>(bm::quantile(Wald(1, 1, 1), 1e-35L)), 1e-3);
-  EXPECT_NEAR(static_cast<double>(wald->UpperBound), static_cast<double>(bm::quantile(Wald(1, 1, 1), 1 - 1e-6L)), 1e-3);
+  EXPECT_NEAR_REAL(wald->LowerBound, bm::quantile(Wald(1, 1, 1), 1e-35L), 1e-3);
+  EXPECT_NEAR_REAL(wald->UpperBound, bm::quantile(Wald(1, 1, 1), 1 - 1e-6L), 1e-3);
   // The distribution function reaches 1 only at the provisional bound
   // 14 (1/Rate1 + 1/Rate2), where the search settles.
   auto sum = Make("ExpSum(1,2)");
   ASSERT_NE(sum, nullptr);
   EXPECT_EQ(sum->LowerBound, 1e-6L);
-  EXPECT_NEAR(static_cast<double>(sum->UpperBound), 21, 1e-7);
+  EXPECT_NEAR_REAL(sum->UpperBound, 21, 1e-7);
   auto sumT = MakeAs<ExpSumTRV>("ExpSumT(1,2,1)");
   ASSERT_NE(sumT, nullptr);
-  EXPECT_NEAR(static_cast<double>(sumT->DerivStep), static_cast<double>((7 + 1 - 1e-6L) * 1e-8L), 1e-22);
+  EXPECT_NEAR_REAL(sumT->DerivStep, (7 + 1 - 1e-6L) * 1e-8L, 1e-22);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -563,7 +403,7 @@ TEST(ResponseTimePattern, EqualRatesAreMovedApart) {
   ASSERT_NE(sum, nullptr);
   EXPECT_EQ(sum->ithParm(1), 1 + 1e-6L);
   EXPECT_EQ(sum->ithParm(2), 1);
-  EXPECT_NEAR(static_cast<double>(sum->Mean()), 2, 1e-6);
+  EXPECT_NEAR_REAL(sum->Mean(), 2, 1e-6);
   auto sumT = Make("ExpSumT(1,1,0.5)");
   ASSERT_NE(sumT, nullptr);
   EXPECT_EQ(sumT->ithParm(1), 1 - 0.5e-6L);
@@ -623,8 +463,8 @@ TEST(ResponseTimePattern, DensityAndDistributionFunctionAgreeOverTheSupport) {
       if (k > 0 && k < 400) {
         const Real h = (hi - lo) * 1e-7L;
         const Real slope = (rv->CDF(x + h) - rv->CDF(x - h)) / (2 * h);
-        EXPECT_NEAR(static_cast<double>(f), static_cast<double>(slope),
-                    static_cast<double>(1e-5L * peak + c.asymptotic * f))
+        EXPECT_NEAR_REAL(f, slope,
+                    1e-5L * peak + c.asymptotic * f)
             << static_cast<double>(x);
       }
     }
@@ -683,12 +523,12 @@ TEST(ResponseTimePattern, FixedSeedSamples) {
     const L mean = sum / N;
     const L variance = (sumSq - N * mean * mean) / (N - 1);
     // Five standard errors of each statistic.
-    EXPECT_NEAR(static_cast<double>(mean), static_cast<double>(s.mean),
-                static_cast<double>(5 * std::sqrt(s.variance / N)));
-    EXPECT_NEAR(static_cast<double>(variance), static_cast<double>(s.variance),
-                static_cast<double>(5 * s.variance * std::sqrt((s.kurtosis - 1) / N)));
-    EXPECT_NEAR(static_cast<double>(below) / N, static_cast<double>(s.below),
-                static_cast<double>(5 * std::sqrt(s.below * (1 - s.below) / N)));
+    EXPECT_NEAR_REAL(mean, s.mean,
+                5 * std::sqrt(s.variance / N));
+    EXPECT_NEAR_REAL(variance, s.variance,
+                5 * s.variance * std::sqrt((s.kurtosis - 1) / N));
+    EXPECT_NEAR_REAL(static_cast<Real>(below) / N, s.below,
+                5 * std::sqrt(s.below * (1 - s.below) / N));
   }
   EXPECT_EQ(console.Output(), "");
 }

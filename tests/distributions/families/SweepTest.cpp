@@ -3,27 +3,24 @@
 // CDF and InverseCDF undo each other, the density agrees with a numerical
 // derivative of the distribution function, the closed-form moments agree
 // with the generic integrals, and a fixed-seed sample has the family's mean
-// and variance. A family registered without an example here fails the sweep,
-// so that every new family is swept.
+// and variance. The examples and tolerances come from the shared
+// specification list; a family registered without an entry there fails the
+// sweep, so that every new family is swept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FamilyTestSupport.hpp"
+#include "NearReal.hpp"
+#include "SpecificationList.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/Registry.hpp"
 #include "random/RNG.hpp"
-
-#include <unistd.h>
 
 using namespace kestrum;
 using kestrum::test::CapturedConsole;
@@ -31,120 +28,10 @@ using kestrum::test::Make;
 
 namespace {
 
-struct Example {
-  std::string spec;
-  Real roundTrip;  // |CDF(InverseCDF(p)) - p|, from the accuracy of the quantile used
-  Real density;    // relative, density against the central difference of CDF
-  Real moments;    // relative, closed-form moments against the generic integrals
-  int draws;       // size of the fixed-seed sample
-  // The generic integrals of the density do not reach the integration
-  // precision (a density with a jump, or a generic density differenced from a
-  // distribution function whose series stops on a relative test): they warn
-  // with code 8, and their values are still compared.
-  bool roughIntegrals = false;
-  // The family has no moments (it refuses them with code 7): the moment and
-  // sample checks do not apply.
-  bool noMoments = false;
-};
-
-// List reads its values from a probability file: one written for the sweep
-// and removed when the test program ends.
-std::string SweepListSpec() {
-  static const std::string path = [] {
-    std::string name = "/tmp/kestrum-sweep-list-" + std::to_string(getpid()) + ".txt";
-    std::ofstream(name) << "4\n-1 0.1\n0.5 0.2\n2 0.3\n3.25 0.4\n";
-    return name;
-  }();
-  static const bool removedAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
-  (void)removedAtExit;
-  return "List(" + path + ")";
-}
-
-// Tolerances follow the algorithms: the normal quantile's 4.5e-4 in z; the
-// generic quantile's value tolerance (1e-8 for most families, 0.001 for those
-// keeping the default); the incomplete beta's 1e-6 and the incomplete
-// gamma's 1e-7, which a difference quotient with step h magnifies by 1/h;
-// AS 190's 2e-4; and for the moments the mass beyond each family's bounds.
-const std::map<std::string, Example>& Examples() {
-  static const std::map<std::string, Example> examples = {
-      {"Normal", {"Normal(10,2)", 2e-4L, 1e-5L, 1e-8L, 4000}},
-      // Cut at 14/Rate, which the closed-form shape moments ignore.
-      {"Exponential", {"Exponential(2)", 1e-12L, 1e-5L, 5e-3L, 4000}},
-      {"Uniform", {"Uniform(2,5)", 1e-15L, 1e-5L, 1e-8L, 4000}},
-      {"Gamma", {"Gamma(3,0.5)", 1e-7L, 1e-5L, 1e-6L, 4000}},
-      {"Beta", {"Beta(2,3)", 3e-6L, 5e-3L, 1e-6L, 4000}},
-      {"LogNormal", {"LogNormal(1,0.25)", 2e-4L, 1e-5L, 1e-3L, 4000}},
-      {"Weibull", {"Weibull(2,1.5,1)", 1e-12L, 1e-5L, 1e-3L, 4000}},
-      // The response-time families: their supports end 14 exponential means
-      // beyond the other stage, Wald3's at its 1 - 1e-6 point; Wald3's
-      // asymptotic second term enters the ex-Wald's density and distribution
-      // function differently (up to 4e-4 of that term).
-      // The exact higher central moments include the tail beyond 14
-      // exponential means that the generic integrals cut (171 against
-      // 170.99977 for the fourth).
-      {"ExGaussian", {"ExGaussian(0,1,0.5)", 1e-8L, 1e-5L, 3e-6L, 4000}},
-      {"ExGaussMn", {"ExGaussMn(0,1,2)", 1e-8L, 1e-5L, 3e-6L, 4000}},
-      {"ExGaussRat", {"ExGaussRat(0,2,0.5)", 1e-8L, 1e-5L, 3e-6L, 4000}},
-      {"ExpoNo", {"ExpoNo(0,1)", 1e-8L, 1e-5L, 1e-6L, 4000}},
-      {"Wald3", {"Wald3(1,1,1)", 1e-3L, 1e-5L, 1e-3L, 4000}},
-      {"ExWald", {"ExWald(1,1,1,0.25)", 1e-8L, 1e-5L, 1e-5L, 4000}},
-      {"ExWaldMn", {"ExWaldMn(1,1,1,1)", 1e-8L, 1e-5L, 1e-5L, 4000}},
-      {"ExWaldMSM", {"ExWaldMSM(400,50,100)", 1e-8L, 2e-4L, 1e-5L, 4000}},
-      {"ExpSum", {"ExpSum(1,2)", 1e-8L, 1e-5L, 1e-5L, 4000}},
-      {"ExpSumT", {"ExpSumT(1,2,1)", 1e-8L, 1e-5L, 1e-5L, 4000}},
-      {"t", {"t(10)", 5e-4L, 5e-3L, 5e-2L, 4000}},
-      {"F", {"F(5,20)", 3e-6L, 5e-3L, 1e-2L, 4000}},
-      // Above 10 df the support is not cut at the tail quantiles.
-      {"ChiSquare", {"ChiSquare(12)", 1e-6L, 5e-3L, 1e-6L, 4000}},
-      {"Chi", {"Chi(3)", 1e-3L, 5e-3L, 1e-4L, 4000}},
-      {"NoncentralF", {"NoncentralF(5,20,3)", 1e-3L, 2e-2L, 1e-2L, 400, true}},
-      {"StudRng", {"StudRng(10,3)", 1e-3L, 2e-2L, 1e-2L, 400}},
-      {"rPearson", {"rPearson(10)", 1e-3L, 5e-3L, 1e-4L, 4000}},
-      // The approximation's density jumps where the distribution function
-      // leaves 0.
-      {"Lilliefors", {"Lilliefors(20)", 1e-6L, 1e-3L, 1e-3L, 2000, true}},
-      {"Geary", {"Geary(25)", 2e-4L, 1e-3L, 1e-3L, 4000}},
-      {"Cauchy", {"Cauchy(1,2)", 1e-15L, 1e-5L, 0, 0, false, true}},
-      // Cut at the 1e-6 quantiles, which the closed-form kurtosis ignores.
-      {"Logistic", {"Logistic(1,2)", 1e-15L, 1e-5L, 5e-3L, 4000}},
-      // The density has a cusp at Location.
-      {"LaPlace", {"LaPlace(-1,0.5)", 1e-15L, 1e-3L, 1e-3L, 4000}},
-      {"ExtremeVal", {"ExtremeVal(3,2)", 1e-15L, 1e-5L, 5e-3L, 4000}},
-      // The cut at the 1 - 1e-6 quantile takes (1e-6)^(3/5) of the second
-      // moment's tail away from the variance.
-      {"Pareto1", {"Pareto1(2,5)", 1e-7L, 1e-5L, 5e-3L, 4000}},
-      // Skewness and kurtosis are given to six places.
-      {"Rayleigh", {"Rayleigh(2)", 1e-15L, 1e-5L, 1e-3L, 4000}},
-      // The density has a kink at the peak.
-      {"Triangular", {"Triangular(1,5)", 1e-15L, 1e-3L, 1e-6L, 4000}},
-      {"TriangularG", {"TriangularG(0,0.3,1)", 2e-3L, 1e-3L, 1e-6L, 4000}},
-      {"HyperTan", {"HyperTan(2)", 1e-15L, 1e-5L, 5e-4L, 4000}},
-      // The mean pi / (2 Scale) is that of the uncut distribution; the cut at
-      // the 1 - 1e-6 quantile takes about 2 / UpperBound from it. Over the
-      // thousand scale units of its support the trapezoid rule falls short of
-      // the integration precision.
-      {"NakaRushton", {"NakaRushton(1)", 1e-15L, 1e-5L, 2e-3L, 4000, true}},
-      {"GenErr", {"GenErr(1,2,1.5)", 1e-6L, 5e-3L, 1e-6L, 4000}},
-      {"Cosine", {"Cosine", 1e-3L, 1e-5L, 1e-6L, 4000}},
-      {"Quick", {"Quick(2,3)", 1e-15L, 1e-5L, 1e-6L, 4000}},
-      // The density jumps at the ends of the two pieces.
-      {"UniGap", {"UniGap(2)", 1e-15L, 1e-5L, 1e-4L, 4000, true}},
-      {"RNGamma", {"RNGamma(2.5,2)", 1e-7L, 5e-3L, 1e-6L, 4000}},
-      // Discrete: the quantile is the first value whose cumulated probability
-      // reaches p and the density the jump of the distribution function, both
-      // exact; Poisson's enumeration stops at its 0.999 bound, whose tail the
-      // generic moments miss; Binomial's support holds all but 1e-6, whose
-      // fourth powers still count 1e-4 in the kurtosis.
-      {"UniformInt", {"UniformInt(1,6)", 1e-18L, 1e-15L, 1e-15L, 4000}},
-      {"List", {SweepListSpec(), 1e-18L, 1e-15L, 1e-15L, 4000}},
-      {"Geometric", {"Geometric(0.3)", 1e-18L, 1e-15L, 1e-15L, 4000}},
-      {"Constant", {"Constant(2.5)", 0, 0, 0, 4000}},
-      {"Poisson", {"Poisson(5)", 1e-18L, 1e-15L, 1e-2L, 4000}},
-      {"Binomial", {"Binomial(20,0.3)", 1e-18L, 1e-14L, 1e-3L, 4000}},
-      {"Quantal", {"Quantal(3)", 1e-8L, 1e-5L, 0, 2000}},
-  };
-  return examples;
-}
+// The example and the tolerances of each family come from the shared
+// specification list.
+using kestrum::test::FindSpecification;
+using Example = kestrum::test::Sweep;
 
 // ---------------------------------------------------------------------------
 // Which slots a family replaces: the address its table holds for an
@@ -241,18 +128,19 @@ class Sweep : public testing::Test {
   void ForEachFamily(Check check) {
     for (int i = 1; i <= FamilyRegistry.Count(); ++i) {
       const std::string name = FamilyRegistry.Entry(i).Name;
-      auto found = Examples().find(name);
-      if (found == Examples().end()) {
+      const kestrum::test::Specification* found = FindSpecification(name);
+      if (found == nullptr || found->examples.empty()) {
         ADD_FAILURE() << "no sweep example for the registered family " << name;
         continue;
       }
+      const std::string& spec = found->examples.front().text;
       CapturedConsole console;
-      std::unique_ptr<GenericRV> rv = Make(found->second.spec);
+      std::unique_ptr<GenericRV> rv = Make(spec);
       if (!rv) continue;
-      SCOPED_TRACE(found->second.spec);
+      SCOPED_TRACE(spec);
       LastWarningCode = 0;
-      check(name, found->second, *rv);
-      EXPECT_EQ(Unexpected(console.Output(), found->second.roughIntegrals), "");
+      check(name, found->sweep, *rv);
+      EXPECT_EQ(Unexpected(console.Output(), found->sweep.roughIntegrals), "");
     }
   }
 };
@@ -289,7 +177,7 @@ TEST_F(Sweep, DistributionFunctionAndQuantileUndoEachOther) {
         EXPECT_LT(rv.CDF(JustBelow(x)), p + e.roundTrip) << "p " << D(p);
         continue;
       }
-      EXPECT_NEAR(D(rv.CDF(x)), D(p), D(e.roundTrip)) << "p " << D(p);
+      EXPECT_NEAR_REAL(rv.CDF(x), p, e.roundTrip) << "p " << D(p);
     }
     EXPECT_EQ(LastWarningCode, 0);
   });
@@ -305,12 +193,12 @@ TEST_F(Sweep, DensityIsTheDerivativeOfTheDistributionFunction) {
       if (rv.Kind == RVKind::Discrete) {
         // The probability of a value is the jump of the distribution function there.
         const Real jump = rv.CDF(x) - rv.CDF(JustBelow(x));
-        EXPECT_NEAR(D(rv.PDF(x)), D(jump), D(e.density * jump)) << "at x " << D(x);
+        EXPECT_NEAR_REAL(rv.PDF(x), jump, e.density * jump) << "at x " << D(x);
         continue;
       }
       const Real slope = (rv.CDF(x + h) - rv.CDF(x - h)) / (2 * h);
       const Real f = rv.PDF(x);
-      EXPECT_NEAR(D(f), D(slope), D(e.density * slope)) << "at x " << D(x);
+      EXPECT_NEAR_REAL(f, slope, e.density * slope) << "at x " << D(x);
     }
     EXPECT_EQ(LastWarningCode, 0);
   });
@@ -322,7 +210,7 @@ TEST_F(Sweep, ClosedFormMomentsAgreeWithTheGenericIntegrals) {
     const Real lo = rv.LowerBound;
     const Real hi = rv.UpperBound;
     auto near = [&](Real closed, Real generic, const char* what) {
-      EXPECT_NEAR(D(closed), D(generic), D(e.moments * std::fabs(generic)) + 1e-12) << what;
+      EXPECT_NEAR_REAL(closed, generic, (e.moments * std::fabs(generic)) + 1e-12) << what;
     };
     const bool anyClosed = rv.HasClosedForm(Fn::Mean) || rv.HasClosedForm(Fn::Variance) ||
                            rv.HasClosedForm(Fn::RawMoment) || rv.HasClosedForm(Fn::CenMoment) ||
@@ -341,11 +229,11 @@ TEST_F(Sweep, ClosedFormMomentsAgreeWithTheGenericIntegrals) {
     const Real m3 = shape ? rv.IntegralX_muToNxPDF(lo, hi, mean, 3) : 0;
     if (rv.HasClosedForm(Fn::SkewCubeRoot)) {
       const Real cube = rv.SkewCubeRoot();
-      EXPECT_NEAR(D(cube * cube * cube), D(m3), D(e.moments * std::sqrt(variance) * variance) + 1e-12)
+      EXPECT_NEAR_REAL(cube * cube * cube, m3, (e.moments * std::sqrt(variance) * variance) + 1e-12)
           << "SkewCubeRoot";
     }
     if (rv.HasClosedForm(Fn::Skewness)) {
-      EXPECT_NEAR(D(rv.Skewness()), D(m3 / (variance * std::sqrt(variance))), D(e.moments) + 1e-12) << "Skewness";
+      EXPECT_NEAR_REAL(rv.Skewness(), m3 / (variance * std::sqrt(variance)), e.moments + 1e-12) << "Skewness";
     }
     if (rv.HasClosedForm(Fn::Kurtosis))
       near(rv.Kurtosis(), rv.IntegralX_muToNxPDF(lo, hi, mean, 4) / (variance * variance), "Kurtosis");
@@ -381,8 +269,8 @@ TEST_F(Sweep, FixedSeedSampleHasTheFamilysMeanAndVariance) {
     m4 /= n;
     // Within five standard errors of each; the error of the variance is
     // estimated from the sample's own fourth moment.
-    EXPECT_NEAR(D(sampleMean), D(mean), 5 * std::sqrt(D(variance) / n)) << "mean";
-    EXPECT_NEAR(D(sampleVariance), D(variance), 5 * std::sqrt(D(m4 - m2 * m2) / n)) << "variance";
+    EXPECT_NEAR_REAL(sampleMean, mean, 5 * std::sqrt(variance / n)) << "mean";
+    EXPECT_NEAR_REAL(sampleVariance, variance, 5 * std::sqrt((m4 - m2 * m2) / n)) << "variance";
     EXPECT_EQ(LastWarningCode, 0);
   });
 }
