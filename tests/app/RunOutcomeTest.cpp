@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct RunCase {
 };
 
 class RunOutcome : public testing::TestWithParam<RunCase> {};
+
+// The case by its name in test listings.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(RunOutcome, ExitCodeConsoleAndFiles) {
   const RunCase& c = GetParam();

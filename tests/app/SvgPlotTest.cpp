@@ -2,6 +2,8 @@
 // lines at undefined points, and text escaped for the markup.
 #include <gtest/gtest.h>
 
+#include "NearReal.hpp"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ TEST(SvgPlot, TicksAreRoundValuesInsideTheRange) {
   for (const Case& c : cases) {
     const std::vector<Real> t = NiceTicks(c.lo, c.hi, c.target);
     ASSERT_EQ(t.size(), c.ticks.size()) << c.lo << " " << c.hi;
-    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(static_cast<double>(t[i]), static_cast<double>(c.ticks[i]), 1e-12);
+    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NEAR_REAL(t[i], c.ticks[i], 1e-12);
   }
   EXPECT_TRUE(NiceTicks(0, INFINITY, 5).empty());
   EXPECT_EQ(TickText(0.2L, 0.2L), "0.2");
