@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AppTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "app/DataInput.hpp"
 #include "app/MainLoop.hpp"
@@ -149,9 +150,9 @@ TEST(PlainBins, EdgesCountsAndProportions) {
   EXPECT_EQ(DataSet.BinEdges[2], 20);
   EXPECT_EQ(DataSet.BinEdges[3], 30);
   EXPECT_EQ(DataSet.ObsCount, 10);
-  EXPECT_NEAR(DataSet.Levels[1], 0.3L, 1e-18L);
-  EXPECT_NEAR(DataSet.Levels[2], 0.5L, 1e-18L);
-  EXPECT_NEAR(DataSet.Levels[3], 0.2L, 1e-18L);
+  EXPECT_NEAR_REAL(DataSet.Levels[1], 0.3L, 1e-18L);
+  EXPECT_NEAR_REAL(DataSet.Levels[2], 0.5L, 1e-18L);
+  EXPECT_NEAR_REAL(DataSet.Levels[3], 0.2L, 1e-18L);
 }
 
 TEST(PlainBins, GivenCountReadsCountPlusOneLines) {

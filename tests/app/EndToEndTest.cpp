@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AppTestSupport.hpp"
+#include "NearReal.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
@@ -535,9 +536,9 @@ TEST(EndToEndFit, NormalLikelihoodFitFindsTheClosedFormEstimates) {
   }
   ASSERT_EQ(fields.size(), 3u) << line;
   // The search stops within its step tolerances of the optimum.
-  EXPECT_NEAR(fields[0], mean, 1e-4L);
-  EXPECT_NEAR(fields[1], sd, 1e-4L);
-  EXPECT_NEAR(fields[2], minusLnL, 1e-6L);
+  EXPECT_NEAR_REAL(fields[0], mean, 1e-4L);
+  EXPECT_NEAR_REAL(fields[1], sd, 1e-4L);
+  EXPECT_NEAR_REAL(fields[2], minusLnL, 1e-6L);
 }
 
 // Forty scores spread evenly over the quantiles of Normal(100, 15) (a

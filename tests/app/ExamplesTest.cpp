@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppTestSupport.hpp"
+#include "NearReal.hpp"
 
 namespace kestrum {
 namespace {
@@ -67,8 +68,8 @@ TEST(Examples, DemoRunsAndFindsTheLogNormalEstimates) {
   // Tab line: 1, then per distribution its parameters, -ln L, chi2, df, p.
   const std::vector<std::string> f = TabFields(ReadFile("demo.tab"));
   ASSERT_EQ(f.size(), 1u + 6 + 6 + 6 + 7) << ReadFile("demo.tab");
-  EXPECT_NEAR(std::stold(f[7]), mu, 1e-3L);
-  EXPECT_NEAR(std::stold(f[8]), sigma, 1e-3L);
+  EXPECT_NEAR_REAL(std::stold(f[7]), mu, 1e-3L);
+  EXPECT_NEAR_REAL(std::stold(f[8]), sigma, 1e-3L);
   // The lognormal, which made the data, has the largest likelihood.
   const long double normal = std::stold(f[3]), lognormal = std::stold(f[9]),
                     gamma = std::stold(f[15]), weibull = std::stold(f[22]);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "app/GoodnessOfFit.hpp"
 #include "distributions/core/GenericRV.hpp"
@@ -79,11 +80,11 @@ TEST(GoodnessOfFit, DiscreteBinsMatchThePrintedTable) {
   EXPECT_EQ(8 * GofBinProbability(rv, 1, edges.data()), 4);
   EXPECT_EQ(8 * GofBinProbability(rv, 2, edges.data()), 3);
   EXPECT_EQ(8 * GofBinProbability(rv, 3, edges.data()), 1);
-  EXPECT_NEAR(8 * GofChiSquare(rv, b, edges.data(), props.data()), 7.0L / 3, 1e-15L);
+  EXPECT_NEAR_REAL(8 * GofChiSquare(rv, b, edges.data(), props.data()), 7.0L / 3, 1e-15L);
   // BinsChiSquare leaves out P(X = 0), the mass at the lowest edge, and so
   // disagrees with the table: 8 ((.25-.375)^2/.375 + (.5-.375)^2/.375 +
   // (.25-.125)^2/.125) = 5/3.
-  EXPECT_NEAR(8 * rv.BinsChiSquare(b, edges.data(), props.data()), 5.0L / 3, 1e-15L);
+  EXPECT_NEAR_REAL(8 * rv.BinsChiSquare(b, edges.data(), props.data()), 5.0L / 3, 1e-15L);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -99,11 +100,11 @@ TEST(GoodnessOfFit, ContinuousStatisticIsUnchanged) {
   ASSERT_EQ(b, 10);  // sqrt(100) - 0.5 = 9.5 rounds to the even 10
   EXPECT_EQ(edges[0], 0);
   EXPECT_EQ(edges[10], 50);
-  EXPECT_NEAR(edges[5], std::log(2.0L), 1e-15L);
+  EXPECT_NEAR_REAL(edges[5], std::log(2.0L), 1e-15L);
   CountIntoBins(100, x.data(), b, edges.data(), props.data());
   Real sum = 0;
   for (int i = 1; i <= b; ++i) sum += props[static_cast<std::size_t>(i)];
-  EXPECT_NEAR(sum, 0.99L, 1e-15L);
+  EXPECT_NEAR_REAL(sum, 0.99L, 1e-15L);
   // CDF(edge 0) = 0, so both ways give the same sum, tail bin included.
   EXPECT_EQ(GofChiSquare(rv, b, edges.data(), props.data()),
             rv.BinsChiSquare(b, edges.data(), props.data()));
@@ -115,7 +116,7 @@ TEST(GoodnessOfFit, TailBinOnlyWhenProportionsFallShortOfOne) {
   // Within the tolerance of summing to 1: no tail bin, as in BinsChiSquare.
   const Real nearlyAll[] = {0, 0.5L, 0.5L - 5e-13L};
   EXPECT_EQ(GofChiSquare(rv, 2, edges, nearlyAll), rv.BinsChiSquare(2, edges, nearlyAll));
-  EXPECT_NEAR(GofChiSquare(rv, 2, edges, nearlyAll), 0, 1e-20L);
+  EXPECT_NEAR_REAL(GofChiSquare(rv, 2, edges, nearlyAll), 0, 1e-20L);
   // 0.1 missing: the tail above the last edge (10) expects e^-10 and
   // observes 0.1.
   const Real edgesTo10[] = {0, std::log(2.0L), 10};
@@ -123,7 +124,7 @@ TEST(GoodnessOfFit, TailBinOnlyWhenProportionsFallShortOfOne) {
   const Real t = std::exp(-10.0L);
   const Real expected = 0.05L * 0.05L / 0.5L + (0.05L - t) * (0.05L - t) / (0.5L - t) +
                         (0.1L - t) * (0.1L - t) / t;
-  EXPECT_NEAR(GofChiSquare(rv, 2, edgesTo10, short_) / expected, 1, 1e-15L);
+  EXPECT_NEAR_REAL(GofChiSquare(rv, 2, edgesTo10, short_) / expected, 1, 1e-15L);
 }
 
 TEST(GoodnessOfFit, EqualWidthBinsAndSparseBinsMerged) {

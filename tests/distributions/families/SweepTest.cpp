@@ -93,11 +93,12 @@ bool DeliberateMismatch(const std::string& family, Fn f) {
          (family == "List" && f == Fn::RawMoment) || (exWald && f == Fn::Random);
 }
 
-// Console text without its expected lines: NoncentralF's note on its upper
-// bound, and for rough integrals their non-convergence warnings.
-std::string Unexpected(std::string text, bool roughIntegrals) {
-  const std::string note = "   Warning:  CDF of NoncentralF asymptoted below NearlyOne.\n";
-  for (std::size_t at; (at = text.find(note)) != std::string::npos;) text.erase(at, note.size());
+// Console text without its expected lines: the family's note from the list
+// (NoncentralF's on its upper bound), and for rough integrals their
+// non-convergence warnings.
+std::string Unexpected(std::string text, const std::string& note, bool roughIntegrals) {
+  if (!note.empty())
+    for (std::size_t at; (at = text.find(note)) != std::string::npos;) text.erase(at, note.size());
   if (!roughIntegrals) return text;
   std::string kept;
   for (std::size_t start = 0; start < text.size();) {
@@ -140,7 +141,7 @@ class Sweep : public testing::Test {
       SCOPED_TRACE(spec);
       LastWarningCode = 0;
       check(name, found->sweep, *rv);
-      EXPECT_EQ(Unexpected(console.Output(), found->sweep.roughIntegrals), "");
+      EXPECT_EQ(Unexpected(console.Output(), found->note, found->sweep.roughIntegrals), "");
     }
   }
 };
