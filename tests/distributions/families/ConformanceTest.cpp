@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FamilyTestSupport.hpp"
 #include "SpecificationList.hpp"
@@ -76,7 +77,8 @@ TEST_P(Conformance, DefaultObject) {
 }
 
 // Each example is made without a warning, holds its parameters in order and
-// describes itself; each reset changes its own parameter alone.
+// describes itself; each reset changes its own parameter alone, on a fresh
+// object and one after another.
 TEST_P(Conformance, Examples) {
   const Specification& s = GetParam();
   ASSERT_FALSE(s.examples.empty());
@@ -106,6 +108,20 @@ TEST_P(Conformance, Examples) {
       for (int j = 1; j <= n; ++j)
         EXPECT_EQ(fresh->ithParm(static_cast<int16_t>(j)), j == i ? x.resets[i - 1] : x.parms[j - 1])
             << "reset " << i << ", parameter " << j;
+    }
+    // One after another on one object: each re-initialises with the others
+    // as they stand.
+    std::unique_ptr<GenericRV> rv2 = Make(x.text);
+    ASSERT_NE(rv2, nullptr);
+    std::vector<Real> now = x.parms;
+    for (int i = 1; i <= n; ++i) {
+      LastWarningCode = 0;
+      rv2->ResetParm(static_cast<int16_t>(i), x.resets[i - 1]);
+      now[i - 1] = x.resets[i - 1];
+      EXPECT_EQ(LastWarningCode, 0) << "successive reset " << i;
+      EXPECT_TRUE(rv2->Initialized) << "successive reset " << i;
+      for (int j = 1; j <= n; ++j)
+        EXPECT_EQ(rv2->ithParm(static_cast<int16_t>(j)), now[j - 1]) << "after successive reset " << i;
     }
   }
 }
