@@ -38,18 +38,14 @@ TEST(ConformanceList, HasOneEntryPerRegisteredFamilyInRegistrationOrder) {
   }
 }
 
-class Conformance : public testing::TestWithParam<Specification> {
- protected:
-  const FamilyEntry* Entry() const {
-    const int i = FindFamily(FamilyRegistry, GetParam().family);
-    EXPECT_GT(i, 0) << GetParam().family << " is not registered";
-    return i > 0 ? &FamilyRegistry.Entry(i) : nullptr;
-  }
-};
+const FamilyEntry* EntryOf(const Specification& s) {
+  const int i = FindFamily(FamilyRegistry, s.family);
+  EXPECT_GT(i, 0) << s.family << " is not registered";
+  return i > 0 ? &FamilyRegistry.Entry(i) : nullptr;
+}
 
-TEST_P(Conformance, RegistrationRow) {
-  const Specification& s = GetParam();
-  const FamilyEntry* e = Entry();
+void RegistrationRow(const Specification& s) {
+  const FamilyEntry* e = EntryOf(s);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Name, s.family);  // the exact name, matched before any prefix
   EXPECT_EQ(e->NParms, s.count);
@@ -59,9 +55,8 @@ TEST_P(Conformance, RegistrationRow) {
 
 // The default factory constructs without initialising, with the family's
 // letters and the vector set up from them with transformation on.
-TEST_P(Conformance, DefaultObject) {
-  const Specification& s = GetParam();
-  const FamilyEntry* e = Entry();
+void DefaultObject(const Specification& s) {
+  const FamilyEntry* e = EntryOf(s);
   ASSERT_NE(e, nullptr);
   std::unique_ptr<GenericRV> rv;
   e->CreateDefault(rv);
@@ -79,8 +74,7 @@ TEST_P(Conformance, DefaultObject) {
 // Each example is made without a warning, holds its parameters in order and
 // describes itself; each reset changes its own parameter alone, on a fresh
 // object and one after another.
-TEST_P(Conformance, Examples) {
-  const Specification& s = GetParam();
+void Examples(const Specification& s) {
   ASSERT_FALSE(s.examples.empty());
   for (const auto& x : s.examples) {
     SCOPED_TRACE(x.text);
@@ -128,9 +122,8 @@ TEST_P(Conformance, Examples) {
 
 // An index outside 1..NParms warns with code 11 and the registered name, and
 // changes nothing.
-TEST_P(Conformance, IllegalParameterIndexes) {
-  const Specification& s = GetParam();
-  if (s.access != Access::Indexed) GTEST_SKIP() << s.family << " has no indexed parameter access";
+void IllegalParameterIndexes(const Specification& s) {
+  if (s.access != Access::Indexed) return;
   const auto& x = s.examples.front();
   CapturedConsole console;
   std::unique_ptr<GenericRV> rv = Make(x.text);
@@ -158,9 +151,8 @@ TEST_P(Conformance, IllegalParameterIndexes) {
 // A text that fails one of Init's checks gives the family's lines, then the
 // registry's; the object is made but left uninitialised, with code 4 from the
 // creation itself.
-TEST_P(Conformance, InitRefusals) {
-  const Specification& s = GetParam();
-  if (s.refusals.empty()) GTEST_SKIP() << s.family << " has no refusal of Init to show";
+void InitRefusals(const Specification& s) {
+  if (s.refusals.empty()) return;
   for (const auto& r : s.refusals) {
     SCOPED_TRACE(r.text);
     {
@@ -187,9 +179,8 @@ TEST_P(Conformance, InitRefusals) {
 
 // Texts the factory refuses itself (wrong counts, arguments it checks): its
 // console text, and no object.
-TEST_P(Conformance, FactoryRefusals) {
-  const Specification& s = GetParam();
-  if (s.factoryRefusals.empty()) GTEST_SKIP() << s.family << " has no factory refusal to show";
+void FactoryRefusals(const Specification& s) {
+  if (s.factoryRefusals.empty()) return;
   for (const auto& r : s.factoryRefusals) {
     SCOPED_TRACE(r.text);
     CapturedConsole console;
@@ -197,6 +188,38 @@ TEST_P(Conformance, FactoryRefusals) {
     MakeDistribution(rv, r.text);
     EXPECT_EQ(console.Output(), r.lines);
     EXPECT_EQ(rv, nullptr);
+  }
+}
+
+// Each family's checks run as one test case (one process under CTest), each
+// check traced by its name.
+class Conformance : public testing::TestWithParam<Specification> {};
+
+TEST_P(Conformance, FamilyPattern) {
+  const Specification& s = GetParam();
+  {
+    SCOPED_TRACE("RegistrationRow");
+    RegistrationRow(s);
+  }
+  {
+    SCOPED_TRACE("DefaultObject");
+    DefaultObject(s);
+  }
+  {
+    SCOPED_TRACE("Examples");
+    Examples(s);
+  }
+  {
+    SCOPED_TRACE("IllegalParameterIndexes");
+    IllegalParameterIndexes(s);
+  }
+  {
+    SCOPED_TRACE("InitRefusals");
+    InitRefusals(s);
+  }
+  {
+    SCOPED_TRACE("FactoryRefusals");
+    FactoryRefusals(s);
   }
 }
 
