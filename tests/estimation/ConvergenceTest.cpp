@@ -22,9 +22,11 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
@@ -218,6 +220,9 @@ L IndependentOptimum(const Case& c, const V& x, const V& start) {
   return -NelderMead(minusLnL, q);
 }
 
+// The case by its name in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class LikelihoodFits : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override { EstimationStart(); }
@@ -242,7 +247,7 @@ TEST_P(LikelihoodFits, ReachTheIndependentOptimum) {
     rv->MLFit(static_cast<int32_t>(x.size()), scores.data(), letters);
     const L kestrum = -LastFitError;
     const L independent = IndependentOptimum(c, x, start);
-    EXPECT_NEAR(D(kestrum), D(independent), 1e-6) << rv->Description;
+    EXPECT_NEAR_REAL(kestrum, independent, 1e-6) << rv->Description;
     EXPECT_TRUE(LastFitSummary.Valid);
     EXPECT_NE(LastFitSummary.Message, "Reached max number of function evaluations.");
     EXPECT_TRUE(LastFitSummary.AtLimit.empty()) << rv->Description;
@@ -283,8 +288,8 @@ TEST(IntegerParameters, GammaStagesSettleOnTheBestInteger) {
   ASSERT_TRUE(MakeDistributionOK(rv, "Gamma(10,0.02)") && rv);
   rv->MLFit(400, x.data(), rv->FitControl);
   EXPECT_EQ(rv->ithParm(1), bestN);
-  EXPECT_NEAR(D(rv->ithParm(2)), D(bestN / mean), 1e-6 * D(bestN / mean));
-  EXPECT_NEAR(D(-LastFitError), D(bestLnL), 1e-6);
+  EXPECT_NEAR_REAL(rv->ithParm(2), bestN / mean, 1e-6 * (bestN / mean));
+  EXPECT_NEAR_REAL(-LastFitError, bestLnL, 1e-6);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -305,8 +310,8 @@ TEST(PercentileFits, ANormalStartedFarAwayReachesThePercentiles) {
   rv->PctileFit(3, x, p, "RR");
   // The misfit is in probability and the search stops once it is below
   // 1e-10, which leaves the parameters within about 1e-3 of the truth.
-  EXPECT_NEAR(D(rv->ithParm(1)), 100, 1e-3);
-  EXPECT_NEAR(D(rv->ithParm(2)), 15, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 100, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(2), 15, 1e-3);
   EXPECT_LE(D(LastFitError), 1e-9);
 }
 
@@ -317,9 +322,9 @@ TEST(MomentFits, ExGaussianMatchesThreeMoments) {
   ASSERT_TRUE(MakeDistributionOK(rv, "ExGaussian(400,40,0.01)") && rv);
   const L targets[] = {0, 500, 10025, 2000000};
   rv->MomentFit(3, targets, rv->FitControl);
-  EXPECT_NEAR(D(rv->ithParm(1)), 400, 1e-3);
-  EXPECT_NEAR(D(rv->ithParm(2)), 5, 1e-3);
-  EXPECT_NEAR(D(rv->ithParm(3)), 0.01, 1e-8);
+  EXPECT_NEAR_REAL(rv->ithParm(1), 400, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(2), 5, 1e-3);
+  EXPECT_NEAR_REAL(rv->ithParm(3), 0.01, 1e-8);
   EXPECT_LT(D(LastFitError), 1e-6);
   EXPECT_EQ(console.Output(), "");
 }

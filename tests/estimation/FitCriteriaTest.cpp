@@ -370,5 +370,5 @@ TEST_F(Fits, PercentilesOutsideTheSupportCostTheirValueMisfit) {
   const Real p[4] = {0, 0.5L, 0.5L, 0};
   PctileFitObj fit(rv, 3, x, p);
   fit.PackParameters("RR");
-  EXPECT_NEAR(static_cast<double>(fit.Error()), 12800, 4);
+  EXPECT_NEAR_REAL(fit.Error(), 12800, 4);
 }

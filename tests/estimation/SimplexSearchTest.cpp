@@ -360,6 +360,6 @@ TEST_F(Simplex, StopsInsideAStageWhenEveryStepIsBelowTheMinimum) {
   // the no-improvement limit takes more than 500.
   EXPECT_LT(s.EvalCount, 200);
   ExpectPoint(s.Final(), {1, 0}, 1e-7L, "final point");
-  EXPECT_NEAR(static_cast<double>(s.BestError), 5.0, 1e-13);
+  EXPECT_NEAR_REAL(s.BestError, 5.0, 1e-13);
   ExpectModelAtFinalPoint(s);
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "FamilyTestSupport.hpp"
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 
 using namespace kestrum;
@@ -80,12 +81,12 @@ TEST(BeyondPracticalBounds, DensityAndDistributionFollowTheFormula) {
     const L x = bound + row.by * (bound - median);
     const L pdf = row.pdf(x);
     ASSERT_GT(pdf, 0) << row.spec << " at " << static_cast<double>(x);
-    EXPECT_NEAR(static_cast<double>(rv->PDF(x) / pdf), 1, 1e-9) << row.spec << " PDF at " << static_cast<double>(x);
+    EXPECT_NEAR_REAL(rv->PDF(x) / pdf, 1, 1e-9) << row.spec << " PDF at " << static_cast<double>(x);
     if (row.cdf) {
       // Compared on the side where it is small, as the tail mass beyond x.
       const L tail = row.above ? 1 - row.cdf(x) : row.cdf(x);
       const L got = row.above ? 1 - rv->CDF(x) : rv->CDF(x);
-      EXPECT_NEAR(static_cast<double>(got / tail), 1, row.tailTolerance) << row.spec << " CDF at " << static_cast<double>(x);
+      EXPECT_NEAR_REAL(got / tail, 1, row.tailTolerance) << row.spec << " CDF at " << static_cast<double>(x);
     }
   }
   EXPECT_EQ(console.Output(), "");
@@ -99,7 +100,7 @@ TEST(BeyondPracticalBounds, LikelihoodOfAScoreBeyondTheBound) {
   const bm::weibull_distribution<L> weibull(3.5L, 520);
   const L x[] = {0, 500, rv->UpperBound * 1.05L};
   const L expected = std::log(bm::pdf(weibull, x[1])) + std::log(bm::pdf(weibull, x[2]));
-  EXPECT_NEAR(static_cast<double>(rv->LnLikelihood(2, x)), static_cast<double>(expected), 1e-9);
+  EXPECT_NEAR_REAL(rv->LnLikelihood(2, x), expected, 1e-9);
 }
 
 }  // namespace

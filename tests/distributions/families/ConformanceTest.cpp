@@ -146,6 +146,12 @@ void IllegalParameterIndexes(const Specification& s) {
     EXPECT_EQ(rv->ithParm(1), first) << "changed by an illegal reset";
     EXPECT_TRUE(rv->Initialized);
   }
+  // The second of two identical warnings is counted on its own line.
+  console.Clear();
+  (void)rv->ithParm(0);
+  (void)rv->ithParm(0);
+  EXPECT_EQ(console.Output(), WarningText("Tried to retrieve illegal parameter in " + s.family) +
+                                  WarningText("Tried to retrieve illegal parameter in " + s.family + " (repeated 2 times)"));
 }
 
 // A text that fails one of Init's checks gives the family's lines, then the

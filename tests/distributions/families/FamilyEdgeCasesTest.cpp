@@ -45,7 +45,7 @@ TEST(NormalEdges, TailCutBoundsAndQuantileEnds) {
   EXPECT_EQ(rv->UpperBound, 20);
   // Beyond the practical bound the density still follows the formula.
   const long double z = 20.5L;
-  EXPECT_NEAR(static_cast<double>(rv->PDF(z) / (std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<long double>))),
+  EXPECT_NEAR_REAL(rv->PDF(z) / (std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<long double>)),
               1, 1e-15);
   // p = 0 and p = 1 are taken as 1e-6 and 1 - 1e-6: the 26.2.23 value there
   // is 4.7533 (the exact quantile is 4.753424, Boost.Math).
