@@ -1,0 +1,121 @@
+// Accuracy sweep at extreme parameters and far-tail points. Each row is a
+// specification text as a user types it, the function, its argument, the
+// expected value from an independent source and a tolerance (relative, and
+// absolute for values near 0) that is the accuracy of the algorithm that
+// computes the value. Values are compared in extended precision.
+//
+// Sources: Boost.Math in long double; where a parameter is so large that
+// the distribution is its limit to far below the tolerance (F with 1e30
+// denominator df is a chi-square over its df to within 1e-30), the limit's
+// closed form through Boost.
+#include <gtest/gtest.h>
+
+#include <boost/math/distributions/beta.hpp>
+#include <boost/math/distributions/chi_squared.hpp>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FamilyTestSupport.hpp"
+#include "TestSupport.hpp"
+
+using namespace kestrum;
+namespace bm = boost::math;
+using kestrum::test::CapturedConsole;
+using kestrum::test::Make;
+
+namespace {
+
+using L = long double;
+
+struct Row {
+  std::string spec;
+  Fn function;
+  Real argument;
+  Real expected;
+  Real relTol;
+  Real absTol;
+  const char* source;
+};
+
+// Accuracies of the algorithms the rows exercise. The incomplete beta's
+// continued fraction and its gamma limit are exact to extended precision but
+// for their front factors, whose Lanczos logarithms are each good to 2e-10;
+// its uniform normal form for two huge shapes leaves out terms of relative
+// order 1 / (a + b).
+constexpr Real IncBeta = 1e-9L;
+constexpr Real IncBetaLimit = 1e-9L;
+// A quantile found by a search on an incomplete beta of that accuracy.
+constexpr Real IncBetaQuantile = 1e-8L;
+constexpr Real Lanczos = 1e-9L;  // a density with ln Gamma terms, relative
+
+const char* const Boost = "Boost.Math";
+const char* const Limit = "Boost.Math, limiting distribution";
+
+std::vector<Row> Rows() {
+  const bm::beta_distribution<L> b3000(3000, 30);
+  const bm::students_t_distribution<L> t1000(1000), t98(98);
+  const bm::fisher_f_distribution<L> f198(1, 98);
+  const bm::chi_squared_distribution<L> c3(3);
+  auto chi3over3 = [&](L x) { return bm::cdf(c3, 3 * x); };
+  return {
+      // Far lower tail of Beta(3000, 30): the distribution function keeps its
+      // relative accuracy down to 1e-97 and its quantile at 1e-12.
+      {"Beta(3000,30)", Fn::CDF, 0.6L, bm::cdf(b3000, 0.6L), IncBeta, 0, Boost},
+      {"Beta(3000,30)", Fn::CDF, 0.9L, bm::cdf(b3000, 0.9L), IncBeta, 0, Boost},
+      {"Beta(3000,30)", Fn::CDF, 0.97L, bm::cdf(b3000, 0.97L), IncBeta, 0, Boost},
+      {"Beta(3000,30)", Fn::CDF, 0.995L, bm::cdf(b3000, 0.995L), IncBeta, 0, Boost},
+      {"Beta(3000,30)", Fn::InverseCDF, 1e-12L, bm::quantile(b3000, 1e-12L), IncBetaQuantile, 0, Boost},
+      {"Beta(3000,30)", Fn::InverseCDF, 1 - 1e-9L, bm::quantile(b3000, 1 - 1e-9L), IncBetaQuantile, 0, Boost},
+      {"Beta(3000,30)", Fn::PDF, 0.9L, bm::pdf(b3000, 0.9L), Lanczos, 0, Boost},
+      // Huge shapes: one small against one of 1e40, and both huge.
+      {"Beta(0.2,1e40)", Fn::CDF, 1e-41L, bm::gamma_p(0.2L, 0.1L), IncBetaLimit, 0, Limit},
+      {"Beta(0.2,1e40)", Fn::CDF, 1e-39L, bm::gamma_p(0.2L, 10.0L), IncBetaLimit, 0, Limit},
+      {"Beta(0.2,1e40)", Fn::InverseCDF, 0.5L, bm::gamma_p_inv(0.2L, 0.5L) * 1e-40L, IncBetaQuantile, 0, Limit},
+      {"Beta(0.2,1e40)", Fn::Mean, 0, 0.2L / (1e40L + 0.2L), 1e-18L, 0, "closed form"},
+      {"Beta(1e7,3e7)", Fn::CDF, 0.2499L, bm::ibeta(1e7L, 3e7L, 0.2499L), IncBetaLimit, 0, Boost},
+      {"Beta(1e7,3e7)", Fn::CDF, 0.2485L, bm::ibeta(1e7L, 3e7L, 0.2485L), IncBetaLimit, 0, Boost},
+      // F with a huge denominator df is chi-square(d1) / d1.
+      {"F(3,1e30)", Fn::CDF, 0.8L, chi3over3(0.8L), IncBetaLimit, 0, Limit},
+      {"F(3,1e30)", Fn::CDF, 1e-6L, chi3over3(1e-6L), IncBetaLimit, 0, Limit},
+      {"F(3,1e30)", Fn::CDF, 12, chi3over3(12), IncBetaLimit, 0, Limit},
+      {"F(3,1e30)", Fn::PDF, 1, 3 * bm::pdf(c3, 3.0L), Lanczos, 0, Limit},
+      {"F(3,1e30)", Fn::InverseCDF, 0.5L, bm::quantile(c3, 0.5L) / 3, IncBetaQuantile, 0, Limit},
+      {"F(3,1e30)", Fn::InverseCDF, 1e-12L, bm::quantile(c3, 1e-12L) / 3, IncBetaQuantile, 0, Limit},
+      {"F(3,1e80)", Fn::CDF, 0.8L, chi3over3(0.8L), IncBetaLimit, 0, Limit},
+      {"F(3,1e80)", Fn::InverseCDF, 0.999999L, bm::quantile(c3, 0.999999L) / 3, IncBetaQuantile, 0, Limit},
+      // Tails that used to come out as 1 - (a sum near 1), below 0 or above 1.
+      {"t(1000)", Fn::CDF, -7.12L, bm::cdf(t1000, -7.12L), IncBeta, 0, Boost},
+      {"t(1000)", Fn::CDF, 7.12L, bm::cdf(t1000, 7.12L), IncBeta, 0, Boost},
+      {"rPearson(100)", Fn::CDF, -0.631L, bm::cdf(t98, -0.631L * std::sqrt(98 / (1 - 0.631L * 0.631L))), IncBeta, 0,
+       Boost},
+      {"F(1,98)", Fn::CDF, 64.6L, bm::cdf(f198, 64.6L), IncBeta, 0, Boost},
+      {"F(1,98)", Fn::InverseCDF, 1e-12L, bm::quantile(f198, 1e-12L), IncBetaQuantile, 0, Boost},
+  };
+}
+
+TEST(AccuracySweep, EveryRowWithinTheAccuracyOfItsAlgorithm) {
+  CapturedConsole console;
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.spec + " function " + std::to_string(static_cast<int>(row.function)) + " (expected from " +
+                 row.source + ")");
+    std::unique_ptr<GenericRV> rv = Make(row.spec);
+    ASSERT_NE(rv, nullptr);
+    const Real args[] = {row.argument};
+    LastWarningCode = 0;
+    const Real got = rv->ResultFromFuncType(static_cast<FuncType>(row.function), args);
+    const Real tol = row.absTol + row.relTol * std::fabs(row.expected);
+    char text[200];
+    std::snprintf(text, sizeof text, "at %.6Lg: got %.21Lg, expected %.21Lg, tolerance %.3Lg", row.argument, got,
+                  row.expected, tol);
+    EXPECT_LE(std::fabs(got - row.expected), tol) << text;
+    EXPECT_EQ(LastWarningCode, 0);
+  }
+  EXPECT_EQ(console.Output(), "");
+}
+
+}  // namespace
