@@ -13,6 +13,7 @@
 #include <boost/math/distributions/beta.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
@@ -52,6 +53,7 @@ constexpr Real IncBetaLimit = 1e-9L;
 // A quantile found by a search on an incomplete beta of that accuracy.
 constexpr Real IncBetaQuantile = 1e-8L;
 constexpr Real Lanczos = 1e-9L;  // a density with ln Gamma terms, relative
+constexpr Real AS66Tail = 1e-10L;  // the normal tail form, relative
 
 const char* const Boost = "Boost.Math";
 const char* const Limit = "Boost.Math, limiting distribution";
@@ -62,7 +64,18 @@ std::vector<Row> Rows() {
   const bm::fisher_f_distribution<L> f198(1, 98);
   const bm::chi_squared_distribution<L> c3(3);
   auto chi3over3 = [&](L x) { return bm::cdf(c3, 3 * x); };
+  const bm::normal_distribution<L> z01(0, 1), n100(100, 15);
   return {
+      // Normal tails beyond 7 SD follow the tail form instead of being 0.
+      {"Normal(0,1)", Fn::CDF, -7.5L, bm::cdf(z01, -7.5L), AS66Tail, 0, Boost},
+      {"Normal(0,1)", Fn::CDF, -15, bm::cdf(z01, -15.0L), AS66Tail, 0, Boost},
+      {"Normal(100,15)", Fn::CDF, -185, bm::cdf(n100, -185.0L), AS66Tail, 0, Boost},
+      {"Normal(100,15)", Fn::CDF, 385, bm::cdf(n100, 385.0L), AS66Tail, 0, Boost},
+      // The Erlang lower tail directly, not as 1 minus a sum near 1.
+      {"Gamma(3,1)", Fn::CDF, 1e-7L, bm::gamma_p(3.0L, 1e-7L), Lanczos, 0, Boost},
+      {"Gamma(3,2)", Fn::CDF, 1e-4L, bm::gamma_p(3.0L, 2e-4L), Lanczos, 0, Boost},
+      {"Gamma(30000,1)", Fn::CDF, 29000, bm::gamma_p(30000.0L, 29000.0L), Lanczos, 0, Boost},
+      {"Gamma(30000,1)", Fn::CDF, 29990, bm::gamma_p(30000.0L, 29990.0L), 1e-15L, 0, Boost},
       // Far lower tail of Beta(3000, 30): the distribution function keeps its
       // relative accuracy down to 1e-97 and its quantile at 1e-12.
       {"Beta(3000,30)", Fn::CDF, 0.6L, bm::cdf(b3000, 0.6L), IncBeta, 0, Boost},
