@@ -62,7 +62,7 @@ std::vector<Row> Rows() {
   const bm::beta_distribution<L> b3000(3000, 30);
   const bm::students_t_distribution<L> t1000(1000), t98(98);
   const bm::fisher_f_distribution<L> f198(1, 98);
-  const bm::chi_squared_distribution<L> c3(3);
+  const bm::chi_squared_distribution<L> c3(3), c1e4(1e4L);
   auto chi3over3 = [&](L x) { return bm::cdf(c3, 3 * x); };
   const bm::normal_distribution<L> z01(0, 1), n100(100, 15);
   return {
@@ -76,6 +76,13 @@ std::vector<Row> Rows() {
       {"Gamma(3,2)", Fn::CDF, 1e-4L, bm::gamma_p(3.0L, 2e-4L), Lanczos, 0, Boost},
       {"Gamma(30000,1)", Fn::CDF, 29000, bm::gamma_p(30000.0L, 29000.0L), Lanczos, 0, Boost},
       {"Gamma(30000,1)", Fn::CDF, 29990, bm::gamma_p(30000.0L, 29990.0L), 1e-15L, 0, Boost},
+      // Densities whose normalising constant and power are each beyond the
+      // extended range while their product is not.
+      {"ChiSquare(1e4)", Fn::PDF, 1e4L, bm::pdf(c1e4, 1e4L), Lanczos, 0, Boost},
+      {"ChiSquare(1e4)", Fn::PDF, 9000, bm::pdf(c1e4, 9000.0L), Lanczos, 0, Boost},
+      {"ChiSquare(1e4)", Fn::PDF, 11000, bm::pdf(c1e4, 11000.0L), Lanczos, 0, Boost},
+      {"Chi(1e4)", Fn::PDF, 99.5L, 2 * 99.5L * bm::pdf(c1e4, 99.5L * 99.5L), Lanczos, 0, Boost},
+      {"Chi(1e4)", Fn::PDF, 103, 2 * 103 * bm::pdf(c1e4, 103.0L * 103), Lanczos, 0, Boost},
       // Far lower tail of Beta(3000, 30): the distribution function keeps its
       // relative accuracy down to 1e-97 and its quantile at 1e-12.
       {"Beta(3000,30)", Fn::CDF, 0.6L, bm::cdf(b3000, 0.6L), IncBeta, 0, Boost},
