@@ -139,3 +139,41 @@ TEST(AccuracySweep, EveryRowWithinTheAccuracyOfItsAlgorithm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A distribution function stays within [0, 1] and never decreases, also where
+// it is formed as 1 minus a tail or switches from one method to another.
+TEST(AccuracySweep, DistributionFunctionsStayInTheUnitIntervalAndNeverDecrease) {
+  CapturedConsole console;
+  const char* const specs[] = {"t(1000)",        "t(3)",        "t(40000)",       "rPearson(100)", "rPearson(5)",
+                               "F(1,98)",        "F(3,1e30)",   "F(20,20)",       "Beta(3000,30)", "Beta(0.2,1e40)",
+                               "Beta(1e7,3e7)",  "Beta(0.5,0.5)", "Gamma(30000,1)", "Gamma(3,1)",  "Normal(0,1)",
+                               "ChiSquare(1e4)", "Chi(1e4)"};
+  constexpr int kPoints = 4000;
+  for (const char* spec : specs) {
+    SCOPED_TRACE(spec);
+    std::unique_ptr<GenericRV> rv = Make(spec);
+    ASSERT_NE(rv, nullptr);
+    const Real lo = rv->LowerBound;
+    const Real hi = rv->UpperBound;
+    const Real step = (hi - lo) / kPoints;
+    Real previous = -1;
+    int failures = 0;
+    for (int i = -kPoints / 10; i <= kPoints + kPoints / 10 && failures < 5; ++i) {
+      // Points below the support, except below 0 for families on [0, oo).
+      Real x = lo + i * step;
+      if (lo >= 0 && x < 0) x = 0;
+      const Real f = rv->CDF(x);
+      if (!(f >= 0 && f <= 1 && f >= previous)) {
+        ++failures;
+        ADD_FAILURE() << "CDF(" << static_cast<double>(x) << ") = " << static_cast<double>(f) << " after "
+                      << static_cast<double>(previous);
+      }
+      previous = f;
+    }
+  }
+  EXPECT_EQ(console.Output(), "");
+}
+
+}  // namespace
