@@ -45,5 +45,7 @@ class PoissonRV : public GenericRV {
 
  private:
   Real lnMu_ = 0;  // ln Mu, for Mu > 0
+  // P(Y > k) for a count k above the mean.
+  Real MassAbove(Real k);
 };
 }  // namespace kestrum

@@ -14,6 +14,7 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/poisson.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
@@ -58,6 +59,14 @@ constexpr Real AS66Tail = 1e-10L;  // the normal tail form, relative
 const char* const Boost = "Boost.Math";
 const char* const Limit = "Boost.Math, limiting distribution";
 
+// The smallest count whose distribution function reaches p.
+template <class Discrete>
+L SmallestCountReaching(const Discrete& d, L p) {
+  L k = 0;
+  while (bm::cdf(d, k) < p) k += 1;
+  return k;
+}
+
 std::vector<Row> Rows() {
   const bm::beta_distribution<L> b3000(3000, 30);
   const bm::students_t_distribution<L> t1000(1000), t98(98);
@@ -76,6 +85,16 @@ std::vector<Row> Rows() {
       {"Gamma(3,2)", Fn::CDF, 1e-4L, bm::gamma_p(3.0L, 2e-4L), Lanczos, 0, Boost},
       {"Gamma(30000,1)", Fn::CDF, 29000, bm::gamma_p(30000.0L, 29000.0L), Lanczos, 0, Boost},
       {"Gamma(30000,1)", Fn::CDF, 29990, bm::gamma_p(30000.0L, 29990.0L), 1e-15L, 0, Boost},
+      // Poisson quantiles and moments from an enumeration that covers all but
+      // a negligible mass, not only 0.999 of it.
+      {"Poisson(3)", Fn::InverseCDF, 1 - 1e-6L, SmallestCountReaching(bm::poisson_distribution<L>(3), 1 - 1e-6L), 0, 0,
+       Boost},
+      {"Poisson(3)", Fn::InverseCDF, 1 - 1e-12L,
+       SmallestCountReaching(bm::poisson_distribution<L>(3), 1 - 1e-12L), 0, 0, Boost},
+      {"Poisson(3)", Fn::CenMoment, 2, 3, 1e-15L, 0, "closed form"},
+      {"Poisson(10000)", Fn::CenMoment, 2, 10000, 1e-12L, 0, "closed form"},
+      {"Poisson(10000)", Fn::InverseCDF, 1 - 1e-9L,
+       SmallestCountReaching(bm::poisson_distribution<L>(10000), 1 - 1e-9L), 0, 0, Boost},
       // Densities whose normalising constant and power are each beyond the
       // extended range while their product is not.
       {"ChiSquare(1e4)", Fn::PDF, 1e4L, bm::pdf(c1e4, 1e4L), Lanczos, 0, Boost},

@@ -242,8 +242,8 @@ TEST(DiscreteSupports, BoundsAndNumbersOfValues) {
       {"Geometric(1)", 1, 2, 2, "trial 2 is the first with probability below 1e-35 (it has 0)"},
       {"Geometric(0.5)", 1, 117, 117, "0.5^116 = 1.2e-35, 0.5^117 = 6.0e-36"},
       {"Poisson(0)", 0, 1, 2, "the first term makes the sum 1"},
-      // P(X <= 12) = 0.99813, P(X <= 13) = 0.99930 for Poisson(5) (Boost).
-      {"Poisson(5)", 0, 14, 15, "one past the first count with cumulated probability above 0.999"},
+      // P(X > 36) = 1.4e-20, P(X > 37) = 1.8e-21 for Poisson(5) (Boost).
+      {"Poisson(5)", 0, 38, 39, "one past the first count with less than 1e-20 above it"},
       {"Constant(7)", 7, 7, 1, "one value"},
   };
   for (const Case& c : cases) {
@@ -255,14 +255,15 @@ TEST(DiscreteSupports, BoundsAndNumbersOfValues) {
   }
 }
 
-TEST(DiscreteSupports, PoissonUpperBoundFollowsTheCumulatedProbability) {
+TEST(DiscreteSupports, PoissonUpperBoundLeavesANegligibleMassAbove) {
   // For every mean the upper bound is one past the smallest count m with
-  // P(X <= m) > 0.999 (Boost), on both sides of the switch to sums that
-  // start at the largest term (mean 1000) and where e^-Mu underflows.
+  // P(X > m) < 1e-20 (Boost), below half the spacing of extended reals under
+  // 1, on both sides of the switch to sums that start at the largest term
+  // (mean 1000) and where e^-Mu underflows.
   for (Real mu : {0.01L, 0.7L, 3.0L, 20.0L, 999.5L, 1000.0L, 4321.0L, 12000.0L}) {
     const bm::poisson_distribution<L> pois(mu);
     L m = 0;
-    while (!(bm::cdf(pois, m) > 0.999L)) m += 1;
+    while (!(bm::cdf(bm::complement(pois, m)) < 1e-20L)) m += 1;
     auto rv = Make(Spec("Poisson", mu));
     ASSERT_NE(rv, nullptr);
     EXPECT_EQ(rv->UpperBound, m + 1) << mu;
@@ -293,11 +294,12 @@ TEST(DiscreteSupports, GeometricBoundIsTheFirstNegligibleTrialEvenForSmallP) {
 }
 
 TEST(DiscreteSupports, PoissonOfTheLargestMeanHasItsBoundNearTheQuantile) {
-  // 1e9 + 3.0902 sqrt(1e9) is the normal approximation of the 0.999
-  // quantile; the skewness 1/sqrt(Mu) moves it by less than a count.
+  // 1e9 + 9.262 sqrt(1e9) is the normal approximation of the 1 - 1e-20
+  // quantile; the skewness 1/sqrt(Mu) moves it by (z^2 - 1)/6, about 14
+  // counts, and the rounding of z by a few more.
   auto rv = Make("Poisson(1e9)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR_X(rv->UpperBound, 1e9L + 3.0902L * std::sqrt(1e9L) + 1, 3);
+  EXPECT_NEAR_X(rv->UpperBound, 1e9L + 9.262L * std::sqrt(1e9L) + 14 + 1, 40);
   EXPECT_EQ(rv->NValues, static_cast<int32_t>(rv->UpperBound + 1));
 }
 
@@ -483,10 +485,10 @@ TEST(DiscreteEdgeCases, PoissonIsExactBeyondItsUpperBound) {
   // probabilities (Boost).
   auto rv = Make("Poisson(2)");
   ASSERT_NE(rv, nullptr);
-  ASSERT_LT(rv->UpperBound, 20);
+  ASSERT_LT(rv->UpperBound, 40);
   const bm::poisson_distribution<L> p2(2);
-  EXPECT_NEAR_X(rv->PDF(20), bm::pdf(p2, 20), 1e-30L);
-  EXPECT_NEAR_X(rv->CDF(20), bm::cdf(p2, 20), 1e-18L);
+  EXPECT_NEAR_X(rv->PDF(40), bm::pdf(p2, 40), 1e-40L);
+  EXPECT_NEAR_X(rv->CDF(40), bm::cdf(p2, 40), 1e-18L);
   EXPECT_TRUE(rv->LegalValue(1000));
   EXPECT_FALSE(rv->LegalValue(2.5L));
   EXPECT_EQ(rv->NearestLegal(0.49L), 0);
@@ -582,14 +584,11 @@ TEST(GenericDiscreteRoutes, MomentsByEnumerationOverTheSupport) {
   EXPECT_NEAR_X(bin->CenMoment(4), 2.5L * (1 + 3 * 8 * 0.25L), 1e-14L);
   EXPECT_NEAR_X(bin->RawMoment(2), 25 + 2.5L, 1e-14L);
 
-  // Poisson(5) is enumerated over 0..14 (the upper bound): the moment is the
-  // sum of k^2 P(k) over those counts (Boost), not the full 30.
+  // Poisson(5) is enumerated over 0..38 (the upper bound), which leaves a
+  // mass below 1e-20 out: the moment is the full 30 to extended precision.
   auto pois = Make("Poisson(5)");
-  ASSERT_EQ(pois->UpperBound, 14);
-  const bm::poisson_distribution<L> p5(5);
-  L truncated = 0;
-  for (int k = 0; k <= 14; ++k) truncated += k * k * bm::pdf(p5, k);
-  EXPECT_NEAR_X(pois->RawMoment(2), truncated, 1e-15L);
+  ASSERT_EQ(pois->UpperBound, 38);
+  EXPECT_NEAR_X(pois->RawMoment(2), 30, 1e-15L);
 }
 
 TEST(GenericDiscreteRoutes, RandomValuesHaveTheFamiliesMeansAndVariances) {
