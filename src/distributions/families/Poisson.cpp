@@ -116,6 +116,23 @@ Real PoissonSumUpTo(Real mu, Real k) {
   return SumUpTo(mu, k, 0, std::log(mu));
 }
 
+Real PoissonSumAbove(Real mu, Real k) {
+  if (!(k >= 0)) return 1;
+  if (mu == 0) return 0;
+  // Below the mean the complement is not small and loses nothing.
+  if (k < mu) return 1 - PoissonSumUpTo(mu, k);
+  // At or above the mean the terms fall from k + 1 upward: summed directly,
+  // so that a small tail keeps its relative accuracy.
+  Real t = std::exp((k + 1) * std::log(mu) - mu - LnFactorial(k + 1));
+  Real u = 0;
+  for (Real i = k + 1; t > 0; i += 1) {
+    u += t;
+    if (t <= u * NegligibleTerm) break;
+    t *= mu / (i + 1);
+  }
+  return u;
+}
+
 PoissonRV::PoissonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
   static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>};

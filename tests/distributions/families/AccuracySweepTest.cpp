@@ -19,6 +19,7 @@
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ constexpr Real IncBetaLimit = 1e-9L;
 constexpr Real IncBetaQuantile = 1e-8L;
 constexpr Real Lanczos = 1e-9L;  // a density with ln Gamma terms, relative
 constexpr Real AS66Tail = 1e-10L;  // the normal tail form, relative
+// The generic density: a central difference of the distribution function
+// with a step of 1e-5 of the local length scale.
+constexpr Real GenericDensity = 1e-7L;
 
 const char* const Boost = "Boost.Math";
 const char* const Limit = "Boost.Math, limiting distribution";
@@ -65,6 +69,21 @@ L SmallestCountReaching(const Discrete& d, L p) {
   L k = 0;
   while (bm::cdf(d, k) < p) k += 1;
   return k;
+}
+
+// ExpoNo(mu, sigma): the logit of the variable is normal, so the density is
+// phi(z) / (sigma x (1 - x)) with z = (logit x - mu) / sigma.
+L ExpoNoDensity(L mu, L sigma, L x, L oneMinusX) {
+  const L z = (std::log(x / oneMinusX) - mu) / sigma;
+  return std::exp(-z * z / 2) / std::sqrt(2 * std::numbers::pi_v<L>) / (sigma * x * oneMinusX);
+}
+
+// ExpSumT(r1, r2, c): Exponential(r1) cut to [0, c] plus Exponential(r2);
+// the convolution integral in closed form for r1 != r2.
+L ExpSumTDensity(L r1, L r2, L c, L x) {
+  const L m = std::min(x, c);
+  const L d = r2 - r1;
+  return r1 * r2 * std::exp(-r2 * x) * std::expm1(d * m) / (d * -std::expm1(-r1 * c));
 }
 
 std::vector<Row> Rows() {
@@ -95,6 +114,19 @@ std::vector<Row> Rows() {
       {"Poisson(10000)", Fn::CenMoment, 2, 10000, 1e-12L, 0, "closed form"},
       {"Poisson(10000)", Fn::InverseCDF, 1 - 1e-9L,
        SmallestCountReaching(bm::poisson_distribution<L>(10000), 1 - 1e-9L), 0, 0, Boost},
+      // The generic density's step follows the point and its distance from
+      // the bound instead of being 1e-8 everywhere.
+      {"ExpoNo(0,5)", Fn::PDF, 1 - 9.3e-11L, ExpoNoDensity(0, 5, 1 - 9.3e-11L, 9.3e-11L), GenericDensity, 0,
+       "closed form"},
+      {"ExpoNo(0,5)", Fn::PDF, 1e-10L, ExpoNoDensity(0, 5, 1e-10L, 1 - 1e-10L), GenericDensity, 0, "closed form"},
+      {"ExpoNo(0,5)", Fn::PDF, 0.5L, ExpoNoDensity(0, 5, 0.5L, 0.5L), GenericDensity, 0, "closed form"},
+      {"ExpSumT(1,2,1)", Fn::PDF, 2e-6L, ExpSumTDensity(1, 2, 1, 2e-6L), GenericDensity, 0, "closed form"},
+      {"ExpSumT(1,2,1)", Fn::PDF, 1.5e-6L, ExpSumTDensity(1, 2, 1, 1.5e-6L), GenericDensity, 0, "closed form"},
+      {"ExpSumT(1,2,1)", Fn::PDF, 3, ExpSumTDensity(1, 2, 1, 3), GenericDensity, 0, "closed form"},
+      {"Quantal(50)", Fn::PDF, 15.0420838318328L, bm::gamma_p_derivative(50.0L, 15.0420838318328L), GenericDensity, 0,
+       Boost},
+      {"Quantal(50)", Fn::CDF, 15.0420838318328L, bm::gamma_p(50.0L, 15.0420838318328L), 1e-15L, 0, Boost},
+      {"Quantal(50)", Fn::InverseCDF, 1e-12L, bm::gamma_p_inv(50.0L, 1e-12L), 1e-8L, 0, Boost},
       // Densities whose normalising constant and power are each beyond the
       // extended range while their product is not.
       {"ChiSquare(1e4)", Fn::PDF, 1e4L, bm::pdf(c1e4, 1e4L), Lanczos, 0, Boost},
