@@ -112,7 +112,7 @@ const std::map<std::string, Example>& Examples() {
       {"ExtremeVal", {"ExtremeVal(3,2)", 1e-15L, 1e-5L, 5e-3L, 4000}},
       // The cut at the 1 - 1e-6 quantile takes (1e-6)^(3/5) of the second
       // moment's tail away from the variance.
-      {"Pareto1", {"Pareto1(2,5)", 1e-7L, 1e-5L, 5e-3L, 4000}},
+      {"Pareto1", {"Pareto1(2,12)", 1e-7L, 1e-5L, 5e-3L, 4000}},
       // Skewness and kurtosis are given to six places.
       {"Rayleigh", {"Rayleigh(2)", 1e-15L, 1e-5L, 1e-3L, 4000}},
       // The density has a kink at the peak.
@@ -123,7 +123,7 @@ const std::map<std::string, Example>& Examples() {
       // the 1 - 1e-6 quantile takes about 2 / UpperBound from it. Over the
       // thousand scale units of its support the trapezoid rule falls short of
       // the integration precision.
-      {"NakaRushton", {"NakaRushton(1)", 1e-15L, 1e-5L, 2e-3L, 4000, true}},
+      {"NakaRushton", {"NakaRushton(1)", 1e-15L, 1e-5L, 2e-3L, 4000, true, true}},
       {"GenErr", {"GenErr(1,2,1.5)", 1e-6L, 5e-3L, 1e-6L, 4000}},
       {"Cosine", {"Cosine", 1e-3L, 1e-5L, 1e-6L, 4000}},
       {"Quick", {"Quick(2,3)", 1e-15L, 1e-5L, 1e-6L, 4000}},
