@@ -106,8 +106,18 @@ Real GenericRV::PDFByDifference(Real x) {
     if (toBound > 0) scale = std::min(scale, toBound);
     if (x != 0) scale = std::min(scale, std::fabs(x));
     const Real h = RelativeDerivStep * scale;
-    const Real above = x + h;
-    const Real below = x - h;
+    // At a bound itself both points lie inside, one and two steps away, so
+    // that a distribution function cut at the bound is not differenced
+    // across the cut.
+    Real above = x + h;
+    Real below = x - h;
+    if (x <= LowerBound) {
+      below = x + h;
+      above = x + 2 * h;
+    } else if (x >= UpperBound) {
+      below = x - 2 * h;
+      above = x - h;
+    }
     if (!(above > below)) return 0;
     // Where the density is nearly 0, the rounding of a distribution function
     // (one computed as 1 minus a sum, say) can make the quotient slightly

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/math/distributions/beta.hpp>
+#include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "FamilyTestSupport.hpp"
+#include "ResponseTimeOracles.hpp"
 #include "TestSupport.hpp"
 
 using namespace kestrum;
@@ -104,6 +106,26 @@ std::vector<Row> Rows() {
       {"Gamma(3,2)", Fn::CDF, 1e-4L, bm::gamma_p(3.0L, 2e-4L), Lanczos, 0, Boost},
       {"Gamma(30000,1)", Fn::CDF, 29000, bm::gamma_p(30000.0L, 29000.0L), Lanczos, 0, Boost},
       {"Gamma(30000,1)", Fn::CDF, 29990, bm::gamma_p(30000.0L, 29990.0L), 1e-15L, 0, Boost},
+      // Binomial probabilities are exact where the normal approximation
+      // stood in (1.5% off at 60 for Binomial(100, 0.5)); for a long sum the
+      // distribution function is the incomplete beta.
+      {"Binomial(100,0.5)", Fn::CDF, 60, bm::cdf(bm::binomial_distribution<L>(100, 0.5L), 60), 1e-17L, 0, Boost},
+      {"Binomial(100,0.5)", Fn::CDF, 30, bm::cdf(bm::binomial_distribution<L>(100, 0.5L), 30), 1e-15L, 0, Boost},
+      {"Binomial(100,0.5)", Fn::PDF, 60, bm::pdf(bm::binomial_distribution<L>(100, 0.5L), 60), 1e-15L, 0, Boost},
+      {"Binomial(1000000,0.4)", Fn::CDF, 398000,
+       bm::cdf(bm::binomial_distribution<L>(1000000, 0.4L), 398000), IncBeta, 0, Boost},
+      {"Binomial(1000000,0.4)", Fn::CDF, 395000,
+       bm::cdf(bm::binomial_distribution<L>(1000000, 0.4L), 395000), IncBeta, 0, Boost},
+      // Quick made where its bound search used to overflow: F = 1 - 2^-(x/s)^k.
+      {"Quick(1e-6,1)", Fn::CDF, 1e-6L, 0.5L, 1e-18L, 0, "closed form"},
+      {"Quick(1e-6,1)", Fn::PDF, 3e-6L, std::exp(-3 * std::numbers::ln2_v<L>) * std::numbers::ln2_v<L> / 1e-6L,
+       1e-15L, 0, "closed form"},
+      {"Quick(1,50)", Fn::CDF, 1, 0.5L, 1e-18L, 0, "closed form"},
+      {"Quick(1,50)", Fn::PDF, 1, 0.5L * 50 * std::numbers::ln2_v<L>, 1e-15L, 0, "closed form"},
+      // ExWald's upper tail follows its embedded Wald distribution function
+      // beyond that one's practical bound (survival about 1e-6 and 1e-8).
+      {"ExWald(1,1,1,1)", Fn::CDF, 14, kestrum::test::oracle::ExWaldCdf(1, 1, 1, 1, 14), 0, 1e-10L, "integration"},
+      {"ExWald(1,1,1,1)", Fn::CDF, 19, kestrum::test::oracle::ExWaldCdf(1, 1, 1, 1, 19), 0, 1e-10L, "integration"},
       // Poisson quantiles and moments from an enumeration that covers all but
       // a negligible mass, not only 0.999 of it.
       {"Poisson(3)", Fn::InverseCDF, 1 - 1e-6L, SmallestCountReaching(bm::poisson_distribution<L>(3), 1 - 1e-6L), 0, 0,

@@ -62,15 +62,10 @@ std::string Spec(const char* name, L value) {
 // family counts the trial that brings it.
 L GeometricPdf(L p, L trial) { return bm::pdf(bm::geometric_distribution<L>(p), trial - 1); }
 
-// The normal approximation of the binomial with continuity correction.
-L NormalApprox(L n, L p, L k) {
-  const bm::normal_distribution<L> z01(0, 1);
-  return bm::cdf(z01, (k + 0.5L - n * p) / std::sqrt(n * p * (1 - p)));
-}
-
 std::vector<Row> Rows() {
   const bm::binomial_distribution<L> b10(10, 0.5L);
   const bm::binomial_distribution<L> b20(20, 0.3L);
+  const bm::binomial_distribution<L> b100(100, 0.5L), b1e5(100000, 0.3L);
   const bm::binomial_distribution<L> b50(50, 0.9L);
   const bm::binomial_distribution<L> b2000(2000, 0.01L);
   const bm::poisson_distribution<L> p5(5);
@@ -108,15 +103,21 @@ std::vector<Row> Rows() {
       {"Binomial(20,0.3)", Fn::Kurtosis, 0, 3 + bm::kurtosis_excess(b20), 1e-16L, Boost},
       {"Binomial(20,0.3)", Fn::MGF, 0.1L, std::pow(0.3L * std::exp(0.1L) + 0.7L, 20.0L), 1e-15L, Closed},
 
-      // The approximations are what the family computes for large N: the
-      // normal with continuity correction, the Poisson of N P, the mirrored
-      // Poisson of N Q.
-      {"Binomial(100,0.5)", Fn::CDF, 50, NormalApprox(100, 0.5L, 50), 1e-9L, Boost},
-      {"Binomial(100,0.5)", Fn::CDF, 42, NormalApprox(100, 0.5L, 42), 1e-9L, Boost},
-      {"Binomial(100,0.5)", Fn::PDF, 50, NormalApprox(100, 0.5L, 50) - NormalApprox(100, 0.5L, 49), 2e-9L,
-       Boost},
-      {"Binomial(100,0.5)", Fn::PDF, 45, NormalApprox(100, 0.5L, 45) - NormalApprox(100, 0.5L, 44), 2e-9L,
-       Boost},
+      // With N P and N Q above 20 the values are exact (log-factorials for
+      // the probabilities); large N P or N Q no longer means the normal
+      // approximation, which was 1.5% off at 60 for Binomial(100, 0.5). For
+      // a small N P or N Q the family computes the Poisson of N P or the
+      // mirrored Poisson of N Q.
+      {"Binomial(100,0.5)", Fn::CDF, 50, bm::cdf(b100, 50), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::CDF, 60, bm::cdf(b100, 60), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::CDF, 42, bm::cdf(b100, 42), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::PDF, 50, bm::pdf(b100, 50), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::PDF, 45, bm::pdf(b100, 45), 1e-17L, Boost},
+      // Beyond 1000 terms on the shorter side the distribution function is the
+      // incomplete beta, whose ln Gamma factors are good to about 1e-9 relative.
+      {"Binomial(100000,0.3)", Fn::CDF, 29000, bm::cdf(b1e5, 29000), 1e-9L * bm::cdf(b1e5, 29000), Boost},
+      {"Binomial(100000,0.3)", Fn::CDF, 30100, bm::cdf(b1e5, 30100), 1e-9L, Boost},
+      {"Binomial(100000,0.3)", Fn::PDF, 30000, bm::pdf(b1e5, 30000), 1e-15L, Boost},
       {"Binomial(1000,0.005)", Fn::PDF, 5, bm::pdf(p5, 5), 1e-17L, Boost},
       {"Binomial(1000,0.005)", Fn::PDF, 0, bm::pdf(p5, 0), 1e-17L, Boost},
       {"Binomial(1000,0.005)", Fn::CDF, 7, bm::cdf(p5, 7), 1e-17L, Boost},
@@ -351,9 +352,9 @@ TEST(BinomialSupport, ApproximationsAreChosenInOrder) {
   };
   const std::vector<Case> cases = {
       {"Binomial(10,0.5)", BinomialRV::Exact, 0},
-      {"Binomial(100,0.5)", BinomialRV::NormalApprox, 0},
-      // N P = 21.78 and N Q above 20: normal although P < 0.01.
-      {"Binomial(2200,0.0099)", BinomialRV::NormalApprox, 0},
+      {"Binomial(100,0.5)", BinomialRV::Exact, 0},
+      // N P = 21.78 and N Q above 20: exact although P < 0.01.
+      {"Binomial(2200,0.0099)", BinomialRV::Exact, 0},
       // N P = 20 is not above 20 and P = 0.01 is not below 0.01: exact.
       {"Binomial(2000,0.01)", BinomialRV::Exact, 0},
       {"Binomial(1000,0.005)", BinomialRV::PoissonOfNP, 5},
