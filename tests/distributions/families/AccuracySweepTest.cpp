@@ -123,9 +123,9 @@ std::vector<Row> Rows() {
       {"Quick(1,50)", Fn::CDF, 1, 0.5L, 1e-18L, 0, "closed form"},
       {"Quick(1,50)", Fn::PDF, 1, 0.5L * 50 * std::numbers::ln2_v<L>, 1e-15L, 0, "closed form"},
       // ExWald's upper tail follows its embedded Wald distribution function
-      // beyond that one's practical bound (survival about 1e-6 and 1e-8).
-      {"ExWald(1,1,1,1)", Fn::CDF, 14, kestrum::test::oracle::ExWaldCdf(1, 1, 1, 1, 14), 0, 1e-10L, "integration"},
-      {"ExWald(1,1,1,1)", Fn::CDF, 19, kestrum::test::oracle::ExWaldCdf(1, 1, 1, 1, 19), 0, 1e-10L, "integration"},
+      // beyond that one's practical bound, 19.9 (survival 1.3e-7 and 8.1e-9).
+      {"ExWald(1,1,1,1)", Fn::CDF, 25, kestrum::test::oracle::ExWaldCdf(1, 1, 1, 1, 25), 0, 1e-11L, "integration"},
+      {"ExWald(1,1,1,1)", Fn::CDF, 30, kestrum::test::oracle::ExWaldCdf(1, 1, 1, 1, 30), 0, 5e-11L, "integration"},
       // Poisson quantiles and moments from an enumeration that covers all but
       // a negligible mass, not only 0.999 of it.
       {"Poisson(3)", Fn::InverseCDF, 1 - 1e-6L, SmallestCountReaching(bm::poisson_distribution<L>(3), 1 - 1e-6L), 0, 0,

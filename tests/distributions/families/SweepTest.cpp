@@ -110,9 +110,10 @@ const std::map<std::string, Example>& Examples() {
       // The density has a cusp at Location.
       {"LaPlace", {"LaPlace(-1,0.5)", 1e-15L, 1e-3L, 1e-3L, 4000}},
       {"ExtremeVal", {"ExtremeVal(3,2)", 1e-15L, 1e-5L, 5e-3L, 4000}},
-      // The cut at the 1 - 1e-6 quantile takes (1e-6)^(3/5) of the second
-      // moment's tail away from the variance.
-      {"Pareto1", {"Pareto1(2,12)", 1e-7L, 1e-5L, 5e-3L, 4000}},
+      // Its generic integrals stop at the practical bound, which leaves 2.3% of
+      // the fourth central moment (a tail of power -9) out; the closed forms
+      // include it.
+      {"Pareto1", {"Pareto1(2,12)", 1e-7L, 1e-5L, 3e-2L, 4000}},
       // Skewness and kurtosis are given to six places.
       {"Rayleigh", {"Rayleigh(2)", 1e-15L, 1e-5L, 1e-3L, 4000}},
       // The density has a kink at the peak.
