@@ -276,8 +276,8 @@ std::vector<EndToEndCase> FitCases() {
                      "Sum of squared errors:     0.0000\n"
                      "Moment      Observed      Predicted\n"
                      "Mean      1000000.000    1000000.000\n"
-                     "Var       100000000.000  100000000.000\n"
-                     "Search mode for Distribution 1: Simplex\n\n"}},
+                     "Var       100000000.000  100000000.000\n" +
+                     kNoSearch + "Search mode for Distribution 1: Simplex\n\n"}},
                    {}});
   // Pareto1(1, 0.5) has neither a mean nor a variance: the table says so
   // (after the family's code-7 warnings) instead of printing a number.
@@ -295,8 +295,8 @@ std::vector<EndToEndCase> FitCases() {
                      "Sum of squared errors:    34.0000\n"
                      "Moment      Observed      Predicted\n"
                      "Mean           3.000 does not exist\n"
-                     "Var            5.000 does not exist\n"
-                     "Search mode for Distribution 1: Simplex\n\n"},
+                     "Var            5.000 does not exist\n" +
+                     kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
                     {"momentsnone.tab", "1\t1.000\t0.500\t   34.0000\t  3.0000\t      NA\t  5.0000\t      NA\n"}},
                    {}});
   {
