@@ -63,16 +63,20 @@ void BM_BinomialExactPDF(benchmark::State& s) { BinomialBench(s, 20, 0.3L, false
 void BM_BinomialExactCDF(benchmark::State& s) { BinomialBench(s, 20, 0.3L, true); }
 void BM_BinomialExactLargeNPDF(benchmark::State& s) { BinomialBench(s, 1500, 0.01L, false); }
 void BM_BinomialExactLargeNCDF(benchmark::State& s) { BinomialBench(s, 1500, 0.01L, true); }
-void BM_BinomialNormalPDF(benchmark::State& s) { BinomialBench(s, 100, 0.5L, false); }
-void BM_BinomialNormalCDF(benchmark::State& s) { BinomialBench(s, 100, 0.5L, true); }
+// N P and N Q above 20, where the normal approximation used to stand in.
+void BM_BinomialLargeNPQPDF(benchmark::State& s) { BinomialBench(s, 100, 0.5L, false); }
+void BM_BinomialLargeNPQCDF(benchmark::State& s) { BinomialBench(s, 100, 0.5L, true); }
+// A long exact sum, by the incomplete beta.
+void BM_BinomialHugeNCDF(benchmark::State& s) { BinomialBench(s, 1000000, 0.4L, true); }
 void BM_BinomialPoissonPDF(benchmark::State& s) { BinomialBench(s, 1000, 0.005L, false); }
 void BM_BinomialPoissonCDF(benchmark::State& s) { BinomialBench(s, 1000, 0.005L, true); }
 BENCHMARK(BM_BinomialExactPDF);
 BENCHMARK(BM_BinomialExactCDF);
 BENCHMARK(BM_BinomialExactLargeNPDF);
 BENCHMARK(BM_BinomialExactLargeNCDF);
-BENCHMARK(BM_BinomialNormalPDF);
-BENCHMARK(BM_BinomialNormalCDF);
+BENCHMARK(BM_BinomialLargeNPQPDF);
+BENCHMARK(BM_BinomialLargeNPQCDF);
+BENCHMARK(BM_BinomialHugeNCDF);
 BENCHMARK(BM_BinomialPoissonPDF);
 BENCHMARK(BM_BinomialPoissonCDF);
 

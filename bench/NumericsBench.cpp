@@ -87,7 +87,7 @@ void BM_GammaIntegralContinuedFraction(benchmark::State& state) {
 }
 BENCHMARK(BM_GammaIntegralContinuedFraction);
 
-// Non-integer q: both the infinite and the finite sum, on both sides of 0.5.
+// Non-integer shapes on both sides of the continued fraction's switch point.
 void BM_BetaI(benchmark::State& state) {
   Start();
   Cycle<4> c{{0.1L, 0.3L, 0.6L, 0.85L}};
@@ -102,6 +102,30 @@ void BM_BetaIIntegerParameters(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kestrum::BetaI(2, 5, c.Next()));
 }
 BENCHMARK(BM_BetaIIntegerParameters);
+
+// The far lower tail of Beta(3000, 30), from 1e-97 to 1e-14.
+void BM_BetaIFarTail(benchmark::State& state) {
+  Start();
+  Cycle<4> c{{0.6L, 0.8L, 0.9L, 0.97L}};
+  for (auto _ : state) benchmark::DoNotOptimize(kestrum::BetaI(3000, 30, c.Next()));
+}
+BENCHMARK(BM_BetaIFarTail);
+
+// One shape of 5e29 (an F with 1e30 denominator df): the gamma limit.
+void BM_BetaIHugeShape(benchmark::State& state) {
+  Start();
+  Cycle<4> c{{1e-31L, 3e-30L, 1e-29L, 5e-29L}};
+  for (auto _ : state) benchmark::DoNotOptimize(kestrum::BetaI(1.5L, 5e29L, c.Next()));
+}
+BENCHMARK(BM_BetaIHugeShape);
+
+// Both shapes huge: the uniform normal form.
+void BM_BetaIBothHuge(benchmark::State& state) {
+  Start();
+  Cycle<4> c{{0.2485L, 0.2495L, 0.25L, 0.2507L}};
+  for (auto _ : state) benchmark::DoNotOptimize(kestrum::BetaI(1e7L, 3e7L, c.Next()));
+}
+BENCHMARK(BM_BetaIBothHuge);
 
 class Square final : public kestrum::RealFunctionObject {
  public:

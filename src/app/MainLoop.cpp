@@ -81,23 +81,33 @@ void MomentsReport(Reports& r, GenericRV& rv) {
   const RunSettingsRecord& s = RunSettings;
   const int n = DataSet.ScoreCount;
   std::vector<Real> predicted(static_cast<std::size_t>(n) + 1);
-  for (int i = 1; i <= n; ++i)
-    predicted[static_cast<std::size_t>(i)] =
-        i == 1 ? rv.Mean() : rv.CenMoment(static_cast<int16_t>(i));
+  // A moment the family reports as not existing (warning 7) is shown as
+  // such, never as the number returned with the warning.
+  std::vector<char> missing(static_cast<std::size_t>(n) + 1, 0);
+  for (int i = 1; i <= n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    LastWarningCode = 0;
+    // The values the fit matches: the mean, the family's variance, then the
+    // central moments.
+    predicted[k] = i == 1 ? rv.Mean() : i == 2 ? rv.Variance() : rv.CenMoment(static_cast<int16_t>(i));
+    missing[k] = LastWarningCode == 7;
+  }
   if (r.textOn) {
     r.text << "Sum of squared errors: " << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\n';
     r.text << "Moment      Observed      Predicted\n";
     for (int i = 1; i <= n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
       const std::string label = i == 1 ? "Mean" : i == 2 ? "Var " : FmtInt(i, 4);
-      r.text << label << "      " << FmtReal(DataSet.Scores[static_cast<std::size_t>(i)], 10, 3)
-             << FmtReal(predicted[static_cast<std::size_t>(i)], 15, 3) << '\n';
+      r.text << label << "      " << FmtReal(DataSet.Scores[k], 10, 3)
+             << (missing[k] ? FmtText("does not exist", 15) : FmtReal(predicted[k], 15, 3)) << '\n';
     }
   }
   if (r.tabOn) {
     r.tab << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\t';
     for (int i = 1; i <= n; ++i) {
-      r.tab << FmtReal(DataSet.Scores[static_cast<std::size_t>(i)], s.ScoreWid, s.ScoreDP) << '\t'
-            << FmtReal(predicted[static_cast<std::size_t>(i)], s.ScoreWid, s.ScoreDP);
+      const auto k = static_cast<std::size_t>(i);
+      r.tab << FmtReal(DataSet.Scores[k], s.ScoreWid, s.ScoreDP) << '\t'
+            << (missing[k] ? FmtText("NA", s.ScoreWid) : FmtReal(predicted[k], s.ScoreWid, s.ScoreDP));
       if (i < n) r.tab << '\t';
     }
   }

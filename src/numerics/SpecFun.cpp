@@ -1,5 +1,6 @@
 #include "numerics/SpecFun.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -59,6 +60,9 @@ Real GammaFn(Real x) {
 }
 
 Real LnGamma(Real x) {
+  // Below this x - 1 loses the digits of x, and ln Gamma(x) = ln Gamma(x + 1) - ln x
+  // keeps them.
+  if (x < 1e-6L) return LnGamma(x + 1) - std::log(x);
   const Real y = x - 1;
   return std::log(LanczosSum(y)) + kLnSqrtTwoPi + (y + 0.5L) * std::log(y + 5.5L) - y - 5.5L;
 }
@@ -206,17 +210,77 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
 
 namespace {
 
+// ln Gamma(b) - ln Gamma(a + b) for large b, from the Stirling series of each
+// term, so that the two huge logarithms never have to be subtracted.
+Real LnGammaRatioLarge(Real a, Real b) {
+  auto tail = [](Real z) {
+    const Real r = 1 / (z * z);
+    return (1.0L / 12 - r * (1.0L / 360 - r * (1.0L / 1260 - r / 1680))) / z;
+  };
+  return -a * std::log(b) - (a + b - 0.5L) * std::log1p(a / b) + a + tail(b) - tail(a + b);
+}
+
+// Upper regularised incomplete gamma Q(a, u) = 1 - P(a, u), and P itself,
+// each with relative accuracy near 1e-18: the series for u < a + 1, the
+// continued fraction (modified Lentz) above. Used where the incomplete beta
+// tends to the gamma form; at most a few thousand steps for the shapes that
+// reach it.
+void GammaPair(Real a, Real u, Real& lower, Real& upper) {
+  constexpr int kMaxSteps = 100000;
+  constexpr Real kTol = 1e-19L;
+  if (u <= 0) {
+    lower = 0;
+    upper = 1;
+    return;
+  }
+  const Real lnFront = a * std::log(u) - u - LnGamma(a);
+  if (u < a + 1) {
+    Real term = 1 / a;
+    Real sum = term;
+    for (int n = 1; n <= kMaxSteps; ++n) {
+      term *= u / (a + n);
+      sum += term;
+      if (term < sum * kTol) break;
+    }
+    lower = std::exp(lnFront) * sum;
+    upper = 1 - lower;
+    return;
+  }
+  constexpr Real kTiny = 1e-4000L;
+  Real b = u + 1 - a;
+  Real c = 1 / kTiny;
+  Real d = 1 / b;
+  Real h = d;
+  for (int n = 1; n <= kMaxSteps; ++n) {
+    const Real an = -n * (n - a);
+    b += 2;
+    d = an * d + b;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    c = b + an / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    d = 1 / d;
+    const Real step = d * c;
+    h *= step;
+    if (std::fabs(step - 1) < kTol) break;
+  }
+  upper = std::exp(lnFront) * h;
+  lower = 1 - upper;
+}
+
 // The continued fraction of I_y(a, b) by Lentz's method, for
-// y < (a + 1) / (a + b + 2), where it converges in O(sqrt(max(a, b)))
-// steps: I_y(a, b) = y^a (1 - y)^b / (a B(a, b)) times the value returned.
-Real BetaContinuedFraction(Real a, Real b, Real y) {
+// y <= (a + 1) / (a + b + 2): I_y(a, b) = y^a (1 - y)^b / (a B(a, b)) times
+// the value returned. Sets converged to false when kMaxSteps are not enough
+// (both shapes huge and y near the mean), so that the caller can switch to an
+// asymptotic form instead of waiting.
+Real BetaContinuedFraction(Real a, Real b, Real y, bool& converged) {
   constexpr Real kTiny = 1e-4000L;  // keeps a denominator from being 0
-  constexpr long kMaxSteps = 10000000;
+  constexpr int kMaxSteps = 20000;
   auto guard = [](Real v) { return std::fabs(v) < kTiny ? kTiny : v; };
   Real c = 1;
   Real d = 1 / guard(1 - (a + b) * y / (a + 1));
   Real h = d;
-  for (long m = 1; m <= kMaxSteps; ++m) {
+  converged = false;
+  for (int m = 1; m <= kMaxSteps; ++m) {
     const Real rm = static_cast<Real>(m);
     const Real even = rm * (b - rm) * y / ((a - 1 + 2 * rm) * (a + 2 * rm));
     d = 1 / guard(1 + even * d);
@@ -227,28 +291,127 @@ Real BetaContinuedFraction(Real a, Real b, Real y) {
     c = guard(1 + odd / c);
     const Real step = d * c;
     h *= step;
-    if (std::fabs(step - 1) <= 1e-16L) break;
+    if (std::fabs(step - 1) <= 1e-18L) {
+      converged = true;
+      break;
+    }
   }
   return h;
 }
 
-// I_y(p, q) by the continued fraction, directly or through
-// I_y(p, q) = 1 - I_(1-y)(q, p), whichever converges.
-Real BetaIByContinuedFraction(Real p, Real q, Real y, Real lnBeta) {
-  const Real front = std::exp(p * std::log(y) + q * std::log1p(-y) - lnBeta);
-  if (y < (p + 1) / (p + q + 2)) return front * BetaContinuedFraction(p, q, y) / p;
-  return 1 - front * BetaContinuedFraction(q, p, 1 - y) / q;
+// Both shapes huge: the uniform asymptotic form in the normal distribution
+// function, I_x(a, b) = Phi(z) + phi(z) (1 / eta - s0 / (x - x0)) / sqrt n
+// with n = a + b, x0 = a / n, s0 = sqrt(x0 (1 - x0)), eta^2 / 2 the
+// divergence x0 ln(x0 / x) + (1 - x0) ln((1 - x0) / (1 - x)), eta of the sign
+// of x - x0, and z = eta sqrt n. The terms left out are of order 1 / n, below
+// 1e-9 for the shapes that reach it. Both tails are formed directly.
+void BetaAsymptotic(Real a, Real b, Real x, Real& lower, Real& upper) {
+  constexpr Real kInvSqrtTwoPi = 0.398942280401432677939946059934381868L;
+  constexpr Real kInvSqrtTwo = 0.707106781186547524400844362104849039L;
+  const Real n = a + b;
+  const Real x0 = a / n;
+  const Real y0 = b / n;
+  const Real d = x - x0;
+  const Real sn = std::sqrt(n);
+  const Real s0 = std::sqrt(x0 * y0);
+  // x0 ln(x0 / x) + y0 ln(y0 / y), with log1p for x near x0.
+  const Real kl = -x0 * std::log1p(d / x0) - y0 * std::log1p(-d / y0);
+  Real eta = std::sqrt(2 * std::max(kl, Real(0)));
+  if (d < 0) eta = -eta;
+  const Real z = eta * sn;
+  // Near the mean the two terms of the correction cancel; their limit is
+  // (x0 - y0) / (3 s0).
+  const Real corr = std::fabs(d) < 1e-5L * s0 ? (x0 - y0) / (3 * s0) : 1 / eta - s0 / d;
+  const Real dens = kInvSqrtTwoPi * std::exp(-z * z / 2);
+  lower = 0.5L * std::erfc(-z * kInvSqrtTwo) + dens * corr / sn;
+  upper = 0.5L * std::erfc(z * kInvSqrtTwo) - dens * corr / sn;
 }
+
+// One shape far larger than the other: with t = -ln X the density of t is
+// t^(s-1) e^(-T t) (1 + (s - 1) t^2 / 24 + ...) for the small shape s and
+// T = large + (s - 1) / 2, so the tails are incomplete gamma ratios at
+// u = T t, the t^2 term kept through c = (s - 1) s (s + 1) / (24 T^2).
+void BetaByGammaLimit(Real a, Real b, Real x, Real y, Real& lower, Real& upper) {
+  const bool aLarge = a > b;
+  const Real big = aLarge ? a : b;
+  const Real small = aLarge ? b : a;
+  // -ln of the large shape's variable: x when a is large, y when b is.
+  const Real v = aLarge ? x : y;
+  const Real w = aLarge ? y : x;
+  const Real t = v < 0.5L ? -std::log(v) : -std::log1p(-w);
+  const Real T = big + (small - 1) / 2;
+  const Real u = T * t;
+  const Real c = (small - 1) * small * (small + 1) / (24 * T * T);
+  Real p0, q0, p2, q2;
+  GammaPair(small, u, p0, q0);
+  GammaPair(small + 2, u, p2, q2);
+  // The large shape's variable lies below v when t exceeds u / T.
+  const Real below = (q0 + c * q2) / (1 + c);
+  const Real above = (p0 + c * p2) / (1 + c);
+  lower = aLarge ? below : above;
+  upper = aLarge ? above : below;
+}
+
+// Above this ratio of the larger shape to the square of the smaller (plus
+// one) the gamma form is exact to extended precision.
+constexpr Real kGammaLimitRatio = 1e6L;
+// From this smaller shape on the uniform normal form is more accurate than
+// the continued fraction (whose front factor subtracts logarithms of this
+// size) and needs no iteration.
+constexpr Real kAsymptoticShape = 1e6L;
 
 }  // namespace
 
-Real BetaI(Real p, Real q, Real x) {
-  constexpr Real kEps = 1e-6L;
-  // Beyond this q the finite sum below takes about q steps, and the leading
-  // term alone misses the factor (1 - y)^q: the continued fraction serves.
-  constexpr Real kLargeQ = 10000;
+Real LnBetaFn(Real a, Real b) {
+  if (a > b) std::swap(a, b);
+  // Below this the three logarithms are small enough to subtract.
+  if (b < 1e4L) return LnGamma(a) + LnGamma(b) - LnGamma(a + b);
+  return LnGamma(a) + LnGammaRatioLarge(a, b);
+}
+
+namespace {
+
+// I_x(a, b) and 1 - I_x(a, b), each formed without the other's cancellation;
+// x + y = 1 and 0 < x, y < 1.
+void IncompleteBeta(Real a, Real b, Real x, Real y, Real& lower, Real& upper) {
+  // Move to the side where the continued fraction converges.
+  const bool flip = x > (a + 1) / (a + b + 2);
+  if (flip) {
+    std::swap(a, b);
+    std::swap(x, y);
+  }
+  Real s = 0, c = 0;  // I_x(a, b) on this side, and its complement
+  // A shape this much larger than the other's square leaves the beta
+  // variable's logarithm a gamma variable to within terms of relative order
+  // (small / large)^2 beyond those kept.
+  const Real lo = std::min(a, b);
+  const Real hi = std::max(a, b);
+  if (hi >= kGammaLimitRatio * (lo + 1) * (lo + 1)) {
+    BetaByGammaLimit(a, b, x, y, s, c);
+  } else if (lo >= kAsymptoticShape) {
+    BetaAsymptotic(a, b, x, s, c);
+  } else {
+    const Real lnX = x < 0.5L ? std::log(x) : std::log1p(-y);
+    const Real lnY = y < 0.5L ? std::log(y) : std::log1p(-x);
+    const Real front = std::exp(a * lnX + b * lnY - LnBetaFn(a, b));
+    bool converged = false;
+    const Real cf = BetaContinuedFraction(a, b, x, converged);
+    if (converged) {
+      s = front * cf / a;
+      c = 1 - s;
+    } else {
+      BetaAsymptotic(a, b, x, s, c);
+    }
+  }
+  s = std::clamp(s, Real(0), Real(1));
+  c = std::clamp(c, Real(0), Real(1));
+  lower = flip ? c : s;
+  upper = flip ? s : c;
+}
+
+void CheckBetaIArguments(Real p, Real q, Real x) {
   // Negated comparisons and the finiteness test also refuse NaN and infinite
-  // arguments, on which the sums below would never end.
+  // arguments.
   if (!(x >= 0 && x <= 1 && p > 0 && q > 0) || std::isinf(p) || std::isinf(q)) {
     Con().WriteLn("WARNING: Illegal parameters in call to BetaI.");
     Con().WriteLn("The values of P & Q must be positive.  They are " + DefaultRealText(p) +
@@ -256,75 +419,43 @@ Real BetaI(Real p, Real q, Real x) {
     Con().WriteLn("The value  of X must be between 0 and 1. It is " + DefaultRealText(x));
     EndRun(1);
   }
-  // The sums converge for y <= 0.5; above that use I_x(p, q) = 1 - I_(1-x)(q, p).
-  const bool swapped = x > 0.5L;
-  Real y = x;
-  if (swapped) {
-    std::swap(p, q);
-    y = 1 - x;
+}
+
+}  // namespace
+
+Real BetaI(Real p, Real q, Real x) {
+  CheckBetaIArguments(p, q, x);
+  if (x == 0) return 0;
+  if (x == 1) return 1;
+  Real lower, upper;
+  IncompleteBeta(p, q, x, 1 - x, lower, upper);
+  return lower;
+}
+
+void BetaIPair(Real p, Real q, Real x, Real y, Real& lower, Real& upper) {
+  CheckBetaIArguments(p, q, x);
+  // One of x and y may be a rounded 1 while the other is tiny; only a zero
+  // is an end of the support.
+  if (x == 0) {
+    lower = 0;
+    upper = 1;
+    return;
   }
-  Real s = 0;
-  if (x != 0 && x != 1) {
-    const Real ps = (q == std::trunc(q)) ? 1 : q - std::trunc(q);
-    const Real xb = p * std::log(y);
-    const Real lpq = LnGamma(p + q);
-    const Real lp = LnGamma(p);
-    const Real lq = LnGamma(q);
-    const Real lnp = std::log(p);
-    if (q > kLargeQ) {
-      s = BetaIByContinuedFraction(p, q, y, lp + lq - lpq);
-    } else if (y <= kEps && (p + q) * y <= kEps) {
-      // Leading term of the series only: the terms it leaves out are of
-      // relative size (p + q) y.
-      s = std::exp(lpq + xb - lnp - lp - lq);
-    } else {
-      // Infinite sum, zero when its first term underflows.
-      Real inf = 0;
-      const Real a = LnGamma(ps + p) - LnGamma(ps) + xb - lnp - lp;
-      if (std::trunc(a / MinLnArg) == 0) {
-        Real sum = std::exp(a);
-        Real w = sum * p;
-        Real i = 0;
-        Real t;
-        do {
-          i += 1;
-          w = w * (i - ps) * y / i;
-          t = w / (p + i);
-          sum += t;
-        } while (sum < t / kEps);
-        inf = sum;
-      }
-      // Finite sum, for q > 1. Its terms are carried scaled by SmallReal^ib
-      // and added only once they are back in range.
-      Real fin = 0;
-      if (q > 1) {
-        const Real xb2 = q * std::log(1 - y) + xb + lpq - lp - std::log(q) - lq;
-        Real ib = std::trunc(xb2 / MinLnArg);
-        if (ib < 0) ib = 0;
-        const Real v = 1 / (1 - y);
-        Real term = std::exp(xb2 - ib * MinLnArg);
-        const Real r = v * q / (p + q - 1);
-        Real qi = q;
-        Real m = q;
-        if (!(term * r <= 1e-50L && r <= 1)) {
-          for (;;) {
-            m -= 1;
-            if (m <= 0) break;
-            if (r <= 1 && fin >= term / kEps) break;
-            term = v * qi * term / (p + m);
-            if (term > 1) {
-              ib -= 1;
-              term *= SmallReal;
-            }
-            qi = m;
-            if (ib == 0) fin += term;
-          }
-        }
-      }
-      s = inf + fin;
-    }
+  if (y == 0) {
+    lower = 1;
+    upper = 0;
+    return;
   }
-  return swapped ? 1 - s : s;
+  IncompleteBeta(p, q, x, y, lower, upper);
+}
+
+Real BetaIComplement(Real p, Real q, Real x) {
+  CheckBetaIArguments(p, q, x);
+  if (x == 0) return 1;
+  if (x == 1) return 0;
+  Real lower, upper;
+  IncompleteBeta(p, q, x, 1 - x, lower, upper);
+  return upper;
 }
 
 Real ArcSin(Real x) {

@@ -1,8 +1,9 @@
 // Special functions on which the distribution families rest: the gamma
 // function and its logarithm (six-term Lanczos series, g = 5), the beta
 // function, a guarded power, binomial coefficients, the incomplete gamma ratio
-// (Applied Statistics AS 32), the incomplete beta ratio (series of Bosten and
-// Battiste), a guarded arc sine, and the logit pair that maps a bounded
+// (Applied Statistics AS 32), the incomplete beta ratio (Lentz's continued
+// fraction with a gamma limit and Temme's uniform normal form for huge
+// shapes), a guarded arc sine, and the logit pair that maps a bounded
 // parameter to an unbounded one. Nothing here keeps state except the table of
 // small logarithms.
 #pragma once
@@ -38,10 +39,22 @@ Real LnBinomCoef(int16_t n, int16_t k);
 // gives 0.
 Real GammaIntegral(Real x, Real p, Real lnGammaP);
 
-// Regularised incomplete beta ratio I_x(p, q), accurate to about 1e-6.
+// Regularised incomplete beta ratio I_x(p, q) with relative accuracy in both
+// tails: the continued fraction on its convergent side (a bounded number of
+// steps), the gamma limit when one shape dwarfs the other, and the uniform
+// normal form when both are too large for the fraction.
 // p, q > 0 and 0 <= x <= 1, otherwise three console lines and the run ends
 // with exit code 1.
 Real BetaI(Real p, Real q, Real x);
+// 1 - I_x(p, q), formed directly so that an upper tail keeps its relative
+// accuracy; the same checks as BetaI.
+Real BetaIComplement(Real p, Real q, Real x);
+// Both I_x(p, q) and 1 - I_x(p, q) for x and y = 1 - x given separately, so
+// that a caller who knows the smaller of them exactly loses nothing.
+void BetaIPair(Real p, Real q, Real x, Real y, Real& lower, Real& upper);
+// ln B(a, b) for a, b > 0, through a Stirling difference when a shape is
+// large so that the two large logarithms are never subtracted.
+Real LnBetaFn(Real a, Real b);
 
 // Arc sine in radians for -1 <= x <= 1; outside, a console line and the run
 // ends with exit code 1.

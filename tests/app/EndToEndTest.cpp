@@ -271,6 +271,39 @@ std::vector<EndToEndCase> FitCases() {
                     {"moments.tab",
                      "1\t100.000\t15.000\t   29.0000\t 98.0000\t100.0000\t230.0000\t225.0000\n"}},
                    {}});
+  // RNGamma(10000, 0.01): mean N / Rate = 1e6 and variance N / Rate^2 = 1e8,
+  // the values the fit matches; the variance printed is the family's own,
+  // not an integral over the practical support.
+  cases.push_back({"MomentsTablePrintsTheFamilysVariance", "fits", {"@momentslarge"}, "", 0,
+                   kBanner + "Reading parameters from momentslarge.rsp\n" + FittingLines(1) + kClosing,
+                   {{"momentslarge.txt",
+                     "Best fitting parameters for distribution 1: RNGamma(10000,0.01)\n"
+                     "Sum of squared errors:     0.0000\n"
+                     "Moment      Observed      Predicted\n"
+                     "Mean      1000000.000    1000000.000\n"
+                     "Var       100000000.000  100000000.000\n" +
+                     kNoSearch + "Search mode for Distribution 1: Simplex\n\n"}},
+                   {}});
+  // Pareto1(1, 0.5) has neither a mean nor a variance: the table says so
+  // (after the family's code-7 warnings) instead of printing a number.
+  cases.push_back({"MomentsTableShowsMomentsThatDoNotExist", "fits", {"@momentsnone"}, "", 0,
+                   kBanner + "Reading parameters from momentsnone.rsp\n" +
+                       "...Fitting data set   1, distribution   1...\n"
+                       "   Warning:  Requested infinite mean of Pareto1 distribution.\n"
+                       "   Warning:  Requested infinite variance of Pareto1 distribution.\n"
+                       "!  Estimation is not needed, because there are no free parameters.\n"
+                       "   Warning:  Requested infinite mean of Pareto1 distribution.\n"
+                       "   Warning:  Requested infinite variance of Pareto1 distribution.\n" +
+                       kClosing,
+                   {{"momentsnone.txt",
+                     "Best fitting parameters for distribution 1: Pareto1(1,0.5)\n"
+                     "Sum of squared errors:    34.0000\n"
+                     "Moment      Observed      Predicted\n"
+                     "Mean           3.000 does not exist\n"
+                     "Var            5.000 does not exist\n" +
+                     kNoSearch + "Search mode for Distribution 1: Simplex\n\n"},
+                    {"momentsnone.tab", "1\t1.000\t0.500\t   34.0000\t  3.0000\t      NA\t  5.0000\t      NA\n"}},
+                   {}});
   {
     // Exponential(1): CDF(x) = 1 - exp(-x) at 0.5 and 2, against .2 and .8.
     const long double c1 = 1 - std::exp(-0.5L), c2 = 1 - std::exp(-2.0L);

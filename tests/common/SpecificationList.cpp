@@ -364,15 +364,18 @@ std::vector<Specification> Build() {
        .factoryRefusals = {Count("ExtremeVal(1)", "ExtremeVal distribution requires 2 parameters.")},
        .sweep = {1e-15L, 1e-5L, 5e-3L, 4000},
        .fit = {"ExtremeVal(3,2)", "ExtremeVal(2,1)", "RR", 2000, 2, 3000, "LMPC", 0.15L}},
-      // The cut at the 1 - 1e-6 quantile takes (1e-6)^(3/5) of the second
-      // moment's tail away from the variance.
+      // Its generic integrals stop at the practical bound, which leaves 2.3% of
+      // the fourth central moment (a tail of power -9) out; the closed forms
+      // include it.
       {.family = "Pareto1", .count = 2, .parmNames = "K,A", .codes = "RR", .letters = "RR",
-       .examples = {{"Pareto1(2,5)", {2, 5}, "Pareto1(2,5)", {}}, {"Pareto1(4,9)", {4, 9}, "Pareto1(4,9)", {1, 3}}},
+       .examples = {{"Pareto1(2,12)", {2, 12}, "Pareto1(2,12)", {}},
+                    {"Pareto1(2,5)", {2, 5}, "Pareto1(2,5)", {}},
+                    {"Pareto1(4,9)", {4, 9}, "Pareto1(4,9)", {1, 3}}},
        .refusals = {{"Pareto1(0,1)", W("Tried to initialize Pareto1 distrib. with K <= 0")},
                     {"Pareto1(1,0)", W("Tried to initialize Pareto1 distrib. with A <= 0")},
                     {"Pareto1(-1,-1)", W("Tried to initialize Pareto1 distrib. with K <= 0")}},
        .factoryRefusals = {Count("Pareto1(1)", "Pareto1 distribution requires 2 parameters.")},
-       .sweep = {1e-7L, 1e-5L, 5e-3L, 4000},
+       .sweep = {1e-7L, 1e-5L, 3e-2L, 4000},
        .fit = {"Pareto1(2,5)", "Pareto1(1,3)", "RR", 2000, 2, 3000, "LMPC", 0.15L}},
       // Skewness and kurtosis are given to six places.
       {.family = "Rayleigh", .count = 1, .parmNames = "Sigma", .codes = "R", .letters = "R",
@@ -414,7 +417,7 @@ std::vector<Specification> Build() {
                     {"NakaRushton(0.25)", {0.25L}, "NakaRushton(0.25)", {2}}},
        .refusals = {{"NakaRushton(-1)", W("Trying to initialize Naka-Rushton distrib. with Scale <= 0.")}},
        .factoryRefusals = {Count("NakaRushton", "NakaRushton distribution requires 1 parameter.")},
-       .sweep = {1e-15L, 1e-5L, 2e-3L, 4000, true},
+       .sweep = {1e-15L, 1e-5L, 2e-3L, 4000, true, true},
        .fit = {"NakaRushton(1)", "NakaRushton(2)", "R", 2000, 2, 3000, "LPC", 0.15L}},
       // Nine percentiles or ten bins hardly separate scale from shape.
       {.family = "GenErr", .count = 3, .parmNames = "Mu,Scale,Shape", .codes = "RRR", .letters = "RRR",

@@ -280,6 +280,62 @@ TEST(BetaI, AgainstClosedFormsAndBoost) {
   EXPECT_EQ(con.Output(), "");
 }
 
+// Relative accuracy in both tails, where a fixed absolute error would leave a
+// floor: the continued fraction, the gamma limit for one shape far above the
+// other, and the uniform normal form for two huge shapes. The front factor's
+// Lanczos logarithms bound the relative accuracy at about 1e-9.
+TEST(BetaI, BothTailsKeepTheirRelativeAccuracy) {
+  CapturedConsole con;
+  struct Row {
+    Real p, q, x;
+  } rows[] = {
+      {3000, 30, 0.6L},    {3000, 30, 0.97L},  {30, 3000, 0.03L},   {0.1L, 0.1L, 1e-30L}, {2, 3, 1e-12L},
+      {5, 1e-30L, 0.5L},   {1e-30L, 1, 0.5L},  {1.5L, 5e29L, 1e-29L}, {0.2L, 1e40L, 1e-40L}, {1e9L, 100, 1 - 1e-7L},
+      {10, 1e7L, 1e-6L},   {1e5L, 10, 0.99999L}, {1e6L, 1e6L, 0.4995L}, {1e7L, 3e7L, 0.2499L}, {1e10L, 2e10L, 0.33334L},
+      {500, 500, 0.45L},   {1e5L, 1e5L, 0.49L},
+  };
+  for (const Row& r : rows) {
+    const Real lower = boost::math::ibeta(r.p, r.q, r.x);
+    const Real upper = boost::math::ibetac(r.p, r.q, r.x);
+    const std::string where = std::to_string(static_cast<double>(r.p)) + " " +
+                              std::to_string(static_cast<double>(r.q)) + " " + std::to_string(static_cast<double>(r.x));
+    EXPECT_NEAR_REAL(BetaI(r.p, r.q, r.x), lower, 1e-9L * lower) << where;
+    EXPECT_NEAR_REAL(BetaIComplement(r.p, r.q, r.x), upper, 1e-9L * upper) << where;
+    Real lo = -1, up = -1;
+    BetaIPair(r.p, r.q, r.x, 1 - r.x, lo, up);
+    EXPECT_EQ(lo, BetaI(r.p, r.q, r.x)) << where;
+    EXPECT_EQ(up, BetaIComplement(r.p, r.q, r.x)) << where;
+  }
+  // With y = 1 - x given apart, a tiny y is not lost to rounding: I_x(0.2, 1e40)
+  // at 1 - x = 1e-40 is the gamma limit P(0.2, 0.5 (1e40 - 0.4) 1e-40)...
+  // stated instead through the swap I_x(p, q) = 1 - I_(1-x)(q, p).
+  Real lo, up;
+  BetaIPair(1e40L, 0.2L, 1, 1e-40L, lo, up);
+  EXPECT_NEAR_REAL(up, boost::math::gamma_p(0.2L, 1.0L), 1e-9L);
+  EXPECT_EQ(con.Output(), "");
+}
+
+// Huge shapes end in a bounded number of steps (the cases that used to run
+// for seconds each) and still sum with their complement to 1.
+TEST(BetaI, HugeShapesStayInTheUnitInterval) {
+  for (Real q : {1e30L, 1e80L, 1e300L, 1e4000L}) {
+    for (Real x : {1e-4000L, 1e-300L, 0.25L, 0.5L, 0.999L}) {
+      const Real lower = BetaI(1.5L, q, x);
+      const Real upper = BetaIComplement(1.5L, q, x);
+      EXPECT_GE(lower, 0);
+      EXPECT_LE(lower, 1);
+      EXPECT_NEAR_REAL(lower + upper, 1, 1e-15L);
+    }
+  }
+}
+
+TEST(Gamma, LnGammaOfTinyArgumentsKeepsTheirDigits) {
+  // ln Gamma(x) = -ln x - Euler's gamma x + O(x^2) for small x.
+  constexpr Real kEuler = 0.577215664901532860606512090082402431L;
+  for (Real x : {1e-7L, 1e-12L, 1e-20L, 1e-30L, 1e-300L})
+    EXPECT_NEAR_REAL(LnGamma(x), -std::log(x) - kEuler * x, 2e-10L) << static_cast<double>(x);
+}
+
 TEST(BetaI, IllegalParametersEndTheRun) {
   {
     CapturedConsole con;

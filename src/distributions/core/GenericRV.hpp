@@ -216,7 +216,7 @@ class GenericRV {
   int16_t IntegralLevel = 3;  // minimum refinements of the generic integrations
   Real InversePrecisionP;     // probability tolerance of the quantile search
   Real InversePrecisionX;     // value tolerance of the quantile search
-  Real DerivStep = 1e-8L;     // step of the difference quotient of CDF
+  Real DerivStep = 1e-8L;     // step of the discrete jump CDF(x) - CDF(x - step)
   Real TailLow = 0;           // tail probabilities some families use; the base does not
   Real TailHigh = 0;
   Real SimplexTol1;                   // starting step of a fit's search

@@ -5,6 +5,7 @@
 // mixed distribution is refused) and each route calls only functions whose
 // ClosedForm entry is set, so that the fallbacks cannot call each other for
 // ever.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -20,6 +21,12 @@
 namespace kestrum {
 
 namespace {
+
+// The generic density's step as a fraction of the local length scale s: its
+// central difference errs by about (1e-5 s)^2 f'' / (6 f) from curvature
+// (2e-8 for x^49 e^-x, whose density bends over x / 49), and the rounding of
+// a distribution function near 1 costs about 1e-14 / (s f).
+constexpr Real RelativeDerivStep = 1e-5L;
 
 // x^n by n repeated multiplications; 1 when n <= 0.
 inline Real RepeatedPower(Real x, int16_t n) {
@@ -87,10 +94,35 @@ Real GenericRV::PDFByJump(Real x) {
 
 Real GenericRV::PDFByDifference(Real x) {
   if (HasClosedForm(Fn::CDF) || HasClosedForm(Fn::InverseCDF)) {
+    // A central difference whose step is a fixed fraction of the length over
+    // which the distribution function can bend here: the practical span, the
+    // distance to the nearer bound (a support may end there) and, for a
+    // point near 0, |x| itself (a power of x near a support starting at 0).
+    // The quotient divides by the step actually taken between the two
+    // rounded points.
+    Real scale = UpperBound - LowerBound;
+    if (!(scale > 0) || std::isinf(scale)) scale = std::max(std::fabs(x), Real(1));
+    const Real toBound = std::min(x - LowerBound, UpperBound - x);
+    if (toBound > 0) scale = std::min(scale, toBound);
+    if (x != 0) scale = std::min(scale, std::fabs(x));
+    const Real h = RelativeDerivStep * scale;
+    // At a bound itself both points lie inside, one and two steps away, so
+    // that a distribution function cut at the bound is not differenced
+    // across the cut.
+    Real above = x + h;
+    Real below = x - h;
+    if (x <= LowerBound) {
+      below = x + h;
+      above = x + 2 * h;
+    } else if (x >= UpperBound) {
+      below = x - 2 * h;
+      above = x - h;
+    }
+    if (!(above > below)) return 0;
     // Where the density is nearly 0, the rounding of a distribution function
     // (one computed as 1 minus a sum, say) can make the quotient slightly
     // negative; a density is never below 0.
-    const Real d = (CDF(x + DerivStep) - CDF(x)) / DerivStep;
+    const Real d = (CDF(above) - CDF(below)) / (above - below);
     return d < 0 ? 0 : d;
   }
   Warning(15, "CPDF needs CDF or InverseCDF.");

@@ -22,7 +22,7 @@ BetaRV::BetaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BetaRV::A>(0), LowerBounded<&BetaRV::B>(0)};
   static constexpr ParmTable Table{"Beta", "RR", Rows, ReinitWith<&BetaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
-                                          Fn::Skewness, Fn::Kurtosis, Fn::Random});
+                                          Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::InverseCDF});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -36,7 +36,7 @@ void BetaRV::Init(Real a, Real b) {
   }
   A = a;
   B = b;
-  LnBetaAB = LnGamma(a) + LnGamma(b) - LnGamma(a + b);
+  LnBetaAB = LnBetaFn(a, b);
   SumAB = a + b;
   const Real m = std::min(a, b);
   RandScale = m <= 1 ? m : std::sqrt((2 * a * b - SumAB) / (SumAB - 2));
@@ -54,7 +54,7 @@ Real BetaRV::PDF(Real x) {
     Warning(10, "Beta distribution goes from 0 to 1.");
     return 0;
   }
-  return std::exp((A - 1) * std::log(x) + (B - 1) * std::log(1 - x) - LnBetaAB);
+  return std::exp((A - 1) * std::log(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
 }
 
 Real BetaRV::CDF(Real x) {
@@ -64,9 +64,49 @@ Real BetaRV::CDF(Real x) {
 }
 
 Real BetaRV::RawMoment(int16_t k) {
-  // Gamma(A + k) Gamma(B) / (Gamma(A + B + k) B(A, B)), through logarithms so
-  // that large shapes do not overflow.
-  return std::exp(LnGamma(A + k) + LnGamma(B) - LnGamma(SumAB + k) - LnBetaAB);
+  // Gamma(A + k) Gamma(A + B) / (Gamma(A) Gamma(A + B + k)) as the product of
+  // (A + i) / (A + B + i), i = 0..k-1: no large logarithms to subtract, and
+  // no factor beyond 1.
+  Real m = 1;
+  for (int i = 0; i < k; ++i) m *= (A + i) / (SumAB + i);
+  return m;
+}
+
+Real BetaRV::InverseCDF(Real p) {
+  if (p <= 0) return 0;
+  if (p >= 1) return 1;
+  // Safeguarded Newton steps on u = ln(x / (1 - x)), where both tails are
+  // resolved to the last digits; the lower tail is matched for p <= 1/2 and
+  // the upper tail for larger p, each computed directly.
+  const bool upperTail = p > 0.5L;
+  const Real target = upperTail ? 1 - p : p;
+  Real lo = -11000, hi = 11000;  // e^-11000 is still an extended real
+  Real u = std::clamp(std::log(A / B), lo / 2, hi / 2);
+  for (int step = 0; step < 400; ++step) {
+    // x and 1 - x from u, each with its own relative accuracy.
+    const Real e = std::exp(-std::fabs(u));
+    const Real lnShort = -std::log1p(e);  // ln of the one nearer 1
+    const Real lnX = u < 0 ? u + lnShort : lnShort;
+    const Real lnY = u < 0 ? lnShort : -u + lnShort;
+    const Real x = std::exp(lnX);
+    const Real y = std::exp(lnY);
+    Real lower, upper;
+    BetaIPair(A, B, x, y, lower, upper);
+    // Increasing in u; zero at the quantile.
+    const Real r = upperTail ? target - upper : lower - target;
+    if (r == 0) return x;
+    if (r < 0) lo = u; else hi = u;
+    // dF/du = f(x) x (1 - x).
+    const Real slope = std::exp(A * lnX + B * lnY - LnBetaAB);
+    Real next = slope > 0 ? u - r / slope : (lo + hi) / 2;
+    if (!(next > lo && next < hi)) next = (lo + hi) / 2;
+    if (std::fabs(next - u) <= 1e-16L * std::max(Real(1), std::fabs(u)) || hi - lo <= 1e-16L * std::max(Real(1), std::fabs(u))) {
+      u = next;
+      break;
+    }
+    u = next;
+  }
+  return u < 0 ? std::exp(u) / (1 + std::exp(u)) : 1 / (1 + std::exp(-u));
 }
 
 Real BetaRV::Random() {

@@ -1,5 +1,6 @@
 // The beta distribution with shapes A and B on 0 to 1. The distribution
-// function is the incomplete beta ratio; random values come from Cheng's
+// function is the incomplete beta ratio, the quantile a safeguarded Newton
+// search on the logit scale; random values come from Cheng's
 // rejection algorithm BA. A fit moves A + B and the proportion A / (A + B)
 // when both are free.
 #pragma once
@@ -11,7 +12,7 @@ class BetaRV : public GenericRV {
  public:
   Real A = 1;
   Real B = 1;
-  Real LnBetaAB = 0;   // ln Gamma(A) + ln Gamma(B) - ln Gamma(A + B)
+  Real LnBetaAB = 0;   // ln B(A, B)
   Real SumAB = 2;      // A + B
   Real RandScale = 1;  // constants of the rejection algorithm
   Real RandShift = 2;
@@ -22,6 +23,7 @@ class BetaRV : public GenericRV {
   Real Random() override;
   Real PDF(Real x) override;
   Real CDF(Real x) override;
+  Real InverseCDF(Real p) override;
   Real RawMoment(int16_t k) override;
   Real Mean() override;
   Real Variance() override;

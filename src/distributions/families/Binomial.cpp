@@ -5,7 +5,6 @@
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/families/FamilyUnits.hpp"
-#include "distributions/families/Normal.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
@@ -19,8 +18,11 @@ namespace {
 constexpr Real UncoveredProbability = 1e-6L;
 // ...and a support that holds less than this is a failure.
 constexpr Real RequiredProbability = 0.9999L;
-// Each of N P and N Q above this: the normal approximation.
-constexpr Real NormalApproxAbove = 20;
+// Each of N P and N Q above this: exact, whatever P.
+constexpr Real ExactAbove = 20;
+// Beyond this many terms on the shorter side the exact distribution function
+// is the incomplete beta I_Q(N - k, k + 1) instead of the sum.
+constexpr Real DirectSumMaxTerms = 1000;
 // P (or Q) below this: the Poisson approximation.
 constexpr Real PoissonApproxBelow = 0.01L;
 // A term this small against the sum so far, past the mode, ends a sum.
@@ -50,9 +52,16 @@ void BinomialRV::Init(int32_t n, Real p) {
   lnQ_ = Q > 0 ? std::log1p(-P) : 0;
   lnFactN_ = LnFactorial(N);
 
-  if (NP > NormalApproxAbove && NQ > NormalApproxAbove) {
-    Approximation = NormalApprox;
-    invSqrtNPQ_ = 1 / std::sqrt(NPQ);
+  // With both N P and N Q above 20 the probabilities are computed exactly
+  // (log-factorials, and the incomplete beta for a distribution function
+  // whose sum would be long), which costs about what the normal approximation did and
+  // is not 1.5% off in its tails. The Poisson approximations stay for a
+  // small N P or N Q, where they are good to about P.
+  if (NP > ExactAbove && NQ > ExactAbove) {
+    Approximation = Exact;
+    qToN_ = std::exp(N * lnQ_);
+    pToN_ = std::exp(N * lnP_);
+    odds_ = P / Q;
   } else if (P < PoissonApproxBelow) {
     Approximation = PoissonOfNP;
     PoissonPart.Init(NP);
@@ -129,10 +138,6 @@ Real BinomialRV::PDF(Real x) {
       }
       return std::exp(lnFactN_ - LnFactorial(k) - LnFactorial(N - k) + k * lnP_ + (N - k) * lnQ_);
     }
-    case NormalApprox: {
-      const Real k = std::trunc(x);
-      return NormalCDF(k) - NormalCDF(k - 1);
-    }
     case PoissonOfNP: {
       // The jump of the distribution function at k: the Poisson probability
       // of k, and at N the Poisson mass from N up.
@@ -157,7 +162,6 @@ Real BinomialRV::CDF(Real x) {
   if (k >= N) return 1;
   switch (Approximation) {
     case Exact: return ExactCDF(k);
-    case NormalApprox: return NormalCDF(k);
     case PoissonOfNP: return PoissonPart.CDF(k);
     default: return 1 - PoissonPart.CDF(N - k - 1);
   }
@@ -168,6 +172,13 @@ Real BinomialRV::CDF(Real x) {
 Real BinomialRV::ExactCDF(Real k) const {
   if (P == 0) return 1;
   if (P == 1) return 0;
+  if (std::min(k + 1, N - k) > DirectSumMaxTerms) {
+    // P(X <= k) = I_Q(N - k, k + 1), with Q and P both exact, where the
+    // shorter sum would take many terms.
+    Real lower, upper;
+    BetaIPair(N - k, k + 1, Q, P, lower, upper);
+    return lower;
+  }
   const Real odds = odds_;
   const auto last = static_cast<int32_t>(k);
   if (k + 1 <= N - k) {
@@ -188,14 +199,6 @@ Real BinomialRV::ExactCDF(Real k) const {
     if (i - 1 < NP && t <= u * NegligibleTerm) break;
   }
   return 1 - u;
-}
-
-// The normal approximation with continuity correction at the count k;
-// counts below 0 have none, counts from N on have all.
-Real BinomialRV::NormalCDF(Real k) const {
-  if (k < 0) return 0;
-  if (k >= N) return 1;
-  return NormalTailAS66((k + 0.5L - NP) * invSqrtNPQ_, false);
 }
 
 Real BinomialRV::MGF(Real t) { return PowerOf(P * std::exp(t) + Q, N); }

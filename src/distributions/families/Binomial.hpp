@@ -1,8 +1,8 @@
 // The binomial distribution: the number of successes in N trials that each
-// succeed with probability P, on 0..N. When N P and N Q both exceed 20 the
-// normal approximation with continuity correction stands in for it; with
-// P < 0.01 the Poisson of mean N P, with Q < 0.01 the mirrored Poisson of
-// mean N Q; otherwise the probabilities are exact. The support is trimmed
+// succeed with probability P, on 0..N. With P < 0.01 (and N P at most 20)
+// the Poisson of mean N P stands in for it, with Q < 0.01 (and N Q at most
+// 20) the mirrored Poisson of mean N Q; otherwise the probabilities are
+// exact, the distribution function of a large N by the incomplete beta. The support is trimmed
 // to the counts around N P that hold all but 1e-6 of the probability.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
@@ -12,6 +12,8 @@ namespace kestrum {
 
 class BinomialRV : public GenericRV {
  public:
+  // 1, the normal approximation, is no longer chosen: exact values cost as
+  // little.
   enum : int16_t { Exact = 0, NormalApprox = 1, PoissonOfNP = 2, PoissonOfNQ = 3 };
 
   int32_t N = 1;
@@ -39,7 +41,6 @@ class BinomialRV : public GenericRV {
 
  private:
   Real ExactCDF(Real k) const;
-  Real NormalCDF(Real k) const;
 
   Real lnP_ = 0;        // ln P and ln Q, for 0 < P < 1
   Real lnQ_ = 0;
@@ -47,6 +48,5 @@ class BinomialRV : public GenericRV {
   Real qToN_ = 0;       // Q^N and P^N, the probabilities of 0 and of N
   Real pToN_ = 0;       //   successes (exact approximation)
   Real odds_ = 1;       // P / Q
-  Real invSqrtNPQ_ = 0; // 1 / sqrt(NPQ), for the normal approximation
 };
 }  // namespace kestrum

@@ -26,7 +26,8 @@ void ChiRV::Init(Real df) {
   HalfDf = df / 2;
   LnGammaHalf = LnGamma(HalfDf);
   GammaHalf = std::exp(LnGammaHalf);
-  Norm = std::exp(-(HalfDf - 1) * Ln2 - LnGammaHalf);
+  LnNorm = -(HalfDf - 1) * Ln2 - LnGammaHalf;
+  Norm = std::exp(LnNorm);
   LowerBound = 0;
   UpperBound = 4;
   while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
@@ -38,7 +39,10 @@ void ChiRV::Init(Real df) {
 Real ChiRV::PDF(Real x) {
   // No mass below 0 (and a fractional power of a negative value is undefined).
   if (x < 0) return 0;
-  return PowerOf(x, DfMinus1) * std::exp(-x * x / 2) * Norm;
+  if (x == 0) return DfMinus1 == 0 ? Norm : 0;
+  // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
+  // beyond the extended range while their product is not.
+  return std::exp(LnNorm + DfMinus1 * std::log(x) - x * x / 2);
 }
 
 Real ChiRV::CDF(Real x) {

@@ -13,6 +13,7 @@ class ChiRV : public GenericRV {
   Real GammaHalf = 1;    // Gamma(Df/2)
   Real LnGammaHalf = 0;  // ln GammaHalf
   Real Norm = 1;         // 1 / (2^(Df/2 - 1) GammaHalf)
+  Real LnNorm = 0;  // ln Norm
 
   ChiRV();
   void Init(Real df);

@@ -29,7 +29,8 @@ void ChiSquareRV::Init(Real df) {
   HalfDfMinus1 = df / 2 - 1;
   LnGammaHalf = LnGamma(HalfDf);
   GammaHalf = std::exp(LnGammaHalf);
-  Norm = std::exp(-HalfDf * Ln2 - LnGammaHalf);
+  LnNorm = -HalfDf * Ln2 - LnGammaHalf;
+  Norm = std::exp(LnNorm);
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
   LowerBound = 0;
@@ -52,7 +53,10 @@ void ChiSquareRV::Init(Real df) {
 Real ChiSquareRV::PDF(Real x) {
   // No mass below 0 (and a fractional power of a negative value is undefined).
   if (x < 0) return 0;
-  return PowerOf(x, HalfDfMinus1) * std::exp(-x / 2) * Norm;
+  if (x == 0) return HalfDfMinus1 == 0 ? Norm : 0;
+  // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
+  // beyond the extended range while their product is not.
+  return std::exp(LnNorm + HalfDfMinus1 * std::log(x) - x / 2);
 }
 
 Real ChiSquareRV::CDF(Real x) { return GammaIntegral(x / 2, HalfDf, LnGammaHalf); }

@@ -13,6 +13,7 @@ class ChiSquareRV : public GenericRV {
   Real GammaHalf = 1;          // Gamma(Df/2)
   Real LnGammaHalf = 0;        // ln GammaHalf
   Real Norm = 1;               // 1 / (2^(Df/2) GammaHalf)
+  Real LnNorm = 0;  // ln Norm
 
   ChiSquareRV();
   void Init(Real df);

@@ -45,7 +45,9 @@ void FRV::Init(Real dfNumer, Real dfDenom) {
   N2 = dfDenom;
   LnN1 = std::log(N1);
   LnN2 = std::log(N2);
-  lnDensityConst_ = LnGamma((N1 + N2) / 2) - LnGamma(N1 / 2) - LnGamma(N2 / 2) + (N1 / 2) * LnN1 + (N2 / 2) * LnN2;
+  // ln of (d1/d2)^(d1/2) / B(d1/2, d2/2); with (1 + d1 x / d2) in the density
+  // no power of a large df has to be divided away.
+  lnDensityConst_ = (N1 / 2) * (LnN1 - LnN2) - LnBetaFn(N1 / 2, N2 / 2);
   BetaPart.Init(N1 / 2, N2 / 2);
   LowerBound = InverseCDF(TailLow);
   UpperBound = 10;
@@ -62,12 +64,16 @@ Real FRV::PDF(Real x) {
     if (x == 0) return 0;
     lnX = ((N1 - 2) / 2) * std::log(x);
   }
-  return std::exp(lnDensityConst_ + lnX - ((N1 + N2) / 2) * std::log(N1 * x + N2));
+  return std::exp(lnDensityConst_ + lnX - ((N1 + N2) / 2) * std::log1p(N1 * x / N2));
 }
 
 Real FRV::CDF(Real x) {
   if (x <= 0) return 0;
-  return 1 - BetaI(N2 / 2, N1 / 2, N2 / (N1 * x + N2));
+  // I_y(d1/2, d2/2) with y = d1 x / (d1 x + d2): the lower tail from y, the
+  // upper from 1 - y = d2 / (d1 x + d2), each formed where it is exact.
+  const Real y = N1 * x / (N1 * x + N2);
+  if (y <= 0.5L) return BetaI(N1 / 2, N2 / 2, y);
+  return BetaIComplement(N2 / 2, N1 / 2, N2 / (N1 * x + N2));
 }
 
 Real FRV::InverseCDF(Real p) {

@@ -13,6 +13,10 @@
 namespace kestrum {
 
 namespace {
+// Most terms of the lower-tail series; used below the mean, where they
+// shrink faster than a geometric series, a few thousand are enough for every
+// N a 16-bit count allows.
+constexpr int32_t MaxLowerTailTerms = 100000;
 // Beyond this x Rate the survival sum is rescaled on the way.
 constexpr Real LargeRateTimesX = 11000;
 constexpr Real RescaleAbove = 1e4000L;
@@ -79,9 +83,21 @@ Real GammaRV::CDF(Real x) {
     }
   }
   const Real s = scaled ? std::exp(std::log(sum) + lnScale - xr) : std::exp(-xr) * sum;
-  if (s > 1) return 0;
   if (s < 0) return 1;
-  return 1 - s;
+  // 1 - s carries the rounding of the N-term sum, up to about 1e-16 absolute
+  // for the largest N; below 1e-6 that is worse than the direct form's
+  // relative 2e-10 (its ln Gamma), and there the lower tail is
+  // formed as e^(-xr) xr^N / N! (1 + xr/(N+1) + xr^2/((N+1)(N+2)) + ...),
+  // which falls to the smallest extended reals instead of to 0.
+  if (1 - s > 1e-6L) return 1 - s;
+  Real t = 1;
+  Real series = 1;
+  for (int32_t k = 1; k <= MaxLowerTailTerms; ++k) {
+    t *= xr / (N + k);
+    series += t;
+    if (t <= series * 1e-20L) break;
+  }
+  return std::exp(lnDensityConst_ + N * std::log(x) - xr) / N * series;
 }
 
 Real GammaRV::MGF(Real t) { return 1 / PowerOf(1 - t / Rate, N); }

@@ -14,7 +14,8 @@ namespace kestrum {
 NakaRushtonRV::NakaRushtonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&NakaRushtonRV::Scale>(0)};
   static constexpr ParmTable Table{"NakaRushton", "R", Rows, ReinitWith<&NakaRushtonRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean});
+  SetUpFamily(Table, RVKind::Continuous,
+              {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
@@ -52,6 +53,28 @@ Real NakaRushtonRV::InverseCDF(Real p) {
 }
 
 Real NakaRushtonRV::Mean() { return std::numbers::pi_v<Real> / (2 * Scale); }
+
+// The density falls as 2 / (Scale^2 x^3): the mean exists, no higher moment
+// does, and they are reported as not existing (warning 7) instead of as the
+// integral over the practical support.
+Real NakaRushtonRV::Variance() {
+  Warning(7, "Requested infinite variance of NakaRushton distribution.");
+  return 0;
+}
+
+Real NakaRushtonRV::RawMoment(int16_t n) {
+  if (n == 0) return 1;
+  if (n == 1) return Mean();
+  Warning(7, "Requested infinite raw moment of NakaRushton distribution.");
+  return 0;
+}
+
+Real NakaRushtonRV::CenMoment(int16_t n) {
+  if (n == 0) return 1;
+  if (n == 1) return 0;
+  Warning(7, "Requested infinite central moment of NakaRushton distribution.");
+  return 0;
+}
 
 void NakaRushtonUnitStart() {
   RegisterFamilyRow<NakaRushtonRV>(

@@ -20,5 +20,8 @@ class NakaRushtonRV : public GenericRV {
   Real CDF(Real x) override;
   Real InverseCDF(Real p) override;
   Real Mean() override;
+  Real Variance() override;
+  Real RawMoment(int16_t n) override;
+  Real CenMoment(int16_t n) override;
 };
 }  // namespace kestrum

@@ -27,26 +27,25 @@ Real NormalTailAS66(Real z, bool upper) {
     z = -z;
   }
   Real q;
-  if (z > 7) {
-    q = 0;
+  const Real y = z * z / 2;
+  if (z <= 1.28L) {
+    q = 0.5L - z * (0.398942280444L -
+                    0.399903438504L * y /
+                        (y + 5.75885480458L -
+                         29.8213557808L / (y + 2.62433121679L + 48.6959930692L / (y + 5.92885724438L))));
   } else {
-    const Real y = z * z / 2;
-    if (z <= 1.28L) {
-      q = 0.5L - z * (0.398942280444L -
-                      0.399903438504L * y /
-                          (y + 5.75885480458L -
-                           29.8213557808L / (y + 2.62433121679L + 48.6959930692L / (y + 5.92885724438L))));
-    } else {
-      q = 0.398942280385L * std::exp(-y) /
-          (z - 3.8052e-8L +
-           1.00000615302L /
-               (z + 3.98064794e-4L +
-                1.98615381364L /
-                    (z - 0.151679116635L +
-                     5.29330324926L /
-                         (z + 4.8385912808L -
-                          15.1508972451L / (z + 0.742380924027L + 30.789933034L / (z + 3.99019417011L))))));
-    }
+    // The tail form keeps its relative accuracy (about 4e-11) for every z,
+    // so the tail is not cut to 0 beyond 7 but follows down to where the
+    // exponential underflows.
+    q = 0.398942280385L * std::exp(-y) /
+        (z - 3.8052e-8L +
+         1.00000615302L /
+             (z + 3.98064794e-4L +
+              1.98615381364L /
+                  (z - 0.151679116635L +
+                   5.29330324926L /
+                       (z + 4.8385912808L -
+                        15.1508972451L / (z + 0.742380924027L + 30.789933034L / (z + 3.99019417011L))))));
   }
   // q is the tail beyond |z|; up asks for the other side.
   return up ? q : 1 - q;

@@ -23,7 +23,7 @@ constexpr Real BoundSearchResolution = 1e-16L;
 Pareto1RV::Pareto1RV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&Pareto1RV::K>(0), LowerBounded<&Pareto1RV::A>(0)};
   static constexpr ParmTable Table{"Pareto1", "RR", Rows, ReinitWith<&Pareto1RV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
@@ -64,9 +64,13 @@ Real Pareto1RV::CDF(Real x) {
   return 1 - PowerOf(K / x, A);
 }
 
+// The moments of order k exist only for k < A: the k-th raw moment is
+// K^k A / (A - k). Beyond that they are reported as not existing (warning 7)
+// instead of as the integral over the practical support.
 Real Pareto1RV::Mean() {
   if (A > 1) return K * A / (A - 1);
-  return GenericRV::Mean();
+  Warning(7, "Requested infinite mean of Pareto1 distribution.");
+  return 0;
 }
 
 Real Pareto1RV::Variance() {
@@ -74,7 +78,26 @@ Real Pareto1RV::Variance() {
     const Real am1 = A - 1;
     return K * K * A / (am1 * am1 * (A - 2));
   }
-  return GenericRV::Variance();
+  Warning(7, "Requested infinite variance of Pareto1 distribution.");
+  return 0;
+}
+
+Real Pareto1RV::RawMoment(int16_t n) {
+  if (n == 0) return 1;
+  if (n >= A) {
+    Warning(7, "Requested infinite raw moment of Pareto1 distribution.");
+    return 0;
+  }
+  return PowerOf(K, n) * A / (A - n);
+}
+
+Real Pareto1RV::CenMoment(int16_t n) {
+  if (n == 2) return Variance();
+  if (n >= A) {
+    Warning(7, "Requested infinite central moment of Pareto1 distribution.");
+    return 0;
+  }
+  return GenericRV::CenMoment(n);
 }
 
 void Pareto1UnitStart() {

@@ -22,6 +22,8 @@ class Pareto1RV : public GenericRV {
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
+  Real RawMoment(int16_t n) override;
+  Real CenMoment(int16_t n) override;
 
  private:
   Real densityScale_ = 1;  // K^A A

@@ -54,8 +54,9 @@ constexpr Real NegligibleTerm = 1e-22L;
 constexpr Real ForwardSumLimit = 1000;
 // The largest mean a Poisson object accepts.
 constexpr Real MaxMean = 1e9L;
-// The probability that the upper bound of the enumeration covers.
-constexpr Real CoveredProbability = 0.999L;
+// Mass above the upper bound of the enumeration: below half the spacing of
+// extended reals just under 1.
+constexpr Real NegligibleMass = 1e-20L;
 
 // P(Y <= k); expMinusMu is used for mu < ForwardSumLimit, lnMu otherwise.
 Real SumUpTo(Real mu, Real k, Real expMinusMu, Real lnMu) {
@@ -115,6 +116,23 @@ Real PoissonSumUpTo(Real mu, Real k) {
   return SumUpTo(mu, k, 0, std::log(mu));
 }
 
+Real PoissonSumAbove(Real mu, Real k) {
+  if (!(k >= 0)) return 1;
+  if (mu == 0) return 0;
+  // Below the mean the complement is not small and loses nothing.
+  if (k < mu) return 1 - PoissonSumUpTo(mu, k);
+  // At or above the mean the terms fall from k + 1 upward: summed directly,
+  // so that a small tail keeps its relative accuracy.
+  Real t = std::exp((k + 1) * std::log(mu) - mu - LnFactorial(k + 1));
+  Real u = 0;
+  for (Real i = k + 1; t > 0; i += 1) {
+    u += t;
+    if (t <= u * NegligibleTerm) break;
+    t *= mu / (i + 1);
+  }
+  return u;
+}
+
 PoissonRV::PoissonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
   static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>};
@@ -134,35 +152,22 @@ void PoissonRV::Init(Real mu) {
   if (BuildDescriptions) Description = DescribeFamily("Poisson", {RealToStr(mu)});
   Initialized = true;
 
-  // m: the first count at which the cumulated probability exceeds 0.999.
-  Real m = 0;
-  if (mu < ForwardSumLimit) {
-    Real s = 0;
-    Real t = ExpMinusMu;
-    for (;;) {
-      s += t;
-      if (s > CoveredProbability || (m > mu && t == 0)) break;
-      m += 1;
-      t *= mu / m;
-    }
-  } else {
-    // Start near the 0.999 quantile of the normal approximation and step to
-    // the exact count.
-    m = std::floor(mu + 3.09L * std::sqrt(mu));
-    Real c = SumUpTo(mu, m, ExpMinusMu, lnMu_);
-    if (c > CoveredProbability) {
-      while (m > 0) {
-        const Real below = c - PDF(m);
-        if (!(below > CoveredProbability)) break;
-        c = below;
-        m -= 1;
-      }
-    } else {
-      while (!(c > CoveredProbability)) {
-        m += 1;
-        c += PDF(m);
-      }
-    }
+  // m: the first count beyond which the remaining mass P(Y > m) is below
+  // NegligibleMass, so that enumerations, quantiles and random values reach
+  // every count with a probability an extended real can show against 1.
+  // The search starts above the mean, where the terms fall, and steps to the
+  // exact count.
+  Real m = std::floor(mu + 10 * std::sqrt(mu) + 10);
+  Real u = MassAbove(m);
+  while (!(u < NegligibleMass)) {
+    m += 1;
+    u = MassAbove(m);
+  }
+  while (m > 0) {
+    const Real above = u + PDF(m);
+    if (!(above < NegligibleMass)) break;
+    u = above;
+    m -= 1;
   }
   UpperBound = m + 1;
   NValues = RoundToInt32(m + 2);
@@ -191,6 +196,19 @@ Real PoissonRV::PDF(Real x) {
   // Mu^x e^-Mu / x! as one exponential, which neither overflows in Mu^x nor
   // in x! however large the count.
   return std::exp(x * lnMu_ - Mu - LnFactorial(x));
+}
+
+Real PoissonRV::MassAbove(Real k) {
+  // P(Y > k) summed upward from k + 1, for k above the mean where the terms
+  // fall.
+  Real t = PDF(k + 1);
+  Real u = 0;
+  for (Real i = k + 1; t > 0; i += 1) {
+    u += t;
+    if (t <= u * NegligibleTerm) break;
+    t *= Mu / (i + 1);
+  }
+  return u;
 }
 
 Real PoissonRV::CDF(Real x) {

@@ -26,6 +26,8 @@ Real InverseFactorial(int k);
 // nor mu^k / k! has to be representable on its own; a sum near the mean
 // takes about 10 sqrt(mu) terms.
 Real PoissonSumUpTo(Real mu, Real k);
+// P(Y > k), formed directly where it is small (k at or above the mean).
+Real PoissonSumAbove(Real mu, Real k);
 
 class PoissonRV : public GenericRV {
  public:
@@ -45,5 +47,7 @@ class PoissonRV : public GenericRV {
 
  private:
   Real lnMu_ = 0;  // ln Mu, for Mu > 0
+  // P(Y > k) for a count k above the mean.
+  Real MassAbove(Real k);
 };
 }  // namespace kestrum

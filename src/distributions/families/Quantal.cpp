@@ -42,7 +42,9 @@ void QuantalRV::Init(int16_t threshold) {
 Real QuantalRV::CDF(Real x) {
   if (!(x > 0)) return 0;
   if (std::isinf(x)) return 1;
-  return 1 - PoissonSumUpTo(x, ThresholdMinusOne);
+  // P(Gamma(Threshold) <= x) = P(Poisson(x) >= Threshold), the small lower
+  // tail summed directly rather than as 1 minus a sum near 1.
+  return PoissonSumAbove(x, ThresholdMinusOne);
 }
 
 void QuantalUnitStart() {

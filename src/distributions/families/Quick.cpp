@@ -11,6 +11,11 @@
 
 namespace kestrum {
 
+namespace {
+// Beyond l = e^this, 2^-l is below the smallest extended real.
+const Real LnMaxExponent = std::log(MaxLnArg / Ln2);
+}  // namespace
+
 QuickRV::QuickRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&QuickRV::Scale>(0), LowerBounded<&QuickRV::Shape>(0)};
   static constexpr ParmTable Table{"Quick", "RR", Rows, ReinitWith<&QuickRV::Init>};
@@ -40,13 +45,20 @@ void QuickRV::Init(Real scale, Real shape) {
 // other families whose support starts at 0 do.
 Real QuickRV::PDF(Real x) {
   if (x <= 0) return 0;
-  const Real l = PowerOf(x * invScale_, Shape);
-  return PowerOf(2, -l) * l * Shape * Ln2 / x;
+  // In logarithms: (x / Scale)^Shape and 2^-l each leave the extended range
+  // (a tiny Scale, a large Shape) long before the density does.
+  const Real lnL = Shape * std::log(x * invScale_);
+  if (lnL > LnMaxExponent) return 0;  // 2^-l underflows
+  const Real l = std::exp(lnL);
+  return std::exp(lnL - l * Ln2) * Shape * Ln2 / x;
 }
 
 Real QuickRV::CDF(Real x) {
   if (x <= 0) return 0;
-  return 1 - 1 / PowerOf(2, PowerOf(x * invScale_, Shape));
+  const Real lnL = Shape * std::log(x * invScale_);
+  if (lnL > LnMaxExponent) return 1;
+  // 1 - 2^-l, without cancellation for a small l.
+  return -std::expm1(-std::exp(lnL) * Ln2);
 }
 
 Real QuickRV::InverseCDF(Real p) {

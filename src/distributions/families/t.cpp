@@ -62,8 +62,10 @@ Real tRV::PDF(Real x) {
 
 Real tRV::CDF(Real x) {
   if (UseNormal) return NormalPart->CDF(x);
-  const Real g = FPart.CDF(x * x);
-  return x < 0 ? 0.5L - g / 2 : 0.5L + g / 2;
+  // Each tail is half of I_w(df/2, 1/2) with w = df / (df + x^2), formed
+  // directly so that it keeps its relative accuracy and stays in [0, 1/2].
+  const Real tail = BetaI(Df / 2, 0.5L, Df / (Df + x * x)) / 2;
+  return x < 0 ? tail : 1 - tail;
 }
 
 Real tRV::Random() {

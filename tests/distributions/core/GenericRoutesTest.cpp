@@ -119,7 +119,11 @@ TEST(PDFOnlyRoutes, RandomIsTheQuantileOfAUniformDraw) {
 TEST(CDFOnlyRoutes, DensityIsADifferenceQuotient) {
   CDFOnlyUniform rv(2, 3);
   Real x = 2.5L;
-  Real expected = (((x + 1e-8L) - 2) - (x - 2)) / 1e-8L;  // the quotient of the closed form
+  // A central difference with a step of 1e-5 of the nearest length: here the
+  // distance 0.5 to either bound.
+  const Real above = x + 5e-6L;
+  const Real below = x - 5e-6L;
+  Real expected = ((above - 2) - (below - 2)) / (above - below);  // the quotient of the closed form
   EXPECT_EQ(rv.PDF(x), expected);
   EXPECT_NEAR_REAL(rv.PDF(x), 1, 1e-9);
   rv.cdfCalls = 0;

@@ -88,14 +88,14 @@ TEST(MomentsOfCDFOnly, RawMomentIntegratesTheDistributionFunction) {
 }
 
 TEST(MomentsOfCDFOnly, ZerothMomentIntegratesTheDifferenceQuotient) {
-  // The forward difference is 0 at the upper bound, so the integrand jumps
-  // there and the trapezoid rule does not settle within its 20 refinements;
-  // the unconverged value is still within about 2.5e-7 of 1.
+  // At the bounds the difference is taken inside the support, so the
+  // integrand has no jump there and the trapezoid rule settles on 1.
   CapturedConsole con;
   CDFOnlyUniform pos(2, 3);
-  EXPECT_NEAR_REAL(pos.RawMoment(0), 1, 1e-6);
-  EXPECT_EQ(con.Output(), "   Warning:  CIntegralXToNxPDF(2,3,0) did not converge.\n");
-  EXPECT_EQ(LastWarningCode, 8);
+  LastWarningCode = 0;
+  EXPECT_NEAR_REAL((pos.RawMoment(0)), 1, 1e-12);
+  EXPECT_EQ(con.Output(), "");
+  EXPECT_EQ(LastWarningCode, 0);
 }
 
 TEST(MomentsOfCDFOnly, CDFIntegralIsMemoised) {

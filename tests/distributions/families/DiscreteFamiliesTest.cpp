@@ -62,15 +62,10 @@ std::string Spec(const char* name, L value) {
 // family counts the trial that brings it.
 L GeometricPdf(L p, L trial) { return bm::pdf(bm::geometric_distribution<L>(p), trial - 1); }
 
-// The normal approximation of the binomial with continuity correction.
-L NormalApprox(L n, L p, L k) {
-  const bm::normal_distribution<L> z01(0, 1);
-  return bm::cdf(z01, (k + 0.5L - n * p) / std::sqrt(n * p * (1 - p)));
-}
-
 std::vector<Row> Rows() {
   const bm::binomial_distribution<L> b10(10, 0.5L);
   const bm::binomial_distribution<L> b20(20, 0.3L);
+  const bm::binomial_distribution<L> b100(100, 0.5L), b1e5(100000, 0.3L);
   const bm::binomial_distribution<L> b50(50, 0.9L);
   const bm::binomial_distribution<L> b2000(2000, 0.01L);
   const bm::poisson_distribution<L> p5(5);
@@ -108,15 +103,21 @@ std::vector<Row> Rows() {
       {"Binomial(20,0.3)", Fn::Kurtosis, 0, 3 + bm::kurtosis_excess(b20), 1e-16L, Boost},
       {"Binomial(20,0.3)", Fn::MGF, 0.1L, std::pow(0.3L * std::exp(0.1L) + 0.7L, 20.0L), 1e-15L, Closed},
 
-      // The approximations are what the family computes for large N: the
-      // normal with continuity correction, the Poisson of N P, the mirrored
-      // Poisson of N Q.
-      {"Binomial(100,0.5)", Fn::CDF, 50, NormalApprox(100, 0.5L, 50), 1e-9L, Boost},
-      {"Binomial(100,0.5)", Fn::CDF, 42, NormalApprox(100, 0.5L, 42), 1e-9L, Boost},
-      {"Binomial(100,0.5)", Fn::PDF, 50, NormalApprox(100, 0.5L, 50) - NormalApprox(100, 0.5L, 49), 2e-9L,
-       Boost},
-      {"Binomial(100,0.5)", Fn::PDF, 45, NormalApprox(100, 0.5L, 45) - NormalApprox(100, 0.5L, 44), 2e-9L,
-       Boost},
+      // With N P and N Q above 20 the values are exact (log-factorials for
+      // the probabilities); large N P or N Q no longer means the normal
+      // approximation, which was 1.5% off at 60 for Binomial(100, 0.5). For
+      // a small N P or N Q the family computes the Poisson of N P or the
+      // mirrored Poisson of N Q.
+      {"Binomial(100,0.5)", Fn::CDF, 50, bm::cdf(b100, 50), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::CDF, 60, bm::cdf(b100, 60), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::CDF, 42, bm::cdf(b100, 42), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::PDF, 50, bm::pdf(b100, 50), 1e-17L, Boost},
+      {"Binomial(100,0.5)", Fn::PDF, 45, bm::pdf(b100, 45), 1e-17L, Boost},
+      // Beyond 1000 terms on the shorter side the distribution function is the
+      // incomplete beta, whose ln Gamma factors are good to about 1e-9 relative.
+      {"Binomial(100000,0.3)", Fn::CDF, 29000, bm::cdf(b1e5, 29000), 1e-9L * bm::cdf(b1e5, 29000), Boost},
+      {"Binomial(100000,0.3)", Fn::CDF, 30100, bm::cdf(b1e5, 30100), 1e-9L, Boost},
+      {"Binomial(100000,0.3)", Fn::PDF, 30000, bm::pdf(b1e5, 30000), 1e-15L, Boost},
       {"Binomial(1000,0.005)", Fn::PDF, 5, bm::pdf(p5, 5), 1e-17L, Boost},
       {"Binomial(1000,0.005)", Fn::PDF, 0, bm::pdf(p5, 0), 1e-17L, Boost},
       {"Binomial(1000,0.005)", Fn::CDF, 7, bm::cdf(p5, 7), 1e-17L, Boost},
@@ -242,8 +243,8 @@ TEST(DiscreteSupports, BoundsAndNumbersOfValues) {
       {"Geometric(1)", 1, 2, 2, "trial 2 is the first with probability below 1e-35 (it has 0)"},
       {"Geometric(0.5)", 1, 117, 117, "0.5^116 = 1.2e-35, 0.5^117 = 6.0e-36"},
       {"Poisson(0)", 0, 1, 2, "the first term makes the sum 1"},
-      // P(X <= 12) = 0.99813, P(X <= 13) = 0.99930 for Poisson(5) (Boost).
-      {"Poisson(5)", 0, 14, 15, "one past the first count with cumulated probability above 0.999"},
+      // P(X > 36) = 1.4e-20, P(X > 37) = 1.8e-21 for Poisson(5) (Boost).
+      {"Poisson(5)", 0, 38, 39, "one past the first count with less than 1e-20 above it"},
       {"Constant(7)", 7, 7, 1, "one value"},
   };
   for (const Case& c : cases) {
@@ -255,14 +256,15 @@ TEST(DiscreteSupports, BoundsAndNumbersOfValues) {
   }
 }
 
-TEST(DiscreteSupports, PoissonUpperBoundFollowsTheCumulatedProbability) {
+TEST(DiscreteSupports, PoissonUpperBoundLeavesANegligibleMassAbove) {
   // For every mean the upper bound is one past the smallest count m with
-  // P(X <= m) > 0.999 (Boost), on both sides of the switch to sums that
-  // start at the largest term (mean 1000) and where e^-Mu underflows.
+  // P(X > m) < 1e-20 (Boost), below half the spacing of extended reals under
+  // 1, on both sides of the switch to sums that start at the largest term
+  // (mean 1000) and where e^-Mu underflows.
   for (Real mu : {0.01L, 0.7L, 3.0L, 20.0L, 999.5L, 1000.0L, 4321.0L, 12000.0L}) {
     const bm::poisson_distribution<L> pois(mu);
     L m = 0;
-    while (!(bm::cdf(pois, m) > 0.999L)) m += 1;
+    while (!(bm::cdf(bm::complement(pois, m)) < 1e-20L)) m += 1;
     auto rv = Make(Spec("Poisson", mu));
     ASSERT_NE(rv, nullptr);
     EXPECT_EQ(rv->UpperBound, m + 1) << mu;
@@ -293,11 +295,12 @@ TEST(DiscreteSupports, GeometricBoundIsTheFirstNegligibleTrialEvenForSmallP) {
 }
 
 TEST(DiscreteSupports, PoissonOfTheLargestMeanHasItsBoundNearTheQuantile) {
-  // 1e9 + 3.0902 sqrt(1e9) is the normal approximation of the 0.999
-  // quantile; the skewness 1/sqrt(Mu) moves it by less than a count.
+  // 1e9 + 9.262 sqrt(1e9) is the normal approximation of the 1 - 1e-20
+  // quantile; the skewness 1/sqrt(Mu) moves it by (z^2 - 1)/6, about 14
+  // counts, and the rounding of z by a few more.
   auto rv = Make("Poisson(1e9)");
   ASSERT_NE(rv, nullptr);
-  EXPECT_NEAR_REAL(rv->UpperBound, 1e9L + 3.0902L * std::sqrt(1e9L) + 1, 3);
+  EXPECT_NEAR_REAL(rv->UpperBound, 1e9L + 9.262L * std::sqrt(1e9L) + 14 + 1, 40);
   EXPECT_EQ(rv->NValues, static_cast<int32_t>(rv->UpperBound + 1));
 }
 
@@ -349,9 +352,9 @@ TEST(BinomialSupport, ApproximationsAreChosenInOrder) {
   };
   const std::vector<Case> cases = {
       {"Binomial(10,0.5)", BinomialRV::Exact, 0},
-      {"Binomial(100,0.5)", BinomialRV::NormalApprox, 0},
-      // N P = 21.78 and N Q above 20: normal although P < 0.01.
-      {"Binomial(2200,0.0099)", BinomialRV::NormalApprox, 0},
+      {"Binomial(100,0.5)", BinomialRV::Exact, 0},
+      // N P = 21.78 and N Q above 20: exact although P < 0.01.
+      {"Binomial(2200,0.0099)", BinomialRV::Exact, 0},
       // N P = 20 is not above 20 and P = 0.01 is not below 0.01: exact.
       {"Binomial(2000,0.01)", BinomialRV::Exact, 0},
       {"Binomial(1000,0.005)", BinomialRV::PoissonOfNP, 5},
@@ -483,10 +486,10 @@ TEST(DiscreteEdgeCases, PoissonIsExactBeyondItsUpperBound) {
   // probabilities (Boost).
   auto rv = Make("Poisson(2)");
   ASSERT_NE(rv, nullptr);
-  ASSERT_LT(rv->UpperBound, 20);
+  ASSERT_LT(rv->UpperBound, 40);
   const bm::poisson_distribution<L> p2(2);
-  EXPECT_NEAR_REAL(rv->PDF(20), bm::pdf(p2, 20), 1e-30L);
-  EXPECT_NEAR_REAL(rv->CDF(20), bm::cdf(p2, 20), 1e-18L);
+  EXPECT_NEAR_REAL(rv->PDF(40), bm::pdf(p2, 40), 1e-40L);
+  EXPECT_NEAR_REAL(rv->CDF(40), bm::cdf(p2, 40), 1e-18L);
   EXPECT_TRUE(rv->LegalValue(1000));
   EXPECT_FALSE(rv->LegalValue(2.5L));
   EXPECT_EQ(rv->NearestLegal(0.49L), 0);
@@ -582,14 +585,11 @@ TEST(GenericDiscreteRoutes, MomentsByEnumerationOverTheSupport) {
   EXPECT_NEAR_REAL(bin->CenMoment(4), 2.5L * (1 + 3 * 8 * 0.25L), 1e-14L);
   EXPECT_NEAR_REAL(bin->RawMoment(2), 25 + 2.5L, 1e-14L);
 
-  // Poisson(5) is enumerated over 0..14 (the upper bound): the moment is the
-  // sum of k^2 P(k) over those counts (Boost), not the full 30.
+  // Poisson(5) is enumerated over 0..38 (the upper bound), which leaves a
+  // mass below 1e-20 out: the moment is the full 30 to extended precision.
   auto pois = Make("Poisson(5)");
-  ASSERT_EQ(pois->UpperBound, 14);
-  const bm::poisson_distribution<L> p5(5);
-  L truncated = 0;
-  for (int k = 0; k <= 14; ++k) truncated += k * k * bm::pdf(p5, k);
-  EXPECT_NEAR_REAL(pois->RawMoment(2), truncated, 1e-15L);
+  ASSERT_EQ(pois->UpperBound, 38);
+  EXPECT_NEAR_REAL(pois->RawMoment(2), 30, 1e-15L);
 }
 
 TEST(GenericDiscreteRoutes, RandomValuesHaveTheFamiliesMeansAndVariances) {

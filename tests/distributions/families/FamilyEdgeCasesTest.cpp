@@ -39,8 +39,10 @@ TEST(NormalEdges, TailCutBoundsAndQuantileEnds) {
   auto rv = Make("Normal(0,1)");
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->CDF(0), 0.5L);
-  EXPECT_EQ(rv->CDF(7.5L), 1);  // AS 66 sets tails beyond 7 to 0
-  EXPECT_EQ(rv->CDF(-7.5L), 0);
+  // Beyond 7 SD the tails follow AS 66's tail form (Boost: 3.19089e-14)
+  // instead of being cut to 0.
+  EXPECT_NEAR_REAL(1 - rv->CDF(7.5L), 3.1908916729108e-14L, 1e-18L);
+  EXPECT_NEAR_REAL(rv->CDF(-7.5L), 3.1908916729108e-14L, 1e-23L);
   EXPECT_EQ(rv->LowerBound, -20);
   EXPECT_EQ(rv->UpperBound, 20);
   // Beyond the practical bound the density still follows the formula.

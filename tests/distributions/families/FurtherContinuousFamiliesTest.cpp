@@ -333,7 +333,7 @@ TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettin
        1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 1e-8L, 1 - 1e-8L},
       {"ExtremeVal", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis},
        1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 0, 0},
-      {"Pareto1", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"Pareto1", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
       {"Rayleigh", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis},
        0, 0, 0, 0, 0, 0, 0, 0},
       {"Triangular", "RR",
@@ -342,7 +342,7 @@ TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettin
       {"TriangularG", "RRR", {Fn::PDF, Fn::CDF}, 0, 0, 0, 0, 0, 0, 0, 0},
       {"HyperTan", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Median},
        0, 0, 0, 0, 0, 0, 0, 0},
-      {"NakaRushton", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"NakaRushton", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
       {"GenErr", "RRR",
        {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis,
         Fn::Median},
@@ -651,20 +651,32 @@ TEST(FurtherContinuousEdges, ParetoBoundsAndMomentsForSmallShapes) {
   EXPECT_LE(tiny->UpperBound, BigReal);
   EXPECT_EQ(console.Output(), "");
 
-  // Without a finite mean (A <= 1) it is integrated over the cut support:
-  // for A = 1 that is int_1^U x x^-2 dx = ln U, about 13.8. The trapezoid
-  // rule may fall short of its tolerance over six decades; the value stands.
+  // Without a finite mean (A <= 1) or variance (A <= 2) the moment is
+  // reported as not existing (code 7 and 0), not as an integral over the cut
+  // support (for A = 1 that would be ln U, about 13.8).
   std::unique_ptr<GenericRV> a1 = Make("Pareto1(1,1)");
   ASSERT_NE(a1, nullptr);
-  const Real mean = a1->Mean();
-  EXPECT_NEAR_REAL(mean, std::log(a1->UpperBound), 0.05);
-  EXPECT_TRUE(LastWarningCode == 0 || LastWarningCode == 8) << LastWarningCode;
-  // A = 2: the mean is closed, the variance integrated: int_1^U 2 x^-1 dx
-  // minus the squared mean, 2 ln 1000 - 4.
+  console.Clear();
+  LastWarningCode = 0;
+  EXPECT_EQ(a1->Mean(), 0);
+  EXPECT_EQ(LastWarningCode, 7);
+  EXPECT_EQ(console.Output(), "   Warning:  Requested infinite mean of Pareto1 distribution.\n");
   std::unique_ptr<GenericRV> a2 = Make("Pareto1(1,2)");
   ASSERT_NE(a2, nullptr);
-  EXPECT_NEAR_REAL(a2->Mean(), 2, 1e-15);
-  EXPECT_NEAR_REAL(a2->Variance(), 2 * std::log(a2->UpperBound) - 4, 0.02);
+  EXPECT_NEAR_REAL((a2->Mean()), 2, 1e-15);
+  LastWarningCode = 0;
+  EXPECT_EQ(a2->Variance(), 0);
+  EXPECT_EQ(LastWarningCode, 7);
+  // The k-th moments exist for k < A: K^k A / (A - k).
+  std::unique_ptr<GenericRV> a35 = Make("Pareto1(2,3.5)");
+  ASSERT_NE(a35, nullptr);
+  LastWarningCode = 0;
+  EXPECT_NEAR_REAL((a35->RawMoment(3)), 8 * 3.5 / 0.5, 1e-13);
+  EXPECT_EQ(LastWarningCode, 0);
+  EXPECT_EQ(a35->RawMoment(4), 0);
+  EXPECT_EQ(LastWarningCode, 7);
+  EXPECT_EQ(a35->CenMoment(4), 0);
+  EXPECT_EQ(LastWarningCode, 7);
 }
 
 TEST(FurtherContinuousEdges, TriangularQuantileOutsideTheUnitInterval) {
