@@ -73,7 +73,8 @@ Real PowerOf(Real base, Real power) {
   // magnitude: a programming error of the caller.
   if (base < 0 && !integral) {
     const std::string message =
-        "PowerOf invalid arguments with Base, Power = " + RealToStr(base) + " " + RealToStr(power);
+        "PowerOf invalid arguments with Base, Power = " + ShortRealToStr(base) + " " +
+        ShortRealToStr(power);
     // The run ends here, so the reason is shown even when warnings are off.
     const bool silenced = NoWarnings;
     Warning(11, message);
@@ -88,11 +89,11 @@ Real PowerOf(Real base, Real power) {
   }
   const Real magnitude = std::fabs(base);
   if ((power > 0 && magnitude < 1) || (power < 0 && magnitude > 1)) {
-    Warning(8, "PowerOf underflow with Base, Power = " + RealToStr(base) + " " +
-                   RealToStr(power));
+    Warning(8, "PowerOf underflow with Base, Power = " + ShortRealToStr(base) + " " +
+                   ShortRealToStr(power));
     return 0;
   }
-  Warning(8, "PowerOf overflow with Base, Power = " + RealToStr(base) + " " + RealToStr(power));
+  Warning(8, "PowerOf overflow with Base, Power = " + ShortRealToStr(base) + " " + ShortRealToStr(power));
   return negate ? -BigReal : BigReal;
 }
 
@@ -151,12 +152,24 @@ Real LnBinomCoef(int16_t n, int16_t k) {
 Real GammaIntegral(Real x, Real p, Real lnGammaP) {
   constexpr Real kAccuracy = 1e-7L;
   constexpr Real kOverflow = 1e30L;
+  constexpr Real kLargeShape = 1e7L;
+  // Each expansion converges within a few times sqrt(p) steps for p up to
+  // kLargeShape; the cap ends a NaN argument's loop too.
+  constexpr long kMaxSteps = 1000000;
   if (x < 0) {
     Warning(10, "GammaIntegral received x < 0.");
     return 0;
   }
   if (x == 0) return 0;
   if (std::isinf(x)) return 1;  // the whole mass lies below +infinity
+  if (p > kLargeShape) {
+    // At so large a shape both expansions below need of the order of
+    // sqrt(p) steps, and beyond 2^64 adding 1 to p no longer changes it.
+    // The Wilson-Hilferty transform is normal to within about 1e-3 / p.
+    const Real c = 1 / (9 * p);
+    const Real z = (std::cbrt(x / p) - (1 - c)) / std::sqrt(c);
+    return std::erfc(-z / Sqrt2) / 2;
+  }
   const Real factor = std::exp(p * std::log(x) - x - lnGammaP);
   if (x > 1 && x >= p) {
     // Continued fraction, its recurrences rescaled before they overflow.
@@ -165,7 +178,7 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
     Real term = 0;
     Real pn1 = 1, pn2 = x, pn3 = x + 1, pn4 = x * b;
     Real gin = pn3 / pn4;
-    for (;;) {
+    for (long step = 0; step < kMaxSteps; ++step) {
       a += 1;
       b += 2;
       term += 1;
@@ -196,11 +209,12 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
   Real gin = 1;
   Real term = 1;
   Real rn = p;
+  long step = 0;
   do {
     rn += 1;
     term = term * x / rn;
     gin += term;
-  } while (term > kAccuracy);
+  } while (term > kAccuracy && ++step < kMaxSteps);
   return factor * gin / p;
 }
 

@@ -198,6 +198,25 @@ Real PoissonRV::CDF(Real x) {
   return SumUpTo(Mu, std::floor(x), ExpMinusMu, lnMu_);
 }
 
+// The smallest count whose cumulated probability reaches p. Small means
+// enumerate the counts from 0 (the generic route); a large mean would walk up
+// to a billion of them, so the count is found by bisection on the
+// distribution function instead.
+Real PoissonRV::InverseCDF(Real p) {
+  if (Mu < ForwardSumLimit) return InverseCDFDiscrete(p);
+  Real lo = 0;            // CDF(lo - 1) < p is kept: lo is a candidate
+  Real hi = UpperBound;   // CDF(hi) >= p, or hi is the last count covered
+  if (CDF(lo) >= p) return 0;
+  while (hi - lo > 1) {
+    const Real mid = std::floor((lo + hi) / 2);
+    if (CDF(mid) >= p)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return hi;
+}
+
 Real PoissonRV::Mean() { return Mu; }
 Real PoissonRV::Variance() { return Mu; }
 
