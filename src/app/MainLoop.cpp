@@ -211,6 +211,21 @@ bool ChiSquarePValue(Real chi, int df, Real& p) {
   return true;
 }
 
+// True when the bins can carry a goodness-of-fit test: their edges rise
+// strictly, and every edge between two bins is a finite number. A fitted
+// distribution that lies wholly beyond the range of the numbers (LogNormal
+// with a Mu of 30000, say) has all its quantiles at infinity, and a table of
+// one bin from inf to inf would report a perfect fit.
+bool BinsAreUsable(int b, const Real edges[]) {
+  if (b < 1 || std::isnan(edges[0]) || edges[0] == INFINITY || edges[b] == -INFINITY)
+    return false;
+  for (int i = 1; i <= b; ++i) {
+    if (!(edges[i] > edges[i - 1])) return false;
+    if (i < b && !std::isfinite(edges[i])) return false;
+  }
+  return true;
+}
+
 // The table of observed and expected bin counts and the chi-square test; the
 // expected counts are the ones the statistic uses, so the table reproduces it.
 // likelihoodFit: the bins were built after a likelihood fit, and bin 1 holds
@@ -225,6 +240,13 @@ void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
   const int b = DataSet.BinCount;
   const Real* edges = DataSet.BinEdges.data();
   const Real* props = DataSet.Levels.data();
+  if (!BinsAreUsable(b, edges)) {
+    if (r.textOn)
+      r.text << "ChiSquare undefined: the bins from " << ShortRealToStr(edges[0]) << " to "
+             << ShortRealToStr(edges[b]) << " have no finite, rising edges.\n";
+    if (r.tabOn) r.tab << "NA\tNA\tNA";
+    return;
+  }
   const Real sum = likelihoodFit ? GofChiSquare(rv, b, edges, props)
                                  : rv.BinsChiSquare(b, edges, props);
   const Real chi = sum * n;

@@ -77,7 +77,7 @@ constexpr Real LargestScaled = 1e18L;
 // safely, go through the formatter.
 std::string ShortRealToStr(Real x) {
   const Real a = std::fabs(x);
-  if (a == 0 || (a >= 1e-8L && a < 1e15L)) return RealToStr(x);
+  if (a < 1e15L) return RealToStr(x);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.6Lg", x);  // also inf and nan
   return buf;

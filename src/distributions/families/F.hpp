@@ -30,6 +30,8 @@ class FRV : public GenericRV {
 
  private:
   // ln of the density's constant factor.
-  Real lnDensityConst_ = 0;
+  Real lnDensityConst_ = 0;  // the density's constant in logarithms (see PDF)
+  bool numerLarger_ = false;  // N1 > N2: the density is written about 1 / x
+  bool searchQuantile_ = false;  // a df is large: quantiles by search on the CDF
 };
 }  // namespace kestrum
