@@ -148,9 +148,12 @@ void MomentsReport(Reports& r, GenericRV& rv) {
   const RunSettingsRecord& s = RunSettings;
   const int n = DataSet.ScoreCount;
   std::vector<Real> predicted(static_cast<std::size_t>(n) + 1);
+  // The moments the fit compared: the variance as the family gives it (its
+  // closed form, where raw moments may cancel to nothing), then the central
+  // moments.
   for (int i = 1; i <= n; ++i)
     predicted[static_cast<std::size_t>(i)] =
-        i == 1 ? rv.Mean() : rv.CenMoment(static_cast<int16_t>(i));
+        i == 1 ? rv.Mean() : i == 2 ? rv.Variance() : rv.CenMoment(static_cast<int16_t>(i));
   if (r.textOn) {
     r.text << "Sum of squared errors: " << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\n';
     r.text << "Moment      Observed      Predicted\n";

@@ -59,6 +59,9 @@ Real GammaFn(Real x) {
 }
 
 Real LnGamma(Real x) {
+  // Below 1e-6, x - 1 rounds towards -1, the pole of the series; there
+  // ln Gamma(x) = ln Gamma(x + 1) - ln x is used.
+  if (x > 0 && x < 1e-6L) return LnGamma(x + 1) - std::log(x);
   const Real y = x - 1;
   return std::log(LanczosSum(y)) + kLnSqrtTwoPi + (y + 0.5L) * std::log(y + 5.5L) - y - 5.5L;
 }
@@ -166,8 +169,10 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
     // At so large a shape both expansions below need of the order of
     // sqrt(p) steps, and beyond 2^64 adding 1 to p no longer changes it.
     // The Wilson-Hilferty transform is normal to within about 1e-3 / p.
+    // cbrt(x / p) - 1 is formed from (x - p) / p, which near the mean keeps
+    // the digits that x / p would round away.
     const Real c = 1 / (9 * p);
-    const Real z = (std::cbrt(x / p) - (1 - c)) / std::sqrt(c);
+    const Real z = (std::expm1(std::log1p((x - p) / p) / 3) + c) / std::sqrt(c);
     return std::erfc(-z / Sqrt2) / 2;
   }
   const Real factor = std::exp(p * std::log(x) - x - lnGammaP);

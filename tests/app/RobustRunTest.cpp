@@ -159,5 +159,36 @@ TEST(RobustRun, InterruptBeforeAnyDataSetLeavesNoEmptyReport) {
   EXPECT_EQ(ReadFile("keep.tab"), "earlier\n");
 }
 
+// A fitted distribution that lies wholly beyond the range of the numbers has
+// all its bin edges at infinity: the report says the statistic is undefined
+// instead of a table of one bin "inf to inf" with a chi-square of 0.
+TEST(RobustRun, GoodnessOfFitWithoutFiniteBinsIsUndefined) {
+  ScopedTempDir dir;
+  std::string scores;
+  for (int i = 1; i <= 30; ++i) scores += std::to_string(1 + i / 10.0) + "\n";
+  WriteFile("s.dat", scores);
+  WriteFile("run.rsp", "TABOUTPUT\nNDISTS 1\nLogNormal(32767,0.5) FF\nMLEFIT s.dat\nOUTFILE !run\n");
+  EXPECT_EQ(RunQuietly("@run"), 0) << ReadFile("console.out");
+  const std::string text = ReadFile("run.txt");
+  EXPECT_NE(text.find("ChiSquare undefined: the bins from inf to inf have no finite, rising "
+                      "edges.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Range"), std::string::npos) << text;  // no table
+  EXPECT_NE(ReadFile("run.tab").find("\tNA\tNA\tNA\n"), std::string::npos) << ReadFile("run.tab");
+}
+
+// The predicted variance of a moment fit is the family's own variance:
+// Beta(2, 1e-30) has raw moments of about 1 that cancel to nan or 0, and a
+// variance of 2e-30 / 12.
+TEST(RobustRun, MomentFitReportsTheFamilysVariance) {
+  ScopedTempDir dir;
+  WriteFile("run.rsp", "NDISTS 1\nBeta(2,1e-30) FF\nMOMENTFIT 2\n0.9\n0.01\nOUTFILE !run\n");
+  EXPECT_EQ(RunQuietly("@run"), 0) << ReadFile("console.out");
+  const std::string text = ReadFile("run.txt");
+  EXPECT_NE(text.find("Var            0.010          0.000\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kestrum

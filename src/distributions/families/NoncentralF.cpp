@@ -21,7 +21,10 @@ constexpr int MaxShrinks = 10000;
 constexpr Real MaxNoncen = 1e8L;
 
 // A term of the series is converged when it is negligible against the sum.
-bool Converged(Real term, Real sum) { return sum < 1e-20L || term < 0.0001L * sum; }
+// (A looser rule, 1e-4 of the sum, stopped the walk while the Poisson
+// weights of a large noncentrality were still near their peak, and cost
+// several percent of the probability.)
+bool Converged(Real term, Real sum) { return sum < 1e-20L || term < 1e-12L * sum; }
 }  // namespace
 
 NoncentralFRV::NoncentralFRV() {
