@@ -42,6 +42,7 @@ sanitize: deps
 # in build-fuzz/; `make fuzz-run` runs each one for FUZZ_SECONDS from its corpus.
 FUZZ_SECONDS ?= 60
 fuzz:
+	.ci/install-deps fuzz
 	$(CONFIGURE) -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF > /dev/null
 	cmake --build build-fuzz -j $(JOBS)
