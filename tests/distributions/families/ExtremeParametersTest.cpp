@@ -122,6 +122,25 @@ TEST(ExtremeParameters, GenErrShapeTooSmallIsRefused) {
       << console.Output();
 }
 
+// The studentized range's moments integrate its distribution function to
+// that function's own accuracy (asked for more, each took two million
+// evaluations: 23 s for StudRng(4,1674)). Beyond 120 df the range is that of
+// normal samples, whose mean is the published control-chart constant d2.
+TEST(ExtremeParameters, StudentizedRangeMeansEndAndMatchD2) {
+  struct Case {
+    int n;
+    Real d2;
+  };
+  for (const Case& c : {Case{2, 1.128L}, Case{5, 2.326L}, Case{10, 3.078L}, Case{25, 3.931L}}) {
+    auto rv = Make("StudRng(200," + std::to_string(c.n) + ")");
+    ASSERT_TRUE(rv) << c.n;
+    EXPECT_NEAR(rv->Mean(), c.d2, 2e-3L) << c.n;
+  }
+  auto wide = Make("StudRng(4,1674)");
+  ASSERT_TRUE(wide);
+  EXPECT_TRUE(std::isfinite(wide->Mean()));
+}
+
 #ifdef KESTRUM_HAVE_BOOST
 // F's likelihood keeps its digits as the denominator df grows: the scores
 // 0.5, 1 and 2 against the limit 3 ChiSquare(3) density at 3x.
