@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/MainLoop.hpp"
@@ -33,6 +35,12 @@ class SilentConsole final : public Console {
 };
 
 SilentConsole theConsole;
+std::string scratchDirectory;  // removed when the fuzzer ends normally
+
+void RemoveScratchDirectory() {
+  std::error_code ec;
+  std::filesystem::remove_all(scratchDirectory, ec);
+}
 std::atomic<int64_t> inputStart{0};  // steady-clock milliseconds; 0 when idle
 
 int64_t NowMs() {
@@ -69,6 +77,8 @@ void Start() {
     std::perror("scratch directory");
     std::abort();
   }
+  scratchDirectory = dir;
+  std::atexit(RemoveScratchDirectory);
   int64_t seconds = 10;
   if (const char* text = std::getenv("KESTRUM_FUZZ_SECONDS")) seconds = std::atoll(text);
   if (seconds < 1) seconds = 1;
