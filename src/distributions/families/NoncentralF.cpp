@@ -18,13 +18,15 @@ namespace {
 // run for ever.
 constexpr int MaxDoublings = 16000;
 constexpr int MaxShrinks = 10000;
-constexpr Real MaxNoncen = 1e8L;
+constexpr Real MaxNoncen = 1e6L;
+constexpr Real MaxDf = 1e12L;
 
 // A term of the series is converged when it is negligible against the sum.
 // (A looser rule, 1e-4 of the sum, stopped the walk while the Poisson
 // weights of a large noncentrality were still near their peak, and cost
 // several percent of the probability.)
-bool Converged(Real term, Real sum) { return sum < 1e-20L || term < 1e-12L * sum; }
+// Written so that a NaN ends the walk instead of running for ever.
+bool Converged(Real term, Real sum) { return sum < 1e-20L || !(term >= 1e-12L * sum); }
 }  // namespace
 
 NoncentralFRV::NoncentralFRV() {
@@ -40,11 +42,13 @@ NoncentralFRV::NoncentralFRV() {
 
 void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
   BeginInit();
-  if (dfNum <= 1) {
+  // Beyond MaxDf the series' gamma ratios cancel to nothing in extended
+  // precision and its sums no longer converge.
+  if (!(dfNum > 1 && dfNum <= MaxDf)) {
     Warning(4, "Trying to initialize NonCentralF distribution with dfnum=" + ShortRealToStr(dfNum));
     return;
   }
-  if (dfDenom <= 1) {
+  if (!(dfDenom > 1 && dfDenom <= MaxDf)) {
     Warning(4, "Trying to initialize NonCentralF distribution with dfdenom=" + ShortRealToStr(dfDenom));
     return;
   }

@@ -80,8 +80,9 @@ TEST(ExtremeParameters, PoissonQuantilesAtTheLargestMean) {
 }
 
 // NoncentralF at a large noncentrality is summed only where its terms
-// matter; above 1e8 it is refused, naming the value (it used to convert
-// 5e29 to a 32-bit index).
+// matter; above 1e6 it is refused, naming the value (it used to convert
+// 5e29 to a 32-bit index), and so are df beyond 1e12 (where its sums
+// produced NaN and never ended).
 TEST(ExtremeParameters, NoncentralFAtLargeNoncentralities) {
   {
     CapturedConsole console;
@@ -97,14 +98,16 @@ TEST(ExtremeParameters, NoncentralFAtLargeNoncentralities) {
     const char* spec;
     const char* value;
   };
-  for (const Refused& c : {Refused{"NoncentralF(3,10,2e8)", "200000000"},
-                           Refused{"NoncentralF(3,10,1e30)", "1e+30"}}) {
+  for (const Refused& c : {Refused{"NoncentralF(3,10,2e6)", "noncentrality parameter=2000000"},
+                           Refused{"NoncentralF(3,10,1e30)", "noncentrality parameter=1e+30"},
+                           Refused{"NoncentralF(2,1e60,1000)", "dfdenom=1e+60"},
+                           Refused{"NoncentralF(1e13,10,5)", "dfnum=10000000000000"}}) {
     CapturedConsole console;
     std::unique_ptr<GenericRV> rv;
     EXPECT_FALSE(MakeDistributionOK(rv, c.spec)) << c.spec;
     EXPECT_NE(console.Output().find(
-                  "Trying to initialize NonCentralF distribution with noncentrality parameter=" +
-                  std::string(c.value) + "\n"),
+                  "Trying to initialize NonCentralF distribution with " + std::string(c.value) +
+                  "\n"),
               std::string::npos)
         << console.Output();
   }
