@@ -179,9 +179,10 @@ bool ReadBinsLine(TextReader& file, int count) {
 // Turns the observed bin counts into proportions and sets the total N.
 void BinTotals(const TextReader& file, int count) {
   if (RunSettings.RptLayout && !DataSet.Inline) {
-    // The line gives the total N and then the bins' proportions. Counts that
-    // add up to N are taken as counts (read as proportions, they would
-    // predict N times too many in every bin); anything else, or a negative
+    // The line gives the total N and then the bins' proportions, which may
+    // leave some mass above the last edge. Values adding up to more than 1
+    // are counts (read as proportions, they would predict N times too many
+    // in every bin) and become proportions of N; more than N, or a negative
     // value, cannot be fitted.
     Real sum = 0;
     for (int i = 1; i <= count; ++i) {
@@ -193,14 +194,14 @@ void BinTotals(const TextReader& file, int count) {
     const int n = DataSet.ObsCount;
     if (n < 1)
       HaltAtLine(file, "The total N of the bins is " + IntToStr(n) + "; it must be at least 1.");
-    if (std::fabs(sum - 1) <= 1e-3L) return;
-    if (std::fabs(sum - n) <= 0.5L) {
+    if (sum <= 1 + 1e-3L) return;
+    if (sum <= n + 0.5L) {
       for (int i = 1; i <= count; ++i) DataSet.Levels[i] /= n;
       return;
     }
     HaltAtLine(file, "The bins add up to " + ShortRealToStr(sum) +
-                         ", which is neither 1 (proportions) nor the total N of " + IntToStr(n) +
-                         " (counts).");
+                         ", more than 1 (proportions) and more than the total N of " +
+                         IntToStr(n) + " (counts).");
   }
   Real total = 0;
   for (int i = 1; i <= count; ++i) total += DataSet.Levels[i];

@@ -286,9 +286,10 @@ TEST_F(MultiLayout, RptBinsStartWithTheirTotal) {
   EXPECT_EQ(console_.Output(), "Run-time error: could not read the total N from d.dat at line 5: 3x\n");
 }
 
-// An RPT bins line holds proportions; counts that add up to its total N are
-// counts and become proportions, and a line that is neither (or holds a
-// negative value, or a total below 1) stops the run naming the file and line.
+// An RPT bins line holds proportions (which may add up to less than 1);
+// values adding up to more than 1 are counts and become proportions of its
+// total N, and a line adding up to more than N (or holding a negative value,
+// or a total below 1) stops the run naming the file and line.
 TEST_F(MultiLayout, RptBinsCountsBecomeProportionsAndImpossibleLinesStop) {
   RunSettings.RptLayout = true;
   RunSettings.BinsCarryTotal = true;
@@ -308,8 +309,8 @@ TEST_F(MultiLayout, RptBinsCountsBecomeProportionsAndImpossibleLinesStop) {
     const char* message;
   };
   const Case cases[] = {
-      {" 30 10 10 11", "The bins add up to 31, which is neither 1 (proportions) nor the total N "
-                       "of 30 (counts)."},
+      {" 30 10 10 11", "The bins add up to 31, more than 1 (proportions) and more than the total "
+                       "N of 30 (counts)."},
       {" 30 0.5 0.75 -0.25", "The value -0.25 of bin 3 is not a proportion or a count."},
       {" 0 0.5 0.25 0.25", "The total N of the bins is 0; it must be at least 1."},
   };
@@ -317,7 +318,8 @@ TEST_F(MultiLayout, RptBinsCountsBecomeProportionsAndImpossibleLinesStop) {
     console_.Clear();
     DataSet.DataFile.Close();
     Open(std::string("*c\nheader\n") + c.line + "\n");
-    EXPECT_EQ(StopCode([] { ReadBins(DataSet.DataFile, DataSet.BinCount); }), 0) << c.line;
+    EXPECT_EQ(StopCode([] { ReadBins(DataSet.DataFile, DataSet.BinCount); }), HaltExitCode)
+        << c.line;
     EXPECT_EQ(console_.Output(), std::string("Error in d.dat at line 3:\n") + c.message + "\n")
         << c.line;
   }
