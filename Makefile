@@ -8,7 +8,7 @@ endif
 CONFIGURE = cmake -S . -DKESTRUM_WERROR=$(WERROR)
 RELEASE = $(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 
-.PHONY: all build program deps test sanitize bench demo clean
+.PHONY: all build program deps test sanitize fuzz fuzz-run bench demo clean
 
 all: build
 
@@ -38,8 +38,20 @@ sanitize: deps
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) --timeout 1200
 
+# The libFuzzer targets (clang, with AddressSanitizer and UndefinedBehaviorSanitizer)
+# in build-fuzz/; `make fuzz-run` runs each one for FUZZ_SECONDS from its corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	.ci/install-deps fuzz
+	$(CONFIGURE) -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRUM_FUZZ=ON -DKESTRUM_TESTS=OFF -DKESTRUM_BENCH=OFF > /dev/null
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz-run: fuzz
+	fuzz/run $(FUZZ_SECONDS)
+
 bench: build
 	build/bench/kestrum_bench
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -178,7 +178,31 @@ bool ReadBinsLine(TextReader& file, int count) {
 
 // Turns the observed bin counts into proportions and sets the total N.
 void BinTotals(const TextReader& file, int count) {
-  if (RunSettings.RptLayout && !DataSet.Inline) return;
+  if (RunSettings.RptLayout && !DataSet.Inline) {
+    // The line gives the total N and then the bins' proportions, which may
+    // leave some mass above the last edge. Values adding up to more than 1
+    // are counts (read as proportions, they would predict N times too many
+    // in every bin) and become proportions of N; more than N, or a negative
+    // value, cannot be fitted.
+    Real sum = 0;
+    for (int i = 1; i <= count; ++i) {
+      if (!(DataSet.Levels[i] >= 0) || !std::isfinite(DataSet.Levels[i]))
+        HaltAtLine(file, "The value " + ShortRealToStr(DataSet.Levels[i]) + " of bin " +
+                             IntToStr(i) + " is not a proportion or a count.");
+      sum += DataSet.Levels[i];
+    }
+    const int n = DataSet.ObsCount;
+    if (n < 1)
+      HaltAtLine(file, "The total N of the bins is " + IntToStr(n) + "; it must be at least 1.");
+    if (sum <= 1 + 1e-3L) return;
+    if (sum <= n + 0.5L) {
+      for (int i = 1; i <= count; ++i) DataSet.Levels[i] /= n;
+      return;
+    }
+    HaltAtLine(file, "The bins add up to " + ShortRealToStr(sum) +
+                         ", more than 1 (proportions) and more than the total N of " +
+                         IntToStr(n) + " (counts).");
+  }
   Real total = 0;
   for (int i = 1; i <= count; ++i) total += DataSet.Levels[i];
   if (!(total > 0))

@@ -1,9 +1,14 @@
 #include "app/MainLoop.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,8 +41,8 @@ void ResetApplication() {
 
 namespace {
 
-// The two report files. They are buffered streams; whichever way the run
-// ends, the destructors flush and close them.
+// The two report files. They are buffered streams, flushed after every data
+// set; whichever way the run ends, the destructors flush and close them.
 struct Reports {
   std::ofstream text;
   std::ofstream tab;
@@ -52,6 +57,68 @@ struct Reports {
 OutputFileChoice ChooseReport(const std::string& name) {
   if (RunSettings.AppendToOutput) return {name, FileExists(name)};  // a missing file is created
   return ChooseOutputFile(name);
+}
+
+// What the interrupt handler needs to know, kept where a signal handler may
+// read it: the reports opened empty (which it removes when no data set was
+// finished, so that an interrupted run leaves no empty report behind to stop
+// the next run at the overwrite question) and whether a data set was
+// finished.
+constexpr std::size_t MaxReportPath = 4096;
+char emptyReports[2][MaxReportPath];
+volatile std::sig_atomic_t emptyReportCount = 0;
+volatile std::sig_atomic_t dataSetsFinished = 0;
+
+void OnInterrupt(int signal) {
+  if (dataSetsFinished == 0)
+    for (int i = 0; i < emptyReportCount; ++i) unlink(emptyReports[i]);
+  // Only calls that are safe in a signal handler: the finished data sets are
+  // already written out, and the data set in progress is dropped whole.
+  const char text[] =
+      "\nKestrum interrupted: the reports hold the data sets finished before the "
+      "interrupt.\n";
+  const char* p = text;
+  std::size_t left = sizeof(text) - 1;
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, p, left);
+    if (n <= 0) break;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  _exit(128 + signal);
+}
+
+void CatchInterrupts(bool on) {
+  if (!on) {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    emptyReportCount = 0;
+    return;
+  }
+  emptyReportCount = 0;
+  dataSetsFinished = 0;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// Notes a report that holds nothing yet, for the interrupt handler.
+void NoteReportOpened(std::ofstream& file, const std::string& name) {
+  file.seekp(0, std::ios::end);
+  const bool empty = file.tellp() == std::streampos(0);
+  if (!empty || name.size() >= MaxReportPath || emptyReportCount >= 2) return;
+  std::memcpy(emptyReports[emptyReportCount], name.c_str(), name.size() + 1);
+  emptyReportCount = emptyReportCount + 1;
+}
+
+// Writes out what a report holds so far, so that a data set once finished
+// survives whatever ends the run later.
+void FlushReport(std::ofstream& file) {
+  if (!file.is_open()) return;
+  file.flush();
+  if (file.fail()) RunTimeInputError("could not write to a report file");
 }
 
 void CloseReport(std::ofstream& file) {
@@ -154,6 +221,21 @@ bool ChiSquarePValue(Real chi, int df, Real& p) {
   return true;
 }
 
+// True when the bins can carry a goodness-of-fit test: their edges rise
+// strictly, and every edge between two bins is a finite number. A fitted
+// distribution that lies wholly beyond the range of the numbers (LogNormal
+// with a Mu of 30000, say) has all its quantiles at infinity, and a table of
+// one bin from inf to inf would report a perfect fit.
+bool BinsAreUsable(int b, const Real edges[]) {
+  if (b < 1 || std::isnan(edges[0]) || edges[0] == INFINITY || edges[b] == -INFINITY)
+    return false;
+  for (int i = 1; i <= b; ++i) {
+    if (!(edges[i] > edges[i - 1])) return false;
+    if (i < b && !std::isfinite(edges[i])) return false;
+  }
+  return true;
+}
+
 // The table of observed and expected bin counts and the chi-square test; the
 // expected counts are the ones the statistic uses, so the table reproduces it.
 // likelihoodFit: the bins were built after a likelihood fit, and bin 1 holds
@@ -168,6 +250,13 @@ void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
   const int b = DataSet.BinCount;
   const Real* edges = DataSet.BinEdges.data();
   const Real* props = DataSet.Levels.data();
+  if (!BinsAreUsable(b, edges)) {
+    if (r.textOn)
+      r.text << "ChiSquare undefined: the bins from " << ShortRealToStr(edges[0]) << " to "
+             << ShortRealToStr(edges[b]) << " have no finite, rising edges.\n";
+    if (r.tabOn) r.tab << "NA\tNA\tNA";
+    return;
+  }
   const Real sum = likelihoodFit ? GofChiSquare(rv, b, edges, props)
                                  : rv.BinsChiSquare(b, edges, props);
   const Real chi = sum * n;
@@ -328,6 +417,10 @@ void DataSetLoop(Reports& r) {
     if (r.textOn && !s.SingleDataSet) r.text << "** Data set " << d << ":\n";
     for (int g = 1; g <= DistributionList.Count; ++g) FitOne(r, d, g);
     if (r.tabOn && DistributionList.Count == 0) r.tab << '\n';
+    FlushReport(r.text);
+    FlushReport(r.tab);
+    Con().Flush();
+    dataSetsFinished = dataSetsFinished + 1;
     if (!s.SingleDataSet) ReadNextDataSet();
   } while (!DataSet.EndOfData && !s.SingleDataSet);
 }
@@ -474,6 +567,7 @@ int RunKestrum(const std::vector<std::string>& args) {
     ResetApplication();
     RunArguments(args);
     Reports reports;
+    CatchInterrupts(true);
     const RunSettingsRecord& s = RunSettings;
     // Every question about existing reports is asked before any report is
     // opened, so an answer that ends the run changes no file.
@@ -483,11 +577,13 @@ int RunKestrum(const std::vector<std::string>& args) {
     if (s.TabOutput) chosen.push_back(tabChoice = ChooseReport(s.OutputBaseName + ".tab"));
     if (s.TextOutput) {
       OpenChosenFile(reports.text, textChoice);
+      NoteReportOpened(reports.text, textChoice.name);
       reports.textOn = true;
       if (!s.Title.empty()) reports.text << "Title:\n  " << s.Title << "\n\n";
     }
     if (s.TabOutput) {
       OpenChosenFile(reports.tab, tabChoice);
+      NoteReportOpened(reports.tab, tabChoice.name);
       reports.tabOn = true;
     }
     DataSetLoop(reports);
@@ -504,9 +600,17 @@ int RunKestrum(const std::vector<std::string>& args) {
   } catch (const RunStop& stop) {
     code = stop.exitCode;
   } catch (const std::bad_alloc&) {
+    StartOwnLine();
     Con().WriteLn("Unable to allocate RAM: Structure too large or insufficient RAM.");
     code = ExitProgramError;
+  } catch (const std::exception& e) {
+    // No library exception ends the program unannounced: it is a run-time
+    // error like a failed read.
+    StartOwnLine();
+    Con().WriteLn(std::string("Run-time error: ") + e.what());
+    code = ExitIOError;
   }
+  CatchInterrupts(false);
   DataSet.DataFile.Close();
   Con().Flush();
   return code;

@@ -1,15 +1,26 @@
 #include "app/TextReader.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace kestrum {
 
 bool TextReader::Open(const std::string& name) {
   Close();
+  // A directory opens as a stream on this platform and then fails its first
+  // read with an exception: it is no file to read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return false;
   std::ifstream in(name, std::ios::binary);
   if (!in) return false;
-  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string contents;
+  try {
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return false;
+  }
   if (in.bad()) return false;
   OpenText(name, std::move(contents));
   return true;

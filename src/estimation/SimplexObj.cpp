@@ -248,8 +248,8 @@ void SimplexObj::SimplexSearch() {
     for (int q = 0; q < n; ++q) x[q] = best[q];
     const Real again = Error();
     if (again > BestError)
-      RunWarning("Best error did not replicate: " + RealToStr(again) + " vs " +
-                 RealToStr(BestError));
+      RunWarning("Best error did not replicate: " + ShortRealToStr(again) + " vs " +
+                 ShortRealToStr(BestError));
   }
 
   if (EvalCount >= MaxIteration)

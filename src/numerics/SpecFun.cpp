@@ -60,9 +60,9 @@ Real GammaFn(Real x) {
 }
 
 Real LnGamma(Real x) {
-  // Below this x - 1 loses the digits of x, and ln Gamma(x) = ln Gamma(x + 1) - ln x
-  // keeps them.
-  if (x < 1e-6L) return LnGamma(x + 1) - std::log(x);
+  // Below 1e-6, x - 1 rounds towards -1, the pole of the series; there
+  // ln Gamma(x) = ln Gamma(x + 1) - ln x is used.
+  if (x > 0 && x < 1e-6L) return LnGamma(x + 1) - std::log(x);
   const Real y = x - 1;
   return std::log(LanczosSum(y)) + kLnSqrtTwoPi + (y + 0.5L) * std::log(y + 5.5L) - y - 5.5L;
 }
@@ -77,7 +77,8 @@ Real PowerOf(Real base, Real power) {
   // magnitude: a programming error of the caller.
   if (base < 0 && !integral) {
     const std::string message =
-        "PowerOf invalid arguments with Base, Power = " + RealToStr(base) + " " + RealToStr(power);
+        "PowerOf invalid arguments with Base, Power = " + ShortRealToStr(base) + " " +
+        ShortRealToStr(power);
     // The run ends here, so the reason is shown even when warnings are off.
     const bool silenced = NoWarnings;
     Warning(11, message);
@@ -92,11 +93,11 @@ Real PowerOf(Real base, Real power) {
   }
   const Real magnitude = std::fabs(base);
   if ((power > 0 && magnitude < 1) || (power < 0 && magnitude > 1)) {
-    Warning(8, "PowerOf underflow with Base, Power = " + RealToStr(base) + " " +
-                   RealToStr(power));
+    Warning(8, "PowerOf underflow with Base, Power = " + ShortRealToStr(base) + " " +
+                   ShortRealToStr(power));
     return 0;
   }
-  Warning(8, "PowerOf overflow with Base, Power = " + RealToStr(base) + " " + RealToStr(power));
+  Warning(8, "PowerOf overflow with Base, Power = " + ShortRealToStr(base) + " " + ShortRealToStr(power));
   return negate ? -BigReal : BigReal;
 }
 
@@ -155,12 +156,26 @@ Real LnBinomCoef(int16_t n, int16_t k) {
 Real GammaIntegral(Real x, Real p, Real lnGammaP) {
   constexpr Real kAccuracy = 1e-7L;
   constexpr Real kOverflow = 1e30L;
+  constexpr Real kLargeShape = 1e7L;
+  // Each expansion converges within a few times sqrt(p) steps for p up to
+  // kLargeShape; the cap ends a NaN argument's loop too.
+  constexpr long kMaxSteps = 1000000;
   if (x < 0) {
     Warning(10, "GammaIntegral received x < 0.");
     return 0;
   }
   if (x == 0) return 0;
   if (std::isinf(x)) return 1;  // the whole mass lies below +infinity
+  if (p > kLargeShape) {
+    // At so large a shape both expansions below need of the order of
+    // sqrt(p) steps, and beyond 2^64 adding 1 to p no longer changes it.
+    // The Wilson-Hilferty transform is normal to within about 1e-3 / p.
+    // cbrt(x / p) - 1 is formed from (x - p) / p, which near the mean keeps
+    // the digits that x / p would round away.
+    const Real c = 1 / (9 * p);
+    const Real z = (std::expm1(std::log1p((x - p) / p) / 3) + c) / std::sqrt(c);
+    return std::erfc(-z / Sqrt2) / 2;
+  }
   const Real factor = std::exp(p * std::log(x) - x - lnGammaP);
   if (x > 1 && x >= p) {
     // Continued fraction, its recurrences rescaled before they overflow.
@@ -169,7 +184,7 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
     Real term = 0;
     Real pn1 = 1, pn2 = x, pn3 = x + 1, pn4 = x * b;
     Real gin = pn3 / pn4;
-    for (;;) {
+    for (long step = 0; step < kMaxSteps; ++step) {
       a += 1;
       b += 2;
       term += 1;
@@ -200,11 +215,12 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
   Real gin = 1;
   Real term = 1;
   Real rn = p;
+  long step = 0;
   do {
     rn += 1;
     term = term * x / rn;
     gin += term;
-  } while (term > kAccuracy);
+  } while (term > kAccuracy && ++step < kMaxSteps);
   return factor * gin / p;
 }
 

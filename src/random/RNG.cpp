@@ -1,10 +1,12 @@
 #include "random/RNG.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <system_error>
 
 #include "random/RNGDetail.hpp"
 #include "support/Console.hpp"
@@ -105,9 +107,17 @@ bool ReadIntFields(std::string_view text, int count, int64_t lo, int64_t hi, int
 }
 
 bool ReadWholeFile(const std::string& fileName, std::string& contents) {
+  // A directory is no seeds file (its stream would fail its first read with
+  // an exception).
+  std::error_code ec;
+  if (std::filesystem::is_directory(fileName, ec)) return false;
   std::ifstream file(fileName, std::ios::in | std::ios::binary);
   if (!file) return false;
-  contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  try {
+    contents.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    RunTimeInputError("reading seeds file " + fileName);
+  }
   if (file.bad()) RunTimeInputError("reading seeds file " + fileName);
   return true;
 }

@@ -75,6 +75,14 @@ constexpr Real LargestScaled = 1e18L;
 // formed by integer arithmetic (a small part of the cost of the C formatter);
 // values too large for it, and values too near a rounding half to decide
 // safely, go through the formatter.
+std::string ShortRealToStr(Real x) {
+  const Real a = std::fabs(x);
+  if (a < 1e15L) return RealToStr(x);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.6Lg", x);  // also inf and nan
+  return buf;
+}
+
 std::string RealToStr(Real x) {
   const Real a = std::fabs(x);
   const int d = RealTextDecimals(a);

@@ -35,6 +35,10 @@ std::string IntToStr(int64_t n);
 std::string BoolToStr(bool b);
 // Short fixed-point text: decimals chosen by magnitude, trailing zeros cut.
 std::string RealToStr(Real x);
+// The numbers of warnings and messages: RealToStr's text below 1e15, and
+// above that six significant digits with an exponent ("1e+30"), so that an
+// extreme value does not flood the console with thousands of digits.
+std::string ShortRealToStr(Real x);
 
 // Whole-text conversions in the usual decimal notation (optional sign,
 // digits, optional fraction, optional exponent); no blanks, "inf", "nan" or

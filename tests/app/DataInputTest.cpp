@@ -286,6 +286,45 @@ TEST_F(MultiLayout, RptBinsStartWithTheirTotal) {
   EXPECT_EQ(console_.Output(), "Run-time error: could not read the total N from d.dat at line 5: 3x\n");
 }
 
+// An RPT bins line holds proportions (which may add up to less than 1);
+// values adding up to more than 1 are counts and become proportions of its
+// total N, and a line adding up to more than N (or holding a negative value,
+// or a total below 1) stops the run naming the file and line.
+TEST_F(MultiLayout, RptBinsCountsBecomeProportionsAndImpossibleLinesStop) {
+  RunSettings.RptLayout = true;
+  RunSettings.BinsCarryTotal = true;
+  RunSettings.FitKind = ChiSquareFitKind;
+  DataSet.BinCount = 3;
+  DataSet.EdgesGivenBins = 3;
+  Open("*c\nheader\n 30 10 10 10\n 8 2 2 4\n");
+  ReadBins(DataSet.DataFile, DataSet.BinCount);
+  EXPECT_EQ(DataSet.ObsCount, 30);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(DataSet.Levels[i], 10.0L / 30) << i;
+  EXPECT_FALSE(ReadNextDataSet());
+  EXPECT_EQ(DataSet.ObsCount, 8);
+  EXPECT_EQ(DataSet.Levels[3], 0.5L);
+
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {" 30 10 10 11", "The bins add up to 31, more than 1 (proportions) and more than the total "
+                       "N of 30 (counts)."},
+      {" 30 0.5 0.75 -0.25", "The value -0.25 of bin 3 is not a proportion or a count."},
+      {" 0 0.5 0.25 0.25", "The total N of the bins is 0; it must be at least 1."},
+  };
+  for (const Case& c : cases) {
+    console_.Clear();
+    DataSet.DataFile.Close();
+    Open(std::string("*c\nheader\n") + c.line + "\n");
+    EXPECT_EQ(StopCode([] { ReadBins(DataSet.DataFile, DataSet.BinCount); }), HaltExitCode)
+        << c.line;
+    EXPECT_EQ(console_.Output(), std::string("Error in d.dat at line 3:\n") + c.message + "\n")
+        << c.line;
+  }
+}
+
 TEST_F(MultiLayout, ColumnBinsBecomeProportions) {
   RunSettings.ColumnLayout = true;
   RunSettings.FitKind = ChiSquareFitKind;

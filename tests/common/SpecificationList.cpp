@@ -296,8 +296,7 @@ std::vector<Specification> Build() {
                      W("Trying to initialize NonCentralF distribution with noncentrality parameter=-0.5")}},
        .factoryRefusals = {Count("NoncentralF(5,10)", "NoncentralF distribution requires 3 parameters.")},
        .sweep = {1e-3L, 2e-2L, 1e-2L, 400, true},
-       .fit = {"NoncentralF(5,20,3)", "NoncentralF(4,15,2)", "RRR", 300, 2, 3000, "L", 0.3L},
-       .note = W("CDF of NoncentralF asymptoted below NearlyOne.")},
+       .fit = {"NoncentralF(5,20,3)", "NoncentralF(4,15,2)", "RRR", 300, 2, 3000, "L", 0.3L}},
       // Test statistics with integer sample sizes: the search moves the square
       // root of an integer parameter's distance from its lower bound in steps
       // that the family's rounding undoes, so their fits check nothing.

@@ -95,6 +95,9 @@ TEST(PowerOf, OverflowAndUnderflowWarnAndSaturate) {
       {-10, 5000, BigReal, "PowerOf overflow with Base, Power = -10 5000"},
       // An odd power of a negative base saturates on the negative side.
       {-10, 5001, -BigReal, "PowerOf overflow with Base, Power = -10 5001"},
+      // Extreme numbers are written short, not with thousands of digits.
+      {1e4900L, 2, BigReal, "PowerOf overflow with Base, Power = 1e+4900 2"},
+      {1e-4900L, 1e30L, 0, "PowerOf underflow with Base, Power = 0 1e+30"},
   };
   for (const Row& r : rows) {
     CapturedConsole con;

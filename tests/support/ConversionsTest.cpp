@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "support/Dat2Str.hpp"
@@ -25,6 +27,21 @@ TEST(RealToStr, DecimalsFollowMagnitude) {
               // Too small for eight decimals, and negative zero: plain "0".
               {1e-9L, "0"},       {-1e-10L, "0"},        {-0.0L, "0"}};
   for (const Row& r : rows) EXPECT_EQ(RealToStr(r.x), r.text) << static_cast<double>(r.x);
+}
+
+// The numbers of warnings: RealToStr's text below 1e15, six significant
+// digits with an exponent above (a number near the top of the range used to
+// print with 4,900 digits).
+TEST(ShortRealToStr, ExtremeMagnitudesTakeAnExponent) {
+  struct Row {
+    Real x;
+    const char* text;
+  } rows[] = {{0, "0"},           {12.3456L, "12.35"},      {0.00012L, "0.00012"},
+              {1e-30L, "0"},      {999999999999999.0L, "999999999999999"},
+              {1e15L, "1e+15"},   {-2.5e20L, "-2.5e+20"},   {1e4900L, "1e+4900"},
+              {1.234567891e30L, "1.23457e+30"}};
+  for (const Row& r : rows) EXPECT_EQ(ShortRealToStr(r.x), r.text) << static_cast<double>(r.x);
+  EXPECT_EQ(ShortRealToStr(INFINITY), "inf");
 }
 
 TEST(StrToReal, AcceptsDecimalNotationOnly) {

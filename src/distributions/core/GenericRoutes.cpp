@@ -189,7 +189,7 @@ Real GenericRV::MGFByIntegration(Real t) {
   auto f = MakeFunctionObject([this, t](Real x) { return std::exp(t * x) * PDF(x); });
   TrapezoidResult r = TrapezoidIntegral(f, LowerBound, UpperBound, IntegralPrecision1,
                                         IntegralPrecision2, IntegralLevel);
-  if (!r.converged) Warning(8, "CMGF(" + RealToStr(t) + ") did not converge.");
+  if (!r.converged) Warning(8, "CMGF(" + ShortRealToStr(t) + ") did not converge.");
   return r.value;
 }
 
@@ -306,13 +306,13 @@ Real GenericRV::InverseCDFBySearch(Real p) {
     result = (aboveX + belowX) / 2;
   }
   if (aboveX - belowX > InversePrecisionX) {
-    Warning(8, "  Warning: " + Description + ".InverseCDF(" + RealToStr(p) + ") did not converge.");
-    Warning(8, " AboveX-BelowX = " + RealToStr(aboveX - belowX) + " compared with precision " +
-                   RealToStr(InversePrecisionX));
-    Warning(8, " FHi-FLo = " + RealToStr(fHi - fLo) + " compared with precision " +
-                   RealToStr(InversePrecisionP));
-    Warning(8, " BelowX = " + RealToStr(belowX) + ", AboveX = " + RealToStr(aboveX));
-    Warning(8, "  FLo   =" + RealToStr(fLo) + ", FHi   =" + RealToStr(fHi));
+    Warning(8, "  Warning: " + Description + ".InverseCDF(" + ShortRealToStr(p) + ") did not converge.");
+    Warning(8, " AboveX-BelowX = " + ShortRealToStr(aboveX - belowX) + " compared with precision " +
+                   ShortRealToStr(InversePrecisionX));
+    Warning(8, " FHi-FLo = " + ShortRealToStr(fHi - fLo) + " compared with precision " +
+                   ShortRealToStr(InversePrecisionP));
+    Warning(8, " BelowX = " + ShortRealToStr(belowX) + ", AboveX = " + ShortRealToStr(aboveX));
+    Warning(8, "  FLo   =" + ShortRealToStr(fLo) + ", FHi   =" + ShortRealToStr(fHi));
   }
   return result;
 }
@@ -350,7 +350,7 @@ Real GenericRV::IntegralXToNxPDFByIntegration(Real from, Real to, int16_t n) {
   TrapezoidResult r =
       TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
   if (!r.converged)
-    Warning(8, "CIntegralXToNxPDF(" + RealToStr(from) + "," + RealToStr(to) + "," + IntToStr(n) +
+    Warning(8, "CIntegralXToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
   CacheAdd(XToNCache, from, to, n, r.value);
   return r.value;
@@ -364,7 +364,7 @@ Real GenericRV::IntegralX_muToNxPDFByIntegration(Real from, Real to, Real mu, in
   TrapezoidResult r =
       TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
   if (!r.converged)
-    Warning(8, "CIntegralX_muToNxPDF(" + RealToStr(from) + "," + RealToStr(to) + "," + IntToStr(n) +
+    Warning(8, "CIntegralX_muToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
   CacheAdd(XMuToNCache, from, to, n, r.value, mu);
   return r.value;

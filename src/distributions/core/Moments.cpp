@@ -50,7 +50,7 @@ Real GenericRV::CDFIntegral(Real from, Real to, int16_t n) {
     TrapezoidResult r =
         TrapezoidIntegral(f, a, b, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
     if (!r.converged)
-      Warning(8, "CDFIntegral(" + RealToStr(a) + "," + RealToStr(b) + "," + IntToStr(n) +
+      Warning(8, "CDFIntegral(" + ShortRealToStr(a) + "," + ShortRealToStr(b) + "," + IntToStr(n) +
                      ") did not converge.");
     return r.value;
   };
@@ -160,7 +160,7 @@ Real GenericRV::Variance() {
 Real GenericRV::SD() {
   Real v = Variance();
   if (v >= 0) return std::sqrt(v);
-  Warning(8, "Found negative variance of " + RealToStr(v) + " when computing SD.");
+  Warning(8, "Found negative variance of " + ShortRealToStr(v) + " when computing SD.");
   return 0;
 }
 

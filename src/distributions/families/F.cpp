@@ -48,6 +48,10 @@ void FRV::Init(Real dfNumer, Real dfDenom) {
   // ln of (d1/d2)^(d1/2) / B(d1/2, d2/2); with (1 + d1 x / d2) in the density
   // no power of a large df has to be divided away.
   lnDensityConst_ = (N1 / 2) * (LnN1 - LnN2) - LnBetaFn(N1 / 2, N2 / 2);
+  // With the numerator df the larger, a ln(d1 x / d2) and (a + b) ln(1 + d1 x
+  // / d2) are huge and cancel; the density is then written without them.
+  numerLarger_ = N1 > N2;
+  lnInvBeta_ = -LnBetaFn(N1 / 2, N2 / 2);
   BetaPart.Init(N1 / 2, N2 / 2);
   LowerBound = InverseCDF(TailLow);
   UpperBound = 10;
@@ -63,6 +67,11 @@ Real FRV::PDF(Real x) {
   if (N1 != 2) {
     if (x == 0) return 0;
     lnX = ((N1 - 2) / 2) * std::log(x);
+  }
+  if (numerLarger_ && x > 0) {
+    // a ln y - (a + b) ln(1 + y) = -a ln(1 + 1/y) - b ln(1 + y), y = d1 x / d2.
+    const Real y = N1 * x / N2;
+    return std::exp(lnInvBeta_ - std::log(x) - (N1 / 2) * std::log1p(1 / y) - (N2 / 2) * std::log1p(y));
   }
   return std::exp(lnDensityConst_ + lnX - ((N1 + N2) / 2) * std::log1p(N1 * x / N2));
 }

@@ -31,5 +31,7 @@ class FRV : public GenericRV {
  private:
   // ln of the density's constant factor.
   Real lnDensityConst_ = 0;
+  Real lnInvBeta_ = 0;        // -ln B(d1/2, d2/2)
+  bool numerLarger_ = false;  // d1 > d2: the density's other arrangement
 };
 }  // namespace kestrum

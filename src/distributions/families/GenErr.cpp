@@ -1,6 +1,8 @@
 #include "distributions/families/GenErr.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
@@ -10,6 +12,16 @@
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
+
+namespace {
+constexpr Real MinShape = 0.01L;
+
+std::string ShapeText(Real shape) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6Lg", shape);
+  return text;
+}
+}  // namespace
 
 GenErrRV::GenErrRV() {
   static constexpr ParmRow Rows[] = {
@@ -31,6 +43,11 @@ void GenErrRV::Init(Real mu, Real scale, Real shape) {
   BeginInit();
   if (scale <= 0) return RefuseParms("Tried to initialize GenErr distrib. with Scale <= 0");
   if (shape <= 0) return RefuseParms("Tried to initialize GenErr distrib. with Shape <= 0");
+  // Below MinShape the normalising Gamma(1 + 1 / Shape) and 2^(1 / Shape)
+  // leave the range of the numbers and the density is 0 everywhere.
+  if (shape < MinShape)
+    return RefuseParms("Tried to initialize GenErr distrib. with Shape " + ShapeText(shape) +
+                       " < " + RealToStr(MinShape));
   Mu = mu;
   Scale = scale;
   Shape = shape;

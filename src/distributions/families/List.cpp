@@ -119,6 +119,7 @@ bool ListRV::ReadProbabilityFile(const std::string& fileName) {
   };
 
   int32_t n = 0;
+  Real total = 0;
   if (!nextLine() || !TryStrToInt(nextWord(), n)) fail();
   Init(n);
   if (!Initialized) return false;
@@ -126,7 +127,21 @@ bool ListRV::ReadProbabilityFile(const std::string& fileName) {
     Real value = 0;
     Real prob = 0;
     if (!nextLine() || !TryStrToReal(nextWord(), value) || !TryStrToReal(nextWord(), prob)) fail();
+    // A negative probability would give negative masses and variances that
+    // look like results: the file is refused, naming the line.
+    if (!(prob >= 0) || !std::isfinite(prob)) {
+      Initialized = false;
+      Warning(4, "Probability " + ShortRealToStr(prob) + " at line " + IntToStr(lineNumber) +
+                     " of probability file " + fileName + " is negative.");
+      return false;
+    }
+    total += prob;
     SetEntry(i, value, prob);
+  }
+  if (!(total > 0)) {
+    Initialized = false;
+    Warning(4, "The probabilities in probability file " + fileName + " are all 0.");
+    return false;
   }
   Finalize(n);
   return Initialized;

@@ -1,5 +1,6 @@
 #include "distributions/families/NoncentralF.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "distributions/core/FamilyRegistration.hpp"
@@ -17,9 +18,15 @@ namespace {
 // run for ever.
 constexpr int MaxDoublings = 16000;
 constexpr int MaxShrinks = 10000;
+constexpr Real MaxNoncen = 1e6L;
+constexpr Real MaxDf = 1e12L;
 
 // A term of the series is converged when it is negligible against the sum.
-bool Converged(Real term, Real sum) { return sum < 1e-20L || term < 0.0001L * sum; }
+// (A looser rule, 1e-4 of the sum, stopped the walk while the Poisson
+// weights of a large noncentrality were still near their peak, and cost
+// several percent of the probability.)
+// Written so that a NaN ends the walk instead of running for ever.
+bool Converged(Real term, Real sum) { return sum < 1e-20L || !(term >= 1e-12L * sum); }
 }  // namespace
 
 NoncentralFRV::NoncentralFRV() {
@@ -35,16 +42,21 @@ NoncentralFRV::NoncentralFRV() {
 
 void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
   BeginInit();
-  if (dfNum <= 1) {
-    Warning(4, "Trying to initialize NonCentralF distribution with dfnum=" + RealToStr(dfNum));
+  // Beyond MaxDf the series' gamma ratios cancel to nothing in extended
+  // precision and its sums no longer converge.
+  if (!(dfNum > 1 && dfNum <= MaxDf)) {
+    Warning(4, "Trying to initialize NonCentralF distribution with dfnum=" + ShortRealToStr(dfNum));
     return;
   }
-  if (dfDenom <= 1) {
-    Warning(4, "Trying to initialize NonCentralF distribution with dfdenom=" + RealToStr(dfDenom));
+  if (!(dfDenom > 1 && dfDenom <= MaxDf)) {
+    Warning(4, "Trying to initialize NonCentralF distribution with dfdenom=" + ShortRealToStr(dfDenom));
     return;
   }
-  if (noncen < 0) {
-    Warning(4, "Trying to initialize NonCentralF distribution with noncentrality parameter=" + RealToStr(noncen));
+  // Above MaxNoncen the Poisson mixture has too many terms to sum (of the
+  // order of its square root at each evaluation), and its mode no longer
+  // fits a 32-bit index.
+  if (!(noncen >= 0 && noncen <= MaxNoncen)) {
+    Warning(4, "Trying to initialize NonCentralF distribution with noncentrality parameter=" + ShortRealToStr(noncen));
     return;
   }
   DfNum = dfNum;
@@ -71,9 +83,25 @@ void NoncentralFRV::Init(Real dfNum, Real dfDenom, Real noncen) {
     }
     if (cur < NearlyOne && k < MaxDoublings) {
       Warning(0, "CDF of NoncentralF asymptoted below NearlyOne.");
-      UpperBound /= 2;
-      for (int j = 0; j < MaxShrinks && CDF(UpperBound) >= cur; ++j) UpperBound *= 0.99L;
-      UpperBound /= 0.99L;
+      // The bound is the smallest point that still reaches the level the
+      // function asymptoted to, found by bisection in logarithms between
+      // half the last doubling and 0.99^MaxShrinks of that (each evaluation
+      // sums a long series when the noncentrality is large, so a walk down
+      // in steps of 1% could take thousands of them).
+      Real hi = UpperBound / 2;
+      if (CDF(hi) < cur) {
+        UpperBound = hi / 0.99L;
+      } else {
+        Real lo = hi * std::pow(0.99L, static_cast<Real>(MaxShrinks));
+        for (int j = 0; j < 64 && hi / lo > 1.001L; ++j) {
+          const Real mid = std::sqrt(lo * hi);
+          if (CDF(mid) >= cur)
+            hi = mid;
+          else
+            lo = mid;
+        }
+        UpperBound = hi;
+      }
     } else {
       UpperBound = InverseCDFBySearch(NearlyOne);
     }
@@ -124,7 +152,13 @@ Real NoncentralFRV::CDF(Real x) {
       bj += g;
       const Real term = bj * w;
       sum += term;
-      if (Converged(term, sum) && j <= 0) break;
+      // Below the mode the weights fall at least geometrically, by j / h
+      // per step, and each beta ratio is at most 1: the rest of the series
+      // is below w h / (h - j), so the walk need not go down to index 0
+      // once that is negligible against the sum, or below 1e-30 outright.
+      if (Converged(term, sum) &&
+          (j <= 0 || (j < h && w * h < std::max(1e-12L * sum, 1e-30L) * (h - j))))
+        break;
     }
   }
   // Upward: I(a + j + 1) = I(a + j) - g(a + j).

@@ -136,7 +136,7 @@ Real PoissonSumAbove(Real mu, Real k) {
 PoissonRV::PoissonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
   static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance});
 }
 
 void PoissonRV::Init(Real mu) {
@@ -214,6 +214,25 @@ Real PoissonRV::MassAbove(Real k) {
 Real PoissonRV::CDF(Real x) {
   if (!(x >= 0)) return 0;
   return SumUpTo(Mu, std::floor(x), ExpMinusMu, lnMu_);
+}
+
+// The smallest count whose cumulated probability reaches p. Small means
+// enumerate the counts from 0 (the generic route); a large mean would walk up
+// to a billion of them, so the count is found by bisection on the
+// distribution function instead.
+Real PoissonRV::InverseCDF(Real p) {
+  if (Mu < ForwardSumLimit) return InverseCDFDiscrete(p);
+  Real lo = 0;            // CDF(lo - 1) < p is kept: lo is a candidate
+  Real hi = UpperBound;   // CDF(hi) >= p, or hi is the last count covered
+  if (CDF(lo) >= p) return 0;
+  while (hi - lo > 1) {
+    const Real mid = std::floor((lo + hi) / 2);
+    if (CDF(mid) >= p)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return hi;
 }
 
 Real PoissonRV::Mean() { return Mu; }

@@ -42,6 +42,7 @@ class PoissonRV : public GenericRV {
   Real IthValue(int32_t i) override;
   Real PDF(Real x) override;
   Real CDF(Real x) override;
+  Real InverseCDF(Real p) override;
   Real Mean() override;
   Real Variance() override;
 

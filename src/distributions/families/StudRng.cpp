@@ -28,6 +28,11 @@ StudRngRV::StudRngRV() {
   static constexpr ParmTable Table{"StudRng", "II", Rows, ReinitWith<&StudRngRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::CDF});
   SetSearch(1, 1);
+  // The distribution function is good to about PassCut, so an integral of
+  // it (the moments) cannot settle below that; asked for more, every moment
+  // ran the integration to its two million evaluations.
+  IntegralPrecision1 = PassCut;
+  IntegralPrecision2 = PassCut;
 }
 
 void StudRngRV::Init(int16_t df, int16_t nSamples) {

@@ -48,7 +48,7 @@ Real TriangularRV::CDF(Real x) {
 
 Real TriangularRV::InverseCDF(Real p) {
   if (p < 0 || p > 1) {
-    Warning(5, "Requested TriangularRV.InverseCDF of P = " + RealToStr(p));
+    Warning(5, "Requested TriangularRV.InverseCDF of P = " + ShortRealToStr(p));
     // The nearest end of the support.
     return p < 0 ? Min : Max;
   }

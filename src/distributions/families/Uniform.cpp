@@ -39,7 +39,7 @@ UniformRV::UniformRV() {
 void UniformRV::Init(Real min, Real max) {
   BeginInit();
   if (min >= max) {
-    Warning(4, "Trying to initialize Uniform distrib. with Min(" + RealToStr(min) + ") >= Max(" + RealToStr(max) +
+    Warning(4, "Trying to initialize Uniform distrib. with Min(" + ShortRealToStr(min) + ") >= Max(" + ShortRealToStr(max) +
                    ")");
     return;
   }

@@ -29,7 +29,7 @@ tRV::tRV() {
 void tRV::Init(Real df) {
   BeginInit();
   if (df < 1) {
-    Warning(4, "Tried to initialize t distribution with " + RealToStr(df) + " degrees of freedom.");
+    Warning(4, "Tried to initialize t distribution with " + ShortRealToStr(df) + " degrees of freedom.");
     return;
   }
   Df = df;

@@ -49,7 +49,7 @@ TEST(DiscreteConstruction, KindsLettersClosedFormsAndSettings) {
       {"Constant", RVKind::Discrete, "R",
        {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::Random, Fn::MGF,
         Fn::ConditionalRawMoment}},
-      {"Poisson", RVKind::Discrete, "R", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance}},
+      {"Poisson", RVKind::Discrete, "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance}},
       {"Binomial", RVKind::Discrete, "IR",
        {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis}},
       {"Quantal", RVKind::Continuous, "I", {Fn::CDF}},

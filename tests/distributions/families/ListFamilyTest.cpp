@@ -209,6 +209,32 @@ TEST_F(ListFamily, ACountOutsideOneTo32767IsRefused) {
   }
 }
 
+// Probabilities that cannot be (a negative one, or all of them 0) used to
+// give a negative variance reported as a result: the file is refused with a
+// message naming it, and the line where it can.
+TEST_F(ListFamily, NegativeOrAllZeroProbabilitiesAreRefused) {
+  struct Case {
+    const char* contents;
+    std::string message;  // with FILE for the file's name
+  };
+  const std::vector<Case> cases = {
+      {"2\n1 -1\n2 2\n", "Probability -1 at line 2 of probability file FILE is negative."},
+      {"3\n1 0.5\n2 0.5\n3 -0.25\n",
+       "Probability -0.25 at line 4 of probability file FILE is negative."},
+      {"2\n1 0\n2 0\n", "The probabilities in probability file FILE are all 0."},
+  };
+  for (const Case& c : cases) {
+    const std::string name = File("p.txt", c.contents);
+    std::string message = c.message;
+    message.replace(message.find("FILE"), 4, name);
+    CapturedConsole console;
+    std::unique_ptr<GenericRV> rv;
+    EXPECT_FALSE(MakeDistributionOK(rv, "List(" + name + ")")) << c.contents;
+    EXPECT_EQ(rv, nullptr);
+    EXPECT_EQ(console.Output(), W(message) + Refused("List")) << c.contents;
+  }
+}
+
 TEST(ListDirect, BuiltByOtherCodeWithFewerEntriesThanRoom) {
   // Construct, size, fill in any order, finalise: how the signal-detection
   // and order-statistic families build their value tables.
