@@ -2,6 +2,15 @@
 
 namespace kestrum {
 
-void DerivedUnitsStart() {}
+void DerivedUnitsStart() {
+  LinearTransUnitStart();
+  PowerTransUnitStart();
+  LnTransUnitStart();
+  ExpTransUnitStart();
+  InverseTransUnitStart();
+  ArcsinTransUnitStart();
+  TruncatedUnitStart();
+  BoundedUnitStart();
+}
 
 }  // namespace kestrum

@@ -8,4 +8,13 @@ namespace kestrum {
 
 void DerivedUnitsStart();
 
+void LinearTransUnitStart();
+void PowerTransUnitStart();
+void LnTransUnitStart();
+void ExpTransUnitStart();
+void InverseTransUnitStart();
+void ArcsinTransUnitStart();
+void TruncatedUnitStart();  // Truncated and TruncatedP
+void BoundedUnitStart();    // Bounded and BoundedP
+
 }  // namespace kestrum

@@ -1,0 +1,160 @@
+#include "distributions/derived/Truncated.hpp"
+
+#include <cmath>
+
+#include "distributions/core/FamilyRegistration.hpp"
+#include "distributions/derived/DerivedUnits.hpp"
+#include "random/RNG.hpp"
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+namespace {
+// Rejection draws from the basis are used while the interval holds at least
+// this basis probability (at most 100 draws expected); below it, and after
+// MaxRejections failed draws, a value comes from the basis's quantile.
+constexpr Real RejectionMinimum = 0.01L;
+constexpr int MaxRejections = 1000;
+}  // namespace
+
+TruncatedRV::TruncatedRV() {
+  Description = "Truncated";
+  Kind = RVKind::Continuous;
+  static constexpr ParmRow Rows[] = {ComponentRowOf<&TruncatedRV::Basis>(), Plain<&TruncatedRV::Min>(),
+                                     Plain<&TruncatedRV::Max>()};
+  static constexpr ParmTable Table{"Truncated", "", Rows, ReinitWith<&TruncatedRV::Init>,
+                                   "Tried to retrieve illegal parameter in TruncatedRV.",
+                                   "Tried to reset illegal parameter of Truncated"};
+  UseParmTable(Table);
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
+}
+
+void TruncatedRV::Init(Real min, Real max) {
+  if (!ComponentsReady({Basis.get()}, "Tried to initialize truncated distrib. before its untruncated basis.")) return;
+  GenericRV& b = *Basis;
+  TakeParmsFromTable();
+  TakeKindFrom(b);
+  ClearComponentCaches({&b}, true);
+  Min = min;
+  Max = max;
+  LowerBound = min > b.LowerBound ? min : b.LowerBound;
+  UpperBound = max < b.UpperBound ? max : b.UpperBound;
+  Offset = 0;
+  if (Kind == RVKind::Discrete) {
+    while (NValues > 0 && b.IthValue(NValues) > UpperBound) --NValues;
+    int32_t k = 1;
+    while (k <= NValues && b.IthValue(k) < LowerBound) ++k;
+    Offset = k - 1;
+    NValues -= Offset;
+    // The bounds are values of the distribution: the mass at the lower bound
+    // is kept, like the mass at the upper.
+    CDFLow = b.CDF(LowerBound);
+    if (b.LegalValue(LowerBound)) CDFLow -= b.PDF(LowerBound);
+  } else {
+    CDFLow = b.CDF(LowerBound);
+  }
+  CDFHigh = b.CDF(UpperBound);
+  inside_ = CDFHigh - CDFLow;
+  // No basis probability between the limits leaves nothing to rescale (and
+  // nothing a random value could be drawn from).
+  if (!(inside_ > 0) || (Kind == RVKind::Discrete && NValues < 1))
+    return Refuse("Truncated distribution has no probability between " + RealToStr(min) + " and " +
+                  RealToStr(max) + ".");
+  invInside_ = 1 / inside_;
+  Describe("Truncated", {b.Description, RealToStr(min), RealToStr(max)});
+  Accept();
+}
+
+bool TruncatedRV::LegalValue(Real x) { return LowerBound <= x && x <= UpperBound && Basis->LegalValue(x); }
+
+Real TruncatedRV::NearestLegal(Real x) {
+  if (Kind != RVKind::Discrete) {
+    if (x < LowerBound) return LowerBound;
+    if (x > UpperBound) return UpperBound;
+    return Basis->NearestLegal(x);
+  }
+  const Real v = Basis->NearestLegal(x);
+  if (v < LowerBound) return Basis->IthValue(Offset + 1);
+  if (v > UpperBound) return Basis->IthValue(Offset + NValues);
+  return v;
+}
+
+Real TruncatedRV::IthValue(int32_t i) { return Basis->IthValue(i + Offset); }
+
+Real TruncatedRV::Random() {
+  if (inside_ >= RejectionMinimum) {
+    for (int k = 0; k < MaxRejections; ++k) {
+      const Real r = Basis->Random();
+      if (LowerBound <= r && r <= UpperBound) return r;
+    }
+  }
+  return InverseCDF(CurrentRNG->RealRNG());
+}
+
+Real TruncatedRV::PDF(Real x) {
+  if (Kind == RVKind::Discrete) {
+    if (x < LowerBound || x > UpperBound) return 0;
+  } else if (x <= LowerBound || x >= UpperBound) {
+    return 0;
+  }
+  return Basis->PDF(x) * invInside_;
+}
+
+Real TruncatedRV::CDF(Real x) {
+  if (x < LowerBound) return 0;
+  if (x >= UpperBound) return 1;
+  const Real c = (Basis->CDF(x) - CDFLow) * invInside_;
+  if (c < 0) return 0;
+  if (c > 1) return 1;
+  return c;
+}
+
+Real TruncatedRV::InverseCDF(Real p) {
+  if (p < 0 || p > 1) Warning(5, "Illegal probability requested from Truncated.InverseCDF");
+  Real x = Basis->InverseCDF(CDFLow + p * inside_);
+  // The basis's quantile is an approximation for some families; a value
+  // outside the interval is not one of the truncated distribution's.
+  if (x < LowerBound) x = Kind == RVKind::Discrete ? Basis->IthValue(Offset + 1) : LowerBound;
+  if (x > UpperBound) x = Kind == RVKind::Discrete ? Basis->IthValue(Offset + NValues) : UpperBound;
+  return x;
+}
+
+Real TruncatedRV::RawMoment(int16_t k) {
+  if (k == 0) return 1;
+  // A discrete basis's conditional moment would leave out the mass at the
+  // lower bound, which belongs to this distribution: the sum over its own
+  // values has it.
+  if (Kind == RVKind::Discrete) return GenericRV::RawMoment(k);
+  return Basis->ConditionalRawMoment(LowerBound, UpperBound, k);
+}
+
+namespace {
+
+template <bool Probabilities>
+bool CreateTruncated(TruncatedRV& rv, const ParsedCommand& p) {
+  if (!CreateComponentOrSay(rv.Basis, ArgText(p, 1), "Error initializing untruncated distribution.")) return false;
+  Real min = ArgReal(p, 2);
+  Real max = ArgReal(p, 3);
+  if constexpr (Probabilities) {
+    min = rv.Basis->InverseCDF(min);
+    max = rv.Basis->InverseCDF(max);
+  }
+  rv.Init(min, max);
+  return true;
+}
+
+}  // namespace
+
+void TruncatedUnitStart() {
+  RegisterFamilyRow<TruncatedRV>(
+      {.Name = "Truncated", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max", .TypeCodes = "RRUUU",
+       .CountMessage = "Truncated distribution requires 3 parameters.", .RequiredArgs = 3},
+      CreateTruncated<false>);
+  RegisterFamilyRow<TruncatedRV>(
+      {.Name = "TruncatedP", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max", .TypeCodes = "RRUUU",
+       .CountMessage = "Truncated distribution requires 3 parameters.", .RequiredArgs = 3},
+      CreateTruncated<true>);
+}
+
+}  // namespace kestrum
