@@ -89,6 +89,16 @@ Real ArcsinTransRV::CDF(Real x) {
 
 Real ArcsinTransRV::InverseCDF(Real p) { return Forward(Basis->InverseCDF(p)); }
 
+Real ArcsinTransRV::IntegralXToNxPDF(Real from, Real to, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralXToNxPDF(from, to, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, 0, n, false, &ArcsinTransRV::Forward, &ArcsinTransRV::Back);
+}
+
+Real ArcsinTransRV::IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralX_muToNxPDF(from, to, mu, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, mu, n, true, &ArcsinTransRV::Forward, &ArcsinTransRV::Back);
+}
+
 void ArcsinTransUnitStart() {
   RegisterFamilyRow<ArcsinTransRV>(
       {.Name = "ArcsinTrans", .NParms = 0, .ParmNames = "BasisDistribution(Parms)", .TypeCodes = "UUUUU",

@@ -22,6 +22,9 @@ class ArcsinTransRV : public DerivedRV {
   Real Random() override;
   Real PDF(Real x) override;
   Real CDF(Real x) override;
+  // Over the basis, for a continuous basis (see PowerIntegralOverBasis).
+  Real IntegralXToNxPDF(Real from, Real to, int16_t n) override;
+  Real IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) override;
   Real InverseCDF(Real p) override;
   void ResetParm(int16_t i, Real x) override;
 

@@ -64,6 +64,16 @@ Real ExpTransRV::CDF(Real x) {
 
 Real ExpTransRV::InverseCDF(Real p) { return std::exp(Basis->InverseCDF(p)); }
 
+Real ExpTransRV::IntegralXToNxPDF(Real from, Real to, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralXToNxPDF(from, to, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, 0, n, false, [](Real z) { return std::exp(z); }, [](Real y) { return std::log(y); });
+}
+
+Real ExpTransRV::IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralX_muToNxPDF(from, to, mu, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, mu, n, true, [](Real z) { return std::exp(z); }, [](Real y) { return std::log(y); });
+}
+
 void ExpTransUnitStart() {
   RegisterFamilyRow<ExpTransRV>(
       {.Name = "ExpTrans", .NParms = 0, .ParmNames = "BasisDistribution(Parms)", .TypeCodes = "UUUUU",

@@ -19,6 +19,9 @@ class ExpTransRV : public DerivedRV {
   Real Random() override;
   Real PDF(Real x) override;
   Real CDF(Real x) override;
+  // Over the basis, for a continuous basis (see PowerIntegralOverBasis).
+  Real IntegralXToNxPDF(Real from, Real to, int16_t n) override;
+  Real IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) override;
   Real InverseCDF(Real p) override;
 
  private:

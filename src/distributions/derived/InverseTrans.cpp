@@ -86,6 +86,16 @@ Real InverseTransRV::CDF(Real x) {
   return c;
 }
 
+Real InverseTransRV::IntegralXToNxPDF(Real from, Real to, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralXToNxPDF(from, to, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, 0, n, false, [](Real z) { return 1 / z; }, [](Real y) { return 1 / y; });
+}
+
+Real InverseTransRV::IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralX_muToNxPDF(from, to, mu, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, mu, n, true, [](Real z) { return 1 / z; }, [](Real y) { return 1 / y; });
+}
+
 void InverseTransUnitStart() {
   RegisterFamilyRow<InverseTransRV>(
       {.Name = "InverseTrans", .NParms = 0, .ParmNames = "BasisDistribution(Parms)", .TypeCodes = "UUUUU",

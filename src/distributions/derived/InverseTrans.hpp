@@ -22,6 +22,9 @@ class InverseTransRV : public DerivedRV {
   Real Random() override;
   Real PDF(Real x) override;
   Real CDF(Real x) override;
+  // Over the basis, for a continuous basis (see PowerIntegralOverBasis).
+  Real IntegralXToNxPDF(Real from, Real to, int16_t n) override;
+  Real IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) override;
 
  private:
   Real Point(Real x);  // 1/x, placed on the basis value x stands for when the basis is discrete

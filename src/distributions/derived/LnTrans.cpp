@@ -59,6 +59,16 @@ Real LnTransRV::CDF(Real x) { return Basis->CDF(Point(x)); }
 
 Real LnTransRV::InverseCDF(Real p) { return std::log(Basis->InverseCDF(p)); }
 
+Real LnTransRV::IntegralXToNxPDF(Real from, Real to, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralXToNxPDF(from, to, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, 0, n, false, [](Real z) { return std::log(z); }, [](Real y) { return std::exp(y); });
+}
+
+Real LnTransRV::IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralX_muToNxPDF(from, to, mu, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, mu, n, true, [](Real z) { return std::log(z); }, [](Real y) { return std::exp(y); });
+}
+
 void LnTransUnitStart() {
   RegisterFamilyRow<LnTransRV>(
       {.Name = "LnTrans", .NParms = 0, .ParmNames = "BasisDistribution(Parms)", .TypeCodes = "UUUUU",

@@ -80,6 +80,16 @@ Real PowerTransRV::CDF(Real x) {
 
 Real PowerTransRV::InverseCDF(Real p) { return Forward(Basis->InverseCDF(p)); }
 
+Real PowerTransRV::IntegralXToNxPDF(Real from, Real to, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralXToNxPDF(from, to, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, 0, n, false, [this](Real z) { return Forward(z); }, [this](Real y) { return Back(y); });
+}
+
+Real PowerTransRV::IntegralX_muToNxPDF(Real from, Real to, Real mu, int16_t n) {
+  if (Kind != RVKind::Continuous) return GenericRV::IntegralX_muToNxPDF(from, to, mu, n);
+  return PowerIntegralOverBasis(*this, *Basis, from, to, mu, n, true, [this](Real z) { return Forward(z); }, [this](Real y) { return Back(y); });
+}
+
 void PowerTransUnitStart() {
   RegisterFamilyRow<PowerTransRV>(
       {.Name = "PowerTrans", .NParms = 1, .ParmNames = "BasisDistribution(Parms),Power", .TypeCodes = "RUUUU",

@@ -92,12 +92,12 @@ Real TruncatedRV::Random() {
   return InverseCDF(CurrentRNG->RealRNG());
 }
 
+// The bounds belong to the support: a discrete basis's values there keep
+// their probabilities, and a continuous density keeps its value at the ends
+// (so a score recorded at a limit is possible, and the integrals of the
+// density see no jump at their ends).
 Real TruncatedRV::PDF(Real x) {
-  if (Kind == RVKind::Discrete) {
-    if (x < LowerBound || x > UpperBound) return 0;
-  } else if (x <= LowerBound || x >= UpperBound) {
-    return 0;
-  }
+  if (x < LowerBound || x > UpperBound) return 0;
   return Basis->PDF(x) * invInside_;
 }
 
