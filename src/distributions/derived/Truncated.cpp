@@ -47,14 +47,20 @@ void TruncatedRV::Init(Real min, Real max) {
     while (k <= NValues && b.IthValue(k) < LowerBound) ++k;
     Offset = k - 1;
     NValues -= Offset;
-    // The bounds are values of the distribution: the mass at the lower bound
-    // is kept, like the mass at the upper.
-    CDFLow = b.CDF(LowerBound);
-    if (b.LegalValue(LowerBound)) CDFLow -= b.PDF(LowerBound);
+    // The values kept are the basis's from the first at or above the lower
+    // bound to the last at or below the upper, both with their masses.
+    if (NValues >= 1) {
+      const Real first = b.IthValue(Offset + 1);
+      CDFLow = b.CDF(first) - b.PDF(first);
+      CDFHigh = b.CDF(b.IthValue(Offset + NValues));
+    } else {
+      CDFLow = 0;
+      CDFHigh = 0;
+    }
   } else {
     CDFLow = b.CDF(LowerBound);
+    CDFHigh = b.CDF(UpperBound);
   }
-  CDFHigh = b.CDF(UpperBound);
   inside_ = CDFHigh - CDFLow;
   // No basis probability between the limits leaves nothing to rescale (and
   // nothing a random value could be drawn from).
