@@ -27,7 +27,7 @@ TruncatedRV::TruncatedRV() {
                                    "Tried to retrieve illegal parameter in TruncatedRV.",
                                    "Tried to reset illegal parameter of Truncated"};
   UseParmTable(Table);
-  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random, Fn::LnLikelihood});
 }
 
 void TruncatedRV::Init(Real min, Real max) {
@@ -124,6 +124,17 @@ Real TruncatedRV::InverseCDF(Real p) {
   if (x < LowerBound) x = Kind == RVKind::Discrete ? Basis->IthValue(Offset + 1) : LowerBound;
   if (x > UpperBound) x = Kind == RVKind::Discrete ? Basis->IthValue(Offset + NValues) : UpperBound;
   return x;
+}
+
+// Every score inside the limits: the basis's log-likelihood less n ln D,
+// one logarithm instead of a division per score. A score outside falls to
+// the generic sum, which charges it as impossible.
+Real TruncatedRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return GenericRV::LnLikelihood(n, x);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] < LowerBound || x[i] > UpperBound) return GenericRV::LnLikelihood(n, x);
+  }
+  return Basis->LnLikelihood(n, x) - n * std::log(inside_);
 }
 
 Real TruncatedRV::RawMoment(int16_t k) {

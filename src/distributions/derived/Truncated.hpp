@@ -33,6 +33,7 @@ class TruncatedRV : public DerivedRV {
   Real CDF(Real x) override;
   Real InverseCDF(Real p) override;
   Real RawMoment(int16_t k) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real inside_ = 1;     // CDFHigh - CDFLow, the basis probability kept
