@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/derived/DerivedUnits.hpp"
+#include "distributions/derived/TransformSupport.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -40,8 +41,13 @@ void BoundedRV::Init(Real min, Real max) {
     Warning(15, "Cannot bound a mixed RV.");
     return;
   }
+  if (!(min < max))
+    return Refuse("Bounded distribution needs Min below Max: " + LimitText(min) + " and " + LimitText(max) + ".");
+  // Limits beyond one end of the support would put all the probability at
+  // one point.
   if (!(LowerBound < UpperBound))
-    return Refuse("Bounded distribution needs Min below Max: " + RealToStr(min) + " and " + RealToStr(max) + ".");
+    return Refuse("Bounded distribution has no basis values between " + LimitText(min) + " and " +
+                  LimitText(max) + ".");
   CDFLow = b.CDF(LowerBound);
   CDFHigh = b.CDF(UpperBound);
   if (b.Kind == RVKind::Continuous) {
@@ -141,6 +147,11 @@ bool CreateBounded(BoundedRV& rv, const ParsedCommand& p) {
   Real min = ArgReal(p, 2);
   Real max = ArgReal(p, 3);
   if constexpr (Probabilities) {
+    // The basis's quantile of a probability outside [0, 1] is no limit.
+    if (!(min >= 0 && min <= 1 && max >= 0 && max <= 1)) {
+      Warning(4, "BoundedP limits must be probabilities between 0 and 1.");
+      return false;
+    }
     min = rv.Basis->InverseCDF(min);
     max = rv.Basis->InverseCDF(max);
   }

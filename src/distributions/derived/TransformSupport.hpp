@@ -1,6 +1,7 @@
 // Steps shared by the transformation families Y = g(X) of a basis X.
 #pragma once
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <cmath>
@@ -54,6 +55,15 @@ Real SnapToBasisValue(GenericRV& basis, Real z, Real x, Forward forward) {
   const Real tolerance = 64 * std::numeric_limits<Real>::epsilon() * std::max<Real>(1, std::fabs(x));
   if (std::fabs(forward(v) - x) <= tolerance) return v;
   return z;
+}
+
+// A limit as a message shows it: as descriptions write it, or in a short
+// exponent form when it is too large for that to be read.
+inline std::string LimitText(Real x) {
+  if (std::fabs(x) < 1e12L) return RealToStr(x);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.6Lg", x);
+  return text;
 }
 
 // The power integral of Y = g(X) between from and to, (y - mu)^n times its

@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/derived/DerivedUnits.hpp"
+#include "distributions/derived/TransformSupport.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -65,8 +66,8 @@ void TruncatedRV::Init(Real min, Real max) {
   // No basis probability between the limits leaves nothing to rescale (and
   // nothing a random value could be drawn from).
   if (!(inside_ > 0) || (Kind == RVKind::Discrete && NValues < 1))
-    return Refuse("Truncated distribution has no probability between " + RealToStr(min) + " and " +
-                  RealToStr(max) + ".");
+    return Refuse("Truncated distribution has no probability between " + LimitText(min) + " and " +
+                  LimitText(max) + ".");
   invInside_ = 1 / inside_;
   Describe("Truncated", {b.Description, RealToStr(min), RealToStr(max)});
   Accept();
@@ -154,6 +155,11 @@ bool CreateTruncated(TruncatedRV& rv, const ParsedCommand& p) {
   Real min = ArgReal(p, 2);
   Real max = ArgReal(p, 3);
   if constexpr (Probabilities) {
+    // The basis's quantile of a probability outside [0, 1] is no limit.
+    if (!(min >= 0 && min <= 1 && max >= 0 && max <= 1)) {
+      Warning(4, "TruncatedP limits must be probabilities between 0 and 1.");
+      return false;
+    }
     min = rv.Basis->InverseCDF(min);
     max = rv.Basis->InverseCDF(max);
   }

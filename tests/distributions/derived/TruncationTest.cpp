@@ -345,6 +345,19 @@ TEST(Bounded, MixedBasisAndReversedLimitsAreRefused) {
   EXPECT_FALSE(CreateComponent(rv, "Bounded(Uniform(0,1),0.7,0.2)"));
   EXPECT_EQ(LastWarningCode, 4);
   EXPECT_EQ(console.Output(), W("Bounded distribution needs Min below Max: 0.7 and 0.2."));
+  console.Clear();
+  EXPECT_FALSE(CreateComponent(rv, "Bounded(UniformInt(1,10),11,12)"));
+  EXPECT_EQ(console.Output(), W("Bounded distribution has no basis values between 11 and 12."));
+  console.Clear();
+  EXPECT_FALSE(CreateComponent(rv, "BoundedP(Normal(0,1),2,-1)"));
+  EXPECT_FALSE(CreateComponent(rv, "TruncatedP(Normal(0,1),0.5,1.5)"));
+  EXPECT_EQ(LastWarningCode, 4);
+  EXPECT_EQ(console.Output(), W("BoundedP limits must be probabilities between 0 and 1.") +
+                                  W("TruncatedP limits must be probabilities between 0 and 1."));
+  console.Clear();
+  // A huge limit is named in a short form.
+  EXPECT_FALSE(CreateComponent(rv, "Truncated(Normal(0,1),1e4000,2e4000)"));
+  EXPECT_EQ(console.Output(), W("Truncated distribution has no probability between 1e+4000 and 2e+4000."));
 }
 
 // The likelihood fit moves the basis's parameters and keeps the limits: on
