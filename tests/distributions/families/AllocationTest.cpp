@@ -44,7 +44,15 @@ TEST(Allocation, ClosedFormsAndReinitialisationAllocateNothing) {
                                // Response-time families, the ex-Wald in both of its branches.
                                "ExGaussian(400,40,0.01)", "ExGaussMn(400,40,100)", "ExGaussRat(400,40,2.5)",
                                "ExpoNo(0,1)", "Wald3(1,1,1)", "ExWald(1,1,1,0.25)", "ExWald(1,1,1,1)",
-                               "ExWaldMn(1,1,1,4)", "ExWaldMSM(400,50,100)", "ExpSum(1,2)", "ExpSumT(1,2,1)"};
+                               "ExWaldMn(1,1,1,4)", "ExWaldMSM(400,50,100)", "ExpSum(1,2)", "ExpSumT(1,2,1)",
+                               // Derived families: a change of a basis parameter re-initialises
+                               // the basis and then the derived object.
+                               "LinearTrans(Normal(10,2),-2,3)", "PowerTrans(Gamma(3,2),0.5)",
+                               "LnTrans(Pareto1(2,5))", "ExpTrans(Normal(1,0.25))", "InverseTrans(Gamma(5,2))",
+                               "ArcsinTrans(Normal(0,1))", "Truncated(Normal(0,1),-1,1.5)",
+                               "TruncatedP(Exponential(1),0.1,0.9)", "Bounded(Poisson(5),2,8)",
+                               "Truncated(Poisson(5),2,8)",
+                               "Bounded(Normal(0,1),-1,1.5)", "BoundedP(Poisson(5),0.1,0.9)"};
   CapturedConsole console;
   for (const char* spec : specs) {
     std::unique_ptr<GenericRV> rv = Make(spec);
