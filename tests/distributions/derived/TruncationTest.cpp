@@ -212,18 +212,17 @@ TEST(Truncated, MessagesOfTheFactoryAndOfTheParameters) {
   std::unique_ptr<GenericRV> rv;
   EXPECT_FALSE(CreateComponent(rv, "Truncated(Normal(0,1),1)"));
   EXPECT_EQ(LastWarningCode, 2);
-  EXPECT_FALSE(CreateComponent(rv, "TruncatedP(Normal(0,1),1)"));
-  EXPECT_FALSE(CreateComponent(rv, "Truncated(Nonesuch(0,1),1,2)"));
-  EXPECT_EQ(console.Output(), W("Truncated distribution requires 3 parameters.") +
-                                  W("Truncated distribution requires 3 parameters.") +
-                                  W("Unrecognized distribution family: Nonesuch") +
-                                  "Error initializing untruncated distribution.\n");
-  console.Clear();
   EXPECT_FALSE(CreateComponent(rv, "Bounded(Normal(0,1),1)"));
+  EXPECT_FALSE(CreateComponent(rv, "TruncatedP(Normal(0,1),1)"));
   EXPECT_FALSE(CreateComponent(rv, "BoundedP(Normal(0,1),1,2,3)"));
+  EXPECT_FALSE(CreateComponent(rv, "Truncated(Nonesuch(0,1),1,2)"));
   EXPECT_FALSE(CreateComponent(rv, "Bounded(Nonesuch(0,1),1,2)"));
-  EXPECT_EQ(console.Output(), W("Bounded distribution requires 3 parameters.") +
+  EXPECT_EQ(console.Output(), W("Truncated distribution requires 3 parameters.") +
                                   W("Bounded distribution requires 3 parameters.") +
+                                  W("Truncated distribution requires 3 parameters.") +
+                                  W("Bounded distribution requires 3 parameters.") +
+                                  W("Unrecognized distribution family: Nonesuch") +
+                                  "Error initializing untruncated distribution.\n" +
                                   W("Unrecognized distribution family: Nonesuch") +
                                   "Error initializing unBounded distribution.\n");
   console.Clear();
