@@ -19,6 +19,7 @@ ArcsinTransRV::ArcsinTransRV() {
                                    .Reinit = [](GenericRV& rv, const Real*) { static_cast<ArcsinTransRV&>(rv).Init(); },
                                    .Beyond = BeyondRange::PassToLast};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Random});
 }
 

@@ -20,6 +20,7 @@ BoundedRV::BoundedRV() {
                                    "Tried to retrieve illegal parameter in BoundedRV.",
                                    "Tried to reset illegal parameter of Bounded"};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random});
 }
 
@@ -166,7 +167,7 @@ void BoundedUnitStart() {
       {.Name = "Bounded", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max", .TypeCodes = "RRUUU",
        .CountMessage = "Bounded distribution requires 3 parameters.", .RequiredArgs = 3},
       CreateBounded<false>);
-  RegisterFamilyRow<BoundedRV>(
+  RegisterFamilyRow<BoundedPRV>(
       {.Name = "BoundedP", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max", .TypeCodes = "RRUUU",
        .CountMessage = "Bounded distribution requires 3 parameters.", .RequiredArgs = 3},
       CreateBounded<true>);

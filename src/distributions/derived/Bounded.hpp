@@ -38,4 +38,11 @@ class BoundedRV : public DerivedRV {
   Real RawMoment(int16_t k) override;
 };
 
+// The object of the P form: the same distribution, whose default object
+// names the form it was registered as.
+class BoundedPRV : public BoundedRV {
+ public:
+  BoundedPRV() { Description = "BoundedP"; }
+};
+
 }  // namespace kestrum

@@ -17,6 +17,7 @@ ExpTransRV::ExpTransRV() {
                                    .Reinit = [](GenericRV& rv, const Real*) { static_cast<ExpTransRV&>(rv).Init(); },
                                    .Beyond = BeyondRange::PassToLast};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Random});
 }
 

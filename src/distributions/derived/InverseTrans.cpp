@@ -23,6 +23,7 @@ InverseTransRV::InverseTransRV() {
                                    .Reinit = [](GenericRV& rv, const Real*) { static_cast<InverseTransRV&>(rv).Init(); },
                                    .Beyond = BeyondRange::PassToLast};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Random});
 }
 

@@ -19,6 +19,7 @@ LinearTransRV::LinearTransRV() {
                                    "Tried to retrieve illegal parameter in LinearTransRV.",
                                    "Tried to reset illegal parameter of LinearTrans"};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Random, Fn::Mean, Fn::Variance});
 }
 

@@ -17,6 +17,7 @@ LnTransRV::LnTransRV() {
                                    .Reinit = [](GenericRV& rv, const Real*) { static_cast<LnTransRV&>(rv).Init(); },
                                    .Beyond = BeyondRange::PassToLast};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Random});
 }
 

@@ -18,6 +18,7 @@ PowerTransRV::PowerTransRV() {
                                    "Tried to retrieve illegal parameter in PowerTransRV.",
                                    "Tried to reset illegal parameter of PowerTrans"};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Random});
 }
 

@@ -28,6 +28,7 @@ TruncatedRV::TruncatedRV() {
                                    "Tried to retrieve illegal parameter in TruncatedRV.",
                                    "Tried to reset illegal parameter of Truncated"};
   UseParmTable(Table);
+  Parms.Init(FitControl, true);
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random, Fn::LnLikelihood});
 }
 
@@ -174,7 +175,7 @@ void TruncatedUnitStart() {
       {.Name = "Truncated", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max", .TypeCodes = "RRUUU",
        .CountMessage = "Truncated distribution requires 3 parameters.", .RequiredArgs = 3},
       CreateTruncated<false>);
-  RegisterFamilyRow<TruncatedRV>(
+  RegisterFamilyRow<TruncatedPRV>(
       {.Name = "TruncatedP", .NParms = 2, .ParmNames = "BasisDistribution(Parms),Min,Max", .TypeCodes = "RRUUU",
        .CountMessage = "Truncated distribution requires 3 parameters.", .RequiredArgs = 3},
       CreateTruncated<true>);

@@ -40,4 +40,11 @@ class TruncatedRV : public DerivedRV {
   Real invInside_ = 1;  // 1 / inside_
 };
 
+// The object of the P form: the same distribution, whose default object
+// names the form it was registered as.
+class TruncatedPRV : public TruncatedRV {
+ public:
+  TruncatedPRV() { Description = "TruncatedP"; }
+};
+
 }  // namespace kestrum
