@@ -2,6 +2,11 @@
 
 namespace kestrum {
 
-void DerivedUnitsStart() {}
+void DerivedUnitsStart() {
+  MixtureUnitStart();
+  InfMixUnitStart();
+  ConvolutionUnitStart();
+  DifferenceUnitStart();
+}
 
 }  // namespace kestrum

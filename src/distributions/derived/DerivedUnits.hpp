@@ -8,4 +8,11 @@ namespace kestrum {
 
 void DerivedUnitsStart();
 
+// Mixtures.
+void MixtureUnitStart();
+void InfMixUnitStart();
+// Sums and differences.
+void ConvolutionUnitStart();
+void DifferenceUnitStart();
+
 }  // namespace kestrum
