@@ -112,6 +112,17 @@ Real PairSumRV::PDF(Real x) {
     lo = std::max(x + b.LowerBound, a.LowerBound);
     hi = std::min(x + b.UpperBound, a.UpperBound);
   }
+  // Rounding can put an end just outside the other density's support (x
+  // minus a lower bound of 1e-33 is x itself), where that density is 0 while
+  // it is positive just inside: such an end would make the trapezoid rule
+  // converge only linearly. The end moves inward by the few units in the
+  // last place that bring it back.
+  auto inside = [&b, x, s](Real t) {
+    const Real w = s * (x - t);
+    return w >= b.LowerBound && w <= b.UpperBound;
+  };
+  for (int k = 0; k < 4 && lo < hi && !inside(lo); ++k) lo = std::nextafter(lo, hi);
+  for (int k = 0; k < 4 && lo < hi && !inside(hi); ++k) hi = std::nextafter(hi, lo);
   if (!(lo < hi)) return 0;
   auto f = MakeFunctionObject([&a, &b, x, s](Real t) { return a.PDF(t) * b.PDF(s * (x - t)); });
   const TrapezoidResult r = TrapezoidIntegral(f, lo, hi, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
