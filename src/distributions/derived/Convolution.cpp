@@ -101,14 +101,14 @@ void ConvolutionUnitStart() {
                                     .CountMessage = "",
                                     .RequiredArgs = NoCountCheck},
                                    BuildConvolution);
-  RegisterFamilyRow<ConvolutionRV>(
+  RegisterFamilyRow<ConvolutionIIDRV>(
       {.Name = "ConvolutionIID",
        .NParms = 0,
        .ParmNames = "N,Basis(Parms)",
        .TypeCodes = "UUUUU",
        .CountMessage = "",
        .RequiredArgs = NoCountCheck},
-      [](ConvolutionRV& rv, const ParsedCommand& p) {
+      [](ConvolutionIIDRV& rv, const ParsedCommand& p) {
         if (p.NArgs != 2 || p.Args[1].ArgKind != ParsedArgKind::Integer || p.Args[2].ArgKind != ParsedArgKind::String ||
             p.Args[1].ArgValue > MaxParsedArgs) {
           Con().WriteLn("Illegal argument list for ConvolutionIID");

@@ -24,4 +24,11 @@ class ConvolutionRV : public PairSumRV {
   void DescribeSum() override;
 };
 
+// What the ConvolutionIID factory makes: a Convolution of the copies, named
+// ConvolutionIID until its Init describes the sum.
+class ConvolutionIIDRV : public ConvolutionRV {
+ public:
+  ConvolutionIIDRV() { Description = "ConvolutionIID"; }
+};
+
 }  // namespace kestrum

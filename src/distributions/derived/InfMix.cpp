@@ -52,6 +52,7 @@ InfMixRV::InfMixRV() {
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::RawMoment, Fn::Random});
   IntegralLevel = 10;
   Description = "InfMix";
+  Parms.Init(FitControl, true);
 }
 
 InfMixRV::~InfMixRV() {

@@ -46,6 +46,7 @@ MixtureRV::MixtureRV() {
   table_.ClearsOnWrite = true;
   CumProbs.assign(1, 0);
   Probs.assign(1, 0);
+  Parms.Init(FitControl, true);
 }
 
 MixtureRV::~MixtureRV() {

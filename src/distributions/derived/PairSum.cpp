@@ -12,6 +12,7 @@ PairSumRV::PairSumRV(int sign, const Texts& texts, const ParmTable& table) : sig
   UseParmTable(table);
   Description = texts.Name;
   Kind = RVKind::Continuous;
+  Parms.Init(FitControl, true);
 }
 
 PairSumRV::~PairSumRV() {
