@@ -24,6 +24,7 @@
 #include "distributions/derived/Convolution.hpp"
 #include "distributions/derived/InfMix.hpp"
 #include "distributions/derived/Mixture.hpp"
+#include "distributions/families/ExGaussian.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/Gamma.hpp"
 #include "distributions/families/Normal.hpp"
@@ -82,14 +83,18 @@ double ExpNanoseconds() {
 
 // The density (or distribution function) of spec, per call, with the
 // yardstick's cost per call measured in the same run over the same points.
+// The points are the quantiles of pointsFrom (the same distribution in a
+// closed form, where the subject's own quantiles would take minutes).
 template <class Yardstick>
-void PerCall(benchmark::State& state, const std::string& spec, bool density, Yardstick yardstick, int yardCalls) {
+void PerCall(benchmark::State& state, const std::string& spec, bool density, Yardstick yardstick, int yardCalls,
+             const std::string& pointsFrom = "") {
   std::unique_ptr<GenericRV> rv = MakeRV(spec);
-  if (!rv) {
+  std::unique_ptr<GenericRV> quantiles = pointsFrom.empty() ? nullptr : MakeRV(pointsFrom);
+  if (!rv || (!pointsFrom.empty() && !quantiles)) {
     state.SkipWithError("not made");
     return;
   }
-  const std::array<Real, NPoints> x = Points(*rv);
+  const std::array<Real, NPoints> x = Points(quantiles ? *quantiles : *rv);
   GenericRV* r = rv.get();
   std::size_t i = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -133,7 +138,8 @@ BENCHMARK(BM_MixtureCDF);
 void BM_ConvolutionPDF(benchmark::State& state) {
   std::unique_ptr<GenericRV> exg = MakeRV("ExGaussian(400,40,0.01)");
   GenericRV* e = exg.get();
-  PerCall(state, "Convolution(Normal(400,40),Exponential(0.01))", true, [e](Real v) { return e->PDF(v); }, 400000);
+  PerCall(state, "Convolution(Normal(400,40),Exponential(0.01))", true, [e](Real v) { return e->PDF(v); }, 400000,
+          "ExGaussian(400,40,0.01)");
 }
 BENCHMARK(BM_ConvolutionPDF)->Unit(benchmark::kMicrosecond);
 
@@ -142,7 +148,8 @@ BENCHMARK(BM_ConvolutionPDF)->Unit(benchmark::kMicrosecond);
 void BM_ConvolutionCDF(benchmark::State& state) {
   std::unique_ptr<GenericRV> exg = MakeRV("ExGaussian(400,40,0.01)");
   GenericRV* e = exg.get();
-  PerCall(state, "Convolution(Normal(400,40),Exponential(0.01))", false, [e](Real v) { return e->CDF(v); }, 400000);
+  PerCall(state, "Convolution(Normal(400,40),Exponential(0.01))", false, [e](Real v) { return e->CDF(v); }, 400000,
+          "ExGaussian(400,40,0.01)");
 }
 BENCHMARK(BM_ConvolutionCDF)->Unit(benchmark::kMillisecond)->Iterations(8);
 
@@ -185,7 +192,8 @@ void BM_ConvolutionIntegrandEvaluations(benchmark::State& state) {
   c.X1.Own(std::move(first));
   c.X2.Own(std::move(second));
   c.Init();
-  const std::array<Real, NPoints> x = Points(c);
+  std::unique_ptr<GenericRV> exg = MakeRV("ExGaussian(400,40,0.01)");
+  const std::array<Real, NPoints> x = Points(*exg);
   counted->Calls = 0;
   long densities = 0;
   std::size_t i = 0;
@@ -223,8 +231,10 @@ BENCHMARK(BM_InfMixIntegrandEvaluations)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // Likelihood fits to 1000 scores from a fixed seed. The integral-based fits
-// are held to 100 evaluations, which bounds the run; per_evaluation is
-// the cost of one evaluation (1000 densities and a re-initialisation).
+// are held to 100 evaluations (the gamma-mixed Poisson, whose evaluation
+// takes seconds, to 10), which bounds the run; "evaluations" counts them, so
+// time / evaluations is the cost of one (1000 densities and a
+// re-initialisation).
 
 std::vector<Real> Scores(const std::string& spec, int n) {
   std::unique_ptr<GenericRV> rv = MakeRV(spec);
@@ -234,42 +244,77 @@ std::vector<Real> Scores(const std::string& spec, int n) {
   return x;
 }
 
-void Fit(benchmark::State& state, const std::string& truth, const std::string& start, const std::string& codes,
-         int32_t maxEvaluations) {
+// A distribution that counts the search's evaluations: each passes the
+// trial point through ParmsFromVector once.
+template <class RV>
+class CountingFit final : public RV {
+ public:
+  long Evaluations = 0;
+  void ParmsFromVector(ParmVector& v) override {
+    ++Evaluations;
+    RV::ParmsFromVector(v);
+  }
+};
+
+template <class RV, class Build>
+void Fit(benchmark::State& state, const std::string& truth, const std::string& codes, int32_t maxEvaluations,
+         Build build) {
   constexpr int n = 1000;
   const std::vector<Real> x = Scores(truth, n);
+  long evaluations = 0;
   for (auto _ : state) {
-    std::unique_ptr<GenericRV> rv = MakeRV(start);
-    if (maxEvaluations > 0) rv->SimplexMaxIter = maxEvaluations;
-    rv->MLFit(n, x.data(), codes);
-    benchmark::DoNotOptimize(rv->ithParm(1));
+    CountingFit<RV> rv;
+    build(rv);
+    if (maxEvaluations > 0) rv.SimplexMaxIter = maxEvaluations;
+    rv.MLFit(n, x.data(), codes);
+    evaluations += rv.Evaluations;
+    benchmark::DoNotOptimize(rv.ithParm(1));
   }
+  const double fits = static_cast<double>(state.iterations());
+  state.counters["evaluations"] = static_cast<double>(evaluations) / fits;
+  state.counters["per_evaluation"] = benchmark::Counter(static_cast<double>(evaluations),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_MLFitMixture(benchmark::State& state) {
-  Fit(state, "Mixture(0.4,Normal(0,1),Normal(4,1.5))", "Mixture(0.4,Normal(1,2),Normal(3,1))", "FRRRR", 0);
+  Fit<MixtureRV>(state, "Mixture(0.4,Normal(0,1),Normal(4,1.5))", "FRRRR", 0, [](MixtureRV& m) {
+    m.SetCount(2);
+    m.Probs[1] = 0.4L;
+    m.Comp(1).Own(MakeRV("Normal(1,2)"));
+    m.Comp(2).Own(MakeRV("Normal(3,1)"));
+    m.Init();
+  });
 }
 BENCHMARK(BM_MLFitMixture)->Unit(benchmark::kMillisecond);
 
-void BM_MLFitTwoNormalsYardstick(benchmark::State& state) {
-  // The same scores, one normal: the cost of a plain closed-form fit.
-  Fit(state, "Mixture(0.4,Normal(0,1),Normal(4,1.5))", "Normal(1,2)", "RR", 0);
+// The same scores, one normal: a plain closed-form fit.
+void BM_MLFitNormalYardstick(benchmark::State& state) {
+  Fit<NormalRV>(state, "Mixture(0.4,Normal(0,1),Normal(4,1.5))", "RR", 0, [](NormalRV& r) { r.Init(1, 2); });
 }
-BENCHMARK(BM_MLFitTwoNormalsYardstick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MLFitNormalYardstick)->Unit(benchmark::kMillisecond);
 
 void BM_MLFitConvolution(benchmark::State& state) {
-  Fit(state, "Convolution(Normal(400,40),Exponential(0.01))", "Convolution(Normal(380,50),Exponential(0.0125))",
-      "RRR", 100);
+  Fit<ConvolutionRV>(state, "Convolution(Normal(400,40),Exponential(0.01))", "RRR", 100, [](ConvolutionRV& c) {
+    c.X1.Own(MakeRV("Normal(380,50)"));
+    c.X2.Own(MakeRV("Exponential(0.0125)"));
+    c.Init();
+  });
 }
 BENCHMARK(BM_MLFitConvolution)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same scores and limit, the ex-Gaussian's closed form.
 void BM_MLFitExGaussianYardstick(benchmark::State& state) {
-  Fit(state, "Convolution(Normal(400,40),Exponential(0.01))", "ExGaussian(380,50,0.0125)", "RRR", 100);
+  Fit<ExGaussianRV>(state, "Convolution(Normal(400,40),Exponential(0.01))", "RRR", 100,
+                    [](ExGaussianRV& r) { r.Init(380, 50, 0.0125L); });
 }
 BENCHMARK(BM_MLFitExGaussianYardstick)->Unit(benchmark::kMillisecond);
 
 void BM_MLFitInfMix(benchmark::State& state) {
-  Fit(state, "InfMix(Poisson(1),1,Gamma(2,0.5))", "InfMix(Poisson(1),1,Gamma(2,0.8))", "FFR", 100);
+  Fit<InfMixRV>(state, "InfMix(Poisson(1),1,Gamma(2,0.5))", "FFR", 10, [](InfMixRV& m) {
+    m.RV1.Own(MakeRV("Poisson(1)"));
+    m.RV2.Own(MakeRV("Gamma(2,0.8)"));
+    m.Init(1);
+  });
 }
 BENCHMARK(BM_MLFitInfMix)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -173,7 +173,8 @@ TEST(InfMix, FactoryRefusalsSayWhy) {
            unrecognised},
       {"InfMix(Poisson(1),2,Gamma(2,0.5))",
        "   Warning:  InfMix parameter number 2 is not a parameter of Poisson(1)\n" + unrecognised},
-      {"InfMix(Poisson(1),1)", "   Warning:  InfMix distribution requires 3 parameters.\n" + unrecognised},
+      // A count warning is the whole message.
+      {"InfMix(Poisson(1),1)", "   Warning:  InfMix distribution requires 3 parameters.\n"},
   };
   for (const FactoryFailure& c : cases) {
     CapturedConsole console;

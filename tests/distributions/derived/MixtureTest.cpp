@@ -173,7 +173,8 @@ TEST(Mixture, FactoryAndInitRefusalsSayWhy) {
       {"Mixture(0.5,Normal(0,1),Nowhere(1))",
        "   Warning:  Unrecognized distribution family: Nowhere\nError initializing basis distribution 2\n" +
            unrecognised},
-      {"Mixture()", "   Warning:  Mixture distribution requires at least 1 basis distribution.\n" + unrecognised},
+      // A count warning is the whole message.
+      {"Mixture()", "   Warning:  Mixture distribution requires at least 1 basis distribution.\n"},
   };
   for (const FactoryFailure& c : cases) {
     CapturedConsole console;
