@@ -152,7 +152,8 @@ TEST(Mixture, KindComesFromTheComponentsAndZeroProbabilitiesDoNotWidenTheBounds)
   ASSERT_TRUE(zero);
   EXPECT_EQ(zero->LowerBound, -20);
   EXPECT_EQ(zero->UpperBound, 20);
-  EXPECT_EQ(zero->PDF(100), 0);
+  // Only the second component counts, even where the first's density peaks.
+  EXPECT_NEAR(D(zero->PDF(100) / NormalPdf(0, 1, 100)), 1, 1e-12);
   EXPECT_EQ(console.Output(), "");
 }
 
@@ -201,8 +202,9 @@ TEST(Mixture, RunningSumsWarnUntilTheyReachOne) {
   const Real expected = 0.3L * NormalPdf(0, 1, 1) + 0.5L * NormalPdf(3, 1, 1);
   EXPECT_NEAR(D(m->PDF(1)), D(expected), 1e-15);  // the computation goes on
   m->CDF(1);
-  const std::string line = "   Warning:  1 > Sum of Mixture probabilities = " + RealToStr(0.8L) + "\n";
-  EXPECT_EQ(console.Output(), line + line);  // at every use
+  // At every use (the console counts a repeated warning).
+  const std::string text = "   Warning:  1 > Sum of Mixture probabilities = " + RealToStr(0.8L);
+  EXPECT_EQ(console.Output(), text + "\n" + text + " (repeated 2 times)\n");
   console.Clear();
   m->Probs[2] = 0.8L;
   m->PDF(1);
