@@ -626,3 +626,64 @@ TEST(EndToEndFit, EvaluationLimitFromTheParametersFileReachesEveryFamily) {
 
 }  // namespace
 }  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+long double NormalDensity(long double x, long double mu, long double sigma) {
+  const long double z = (x - mu) / sigma;
+  return std::exp(-z * z / 2) / (sigma * std::sqrt(2 * 3.14159265358979323846264338327950288L));
+}
+
+// The values after each "-2 Ln(Likelihood):" of a text report, in order.
+std::vector<long double> MinusTwoLnLs(const std::string& report) {
+  std::vector<long double> v;
+  const std::string key = "-2 Ln(Likelihood):";
+  for (std::size_t at = report.find(key); at != std::string::npos; at = report.find(key, at + 1))
+    v.push_back(std::strtold(report.c_str() + at + key.size(), nullptr));
+  return v;
+}
+
+// Mixtures, sums and differences through the program, with their parameters
+// fixed, against closed forms: the mixture's weighted normal densities; a
+// normal whose mean is normal, two normals added and two subtracted, each a
+// normal with the variances added; a normal plus an exponential, the
+// ex-Gaussian.
+TEST(EndToEndDerived, LikelihoodsOfMixturesSumsAndDifferences) {
+  ScopedTempDir dir;
+  CopyFixture("derived");
+  const ProgramRun run = RunProgram({"@derived"}, "");
+  ASSERT_EQ(run.code, 0) << run.console;
+  const std::vector<long double> x = {420, 455, 510, 380, 610};
+  auto m2ll = [&](auto density) {
+    long double s = 0;
+    for (long double v : x) s -= 2 * std::log(density(v));
+    return s;
+  };
+  const std::vector<long double> expected = {
+      m2ll([](long double v) { return 0.3L * NormalDensity(v, 400, 40) + 0.7L * NormalDensity(v, 500, 60); }),
+      m2ll([](long double v) { return NormalDensity(v, 480, std::sqrt(2500.0L + 3600)); }),
+      m2ll([](long double v) {
+        const long double r = 0.01L, mu = 400, sigma = 40;
+        return r * std::exp(r * mu + r * r * sigma * sigma / 2 - r * v) *
+               std::erfc(-(v - mu - r * sigma * sigma) / sigma / std::sqrt(2.0L)) / 2;
+      }),
+      m2ll([](long double v) { return NormalDensity(v, 480, 30 * std::sqrt(2.0L)); }),
+      m2ll([](long double v) { return NormalDensity(v, 480, std::sqrt(2500.0L + 1600)); }),
+  };
+  const std::string report = ReadFile("derivedrt.txt");
+  const std::vector<long double> got = MinusTwoLnLs(report);
+  ASSERT_EQ(got.size(), expected.size()) << report;
+  // Four decimals printed; the sums' and the parameter mixture's densities
+  // are integrals good to about 1e-7 of a density near 5e-3.
+  const long double tolerance[] = {1e-4L, 1e-3L, 1e-3L, 1e-3L, 1e-3L};
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], expected[i], tolerance[i]) << "distribution " << i + 1 << "\n" << report;
+  EXPECT_NE(report.find("Best fitting parameters for distribution 4: "
+                        "Convolution(Normal(240,30),Normal(240,30))"),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace
+}  // namespace kestrum

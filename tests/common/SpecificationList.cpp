@@ -634,6 +634,70 @@ std::vector<Specification> Build() {
        .sweep = {1e-18L, 1e-14L, 1e-12L, 4000},
        .fit = {"BoundedP(Poisson(5),0.1,0.9)", "BoundedP(Poisson(3),0.1,0.9)", "RFF", 2000, 2, 1000, "", 0},
        .access = Access::None},
+      // Derived families. The mixture's quantile is the generic search's
+      // (value tolerance 0.001); the sums' examples are discrete, whose
+      // distribution functions and quantiles walk the enumerated values (a
+      // continuous sum's distribution function integrates a density that is
+      // itself an integral, too slow for a sweep); Poisson's values stop at
+      // its 0.999 bound, whose tail the generic moments miss. Fits move the
+      // components' parameters: two moments cannot determine a mixture's
+      // four, and a discrete sum's data determine the sum of its Poisson
+      // means, not each; a difference's mean and variance give both.
+      {.family = "Mixture", .count = 0,
+       .parmNames = "p1,BasisDist1(Parms),p2,BasisDist2(Parms),...,BasisDistK(Parms)", .codes = "", .letters = "",
+       .examples = {{"Mixture(0.3,Normal(0,1),Normal(3,1))", {0.3L, 0, 1, 3, 1},
+                     "Mixture(0.3,Normal(0,1),0.7,Normal(3,1))", {}},
+                    {"Mixture(0.5,UniformInt(1,3),0.5,UniformInt(2,4))", {0.5L, 1, 3, 2, 4},
+                     "Mixture(0.5,UniformInt(1,3),0.5,UniformInt(2,4))", {}}},
+       .refusals = {},
+       .factoryRefusals = {Count("Mixture()", "Mixture distribution requires at least 1 basis distribution."),
+                           ValueRefused("Mixture(half,Normal(0,1),Normal(1,1))", "Mixture",
+                                        "Mixture probabilities must be real numbers.")},
+       .sweep = {5e-4L, 1e-5L, 1e-8L, 4000},
+       .fit = {"Mixture(0.4,Normal(0,1),Normal(4,1.5))", "Mixture(0.4,Normal(1,2),Normal(3,1))", "FRRRR", 2000, 2,
+               3000, "L", 0.15L}},
+      // Its illegal-index warning names "InfMixRV.", as the system words it
+      // (the InfMix tests check it).
+      {.family = "InfMix", .count = 3, .parmNames = "RV1,MixParm,RV2(Parms)", .codes = "", .letters = "",
+       .examples = {{"InfMix(Poisson(1),1,UniformInt(1,3))", {1, 1, 3}, "InfMix(Poisson(1),1,UniformInt(1,3))", {}}},
+       .refusals = {},
+       .factoryRefusals = {Count("InfMix(Poisson(1),1)", "InfMix distribution requires 3 parameters."),
+                           {"InfMix(Poisson(1),mu,Gamma(2,0.5))", "Illegal parameter number mu\n" + RefusedText("InfMix")}},
+       .sweep = {1e-18L, 1e-15L, 1e-2L, 4000},
+       .fit = {"InfMix(Poisson(1),1,Constant(3))", "InfMix(Poisson(1),1,Constant(2))", "FR", 2000, 2, 3000, "LM",
+               0.15L},
+       .access = Access::None},
+      {.family = "Convolution", .count = 0, .parmNames = "Basis1(Parms),Basis2(Parms)", .codes = "", .letters = "",
+       .examples = {{"Convolution(UniformInt(1,6),Poisson(2))", {1, 6, 2}, "Convolution(UniformInt(1,6),Poisson(2))", {}},
+                    {"Convolution(Normal(0,1),Exponential(2),Uniform(1,3))", {0, 1, 2, 1, 3},
+                     "Convolution(Normal(0,1),Exponential(2),Uniform(1,3))", {}}},
+       .refusals = {},
+       .factoryRefusals = {{"Convolution(Normal(0,1),Nowhere(1))",
+                            W("Unrecognized distribution family: Nowhere") + RefusedText("Nowhere") +
+                                "Error initializing Convolution basis distribution.\n" + RefusedText("Convolution")}},
+       .sweep = {1e-18L, 1e-15L, 1e-2L, 4000},
+       .fit = {"Convolution(Poisson(2),Poisson(3))", "Convolution(Poisson(1),Poisson(4))", "RR", 500, 2, 300, "", 0}},
+      // A sum of copies: its object is a Convolution, whose illegal-index
+      // warnings name "Convolution".
+      {.family = "ConvolutionIID", .count = 0, .parmNames = "N,Basis(Parms)", .codes = "", .letters = "",
+       .examples = {{"ConvolutionIID(3,UniformInt(0,4))", {0, 4, 0, 4, 0, 4},
+                     "Convolution(UniformInt(0,4),UniformInt(0,4),UniformInt(0,4))", {}}},
+       .refusals = {},
+       .factoryRefusals = {{"ConvolutionIID(2.5,Normal(0,1))",
+                            "Illegal argument list for ConvolutionIID\n" + RefusedText("ConvolutionIID")},
+                           {"ConvolutionIID(21,Normal(0,1))",
+                            "Illegal argument list for ConvolutionIID\n" + RefusedText("ConvolutionIID")}},
+       .sweep = {1e-18L, 1e-14L, 1e-12L, 4000},
+       .fit = {"ConvolutionIID(2,Poisson(2))", "ConvolutionIID(2,Poisson(1))", "RR", 500, 2, 300, "", 0},
+       .access = Access::None},
+      {.family = "Difference", .count = 0, .parmNames = "Basis1(Parms),Basis2(Parms)", .codes = "", .letters = "",
+       .examples = {{"Difference(Poisson(5),UniformInt(1,3))", {5, 1, 3}, "Difference(Poisson(5),UniformInt(1,3))", {}}},
+       .refusals = {},
+       .factoryRefusals = {{"Difference(Normal(0,1))", "Difference distribution must have exactly 2 basis distributions.\n" +
+                                                          RefusedText("Difference")}},
+       .sweep = {1e-18L, 1e-15L, 1e-2L, 4000},
+       .fit = {"Difference(Poisson(5),Poisson(2))", "Difference(Poisson(4),Poisson(1))", "RR", 500, 2, 300, "M",
+               0.3L}},
   };
 }
 

@@ -11,6 +11,10 @@ void DerivedUnitsStart() {
   ArcsinTransUnitStart();
   TruncatedUnitStart();
   BoundedUnitStart();
+  MixtureUnitStart();
+  InfMixUnitStart();
+  ConvolutionUnitStart();
+  DifferenceUnitStart();
 }
 
 }  // namespace kestrum

@@ -16,5 +16,11 @@ void InverseTransUnitStart();
 void ArcsinTransUnitStart();
 void TruncatedUnitStart();  // Truncated and TruncatedP
 void BoundedUnitStart();    // Bounded and BoundedP
+// Mixtures.
+void MixtureUnitStart();
+void InfMixUnitStart();
+// Sums and differences.
+void ConvolutionUnitStart();
+void DifferenceUnitStart();
 
 }  // namespace kestrum

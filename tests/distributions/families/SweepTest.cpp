@@ -90,7 +90,10 @@ bool DeliberateMismatch(const std::string& family, Fn f) {
   return (family == "LogNormal" && f == Fn::Kurtosis) || (family == "ChiSquare" && f == Fn::MGF) ||
          (family == "Cauchy" && f == Fn::MGF) || (family == "ExtremeVal" && f == Fn::Mean) ||
          (family == "GenErr" && (f == Fn::Variance || f == Fn::Kurtosis)) ||
-         (family == "List" && f == Fn::RawMoment) || (exWald && f == Fn::Random);
+         (family == "List" && f == Fn::RawMoment) || (exWald && f == Fn::Random) ||
+         // A continuous mixture's quantile is the generic search; only the
+         // others bisect on the mixture's own distribution function.
+         (family == "Mixture" && f == Fn::InverseCDF);
 }
 
 // Console text without its expected lines: the family's note from the list

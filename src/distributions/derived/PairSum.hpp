@@ -1,0 +1,59 @@
+// The shared part of the sum X1 + X2 (Convolution) and the difference
+// X1 - X2 (Difference) of two independent distributions: the two
+// components, whose parameters are the object's (X1's then X2's); the kind
+// (discrete when both components are, continuous otherwise); the bounds; the
+// density by one integral over X1's value when both are continuous, or by a
+// sum over the values of the discrete one; and, for a discrete result, the
+// sorted table of its possible values (each value of X1 with each of X2),
+// made at Init so that the distribution function, quantiles and moments of
+// a sum of discrete distributions can walk them.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "distributions/derived/DerivedRV.hpp"
+
+namespace kestrum {
+
+class PairSumRV : public DerivedRV {
+ public:
+  Component<> X1{OwnsComponents};
+  Component<> X2{OwnsComponents};
+
+  ~PairSumRV() override;
+
+  void Init();
+
+  bool LegalValue(Real x) override;
+  Real NearestLegal(Real x) override;
+  Real IthValue(int32_t i) override;
+  Real PDF(Real x) override;
+
+  // Most pairs of values enumerated for a discrete result; beyond it the
+  // result has no table of values.
+  static constexpr std::size_t MaxPairs = 250000;
+
+  // The family's messages.
+  struct Texts {
+    const char* Name;
+    const char* Uninitialised;  // Init with a component missing or not initialised
+    const char* NoConvergence;  // the density's integral did not converge
+    const char* MixedKind;      // a Mixed component
+  };
+
+ protected:
+  // sign +1: X1 + X2; -1: X1 - X2.
+  PairSumRV(int sign, const Texts& texts, const ParmTable& table);
+
+  // The description: the family's own.
+  virtual void DescribeSum() = 0;
+
+  int sign_;
+  Texts texts_;
+
+ private:
+  void Enumerate();
+  std::vector<Real> values_;  // the possible values of a discrete result, ascending
+};
+
+}  // namespace kestrum
