@@ -2,6 +2,8 @@
 
 namespace kestrum {
 
-void DerivedUnitsStart() {}
+void DerivedUnitsStart() {
+  OrderStatisticsUnitStart();
+}
 
 }  // namespace kestrum

@@ -8,4 +8,7 @@ namespace kestrum {
 
 void DerivedUnitsStart();
 
+// OrderIID, OrdExp, Order, OrdBinary, MinBound.
+void OrderStatisticsUnitStart();
+
 }  // namespace kestrum
