@@ -41,8 +41,20 @@ void MinBoundRV::Init() {
   Describe("MinBound", {X->Description, Y->Description});
   LowerBound = std::min(X->LowerBound, Y->LowerBound);
   UpperBound = std::min(X->UpperBound, Y->UpperBound);
-  // Where the bound reaches 1.
-  if (Kind != RVKind::Discrete) UpperBound = InverseCDFBySearch(1 - 1e-35L);
+  // Where the bound reaches 1: the smallest x with F_X + F_Y >= 1, by
+  // bisection down to adjacent reals (a quantile search for p = 1 stops at
+  // the first point it meets where the sum is 1, anywhere on the flat part).
+  if (Kind != RVKind::Discrete && CDF(UpperBound) >= 1) {
+    Real below = LowerBound;
+    Real above = UpperBound;
+    for (int i = 0; i < 200 && CDF(below) < 1; ++i) {
+      const Real mid = below + (above - below) / 2;
+      if (!(mid > below && mid < above)) break;
+      if (CDF(mid) >= 1) above = mid;
+      else below = mid;
+    }
+    UpperBound = above;
+  }
   Accept();
 }
 
