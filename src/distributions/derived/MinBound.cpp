@@ -16,6 +16,7 @@ MinBoundRV::MinBoundRV() {
                                    BeyondRange::Warn, false, true};
   UseParmTable(Table);
   MarkClosedForm({Fn::PDF, Fn::CDF});
+  Parms.Init(FitControl, true);
 }
 
 void MinBoundRV::Init() {
@@ -65,7 +66,9 @@ Real MinBoundRV::CDF(Real x) {
 
 Real MinBoundRV::PDF(Real x) {
   if (Kind != RVKind::Continuous) return GenericRV::PDF(x);
-  if (X->CDF(x) + Y->CDF(x) >= 1) return 0;
+  // The upper bound is the first point where the sum reaches 1; the density
+  // keeps its value there, so that it is continuous on the support.
+  if (x != UpperBound && X->CDF(x) + Y->CDF(x) >= 1) return 0;
   return X->PDF(x) + Y->PDF(x);
 }
 

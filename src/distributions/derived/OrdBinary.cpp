@@ -47,9 +47,10 @@ OrdBinaryRV::OrdBinaryRV() {
       },
       "Tried to retrieve illegal parameter in OrdBinaryRV.", nullptr, BeyondRange::Warn, false, false};
   UseParmTable(Table);
-  MarkClosedForm({Fn::CDF});
+  MarkClosedForm({Fn::PDF, Fn::CDF});
   NParms = 3;
   FitControl = "FFF";
+  Parms.Init(FitControl, true);
 }
 
 void OrdBinaryRV::Init(int32_t i, int32_t n1, int32_t n2) {
@@ -92,10 +93,12 @@ void OrdBinaryRV::Init(int32_t i, int32_t n1, int32_t n2) {
   // that does not hold the bulk of the probability there.
   if (coefN1_ != N1) {
     FillLnBinomCoefs(N1, LnCoef1);
+    FillLnBinomCoefs(N1 - 1, lnCoef1Less_);
     coefN1_ = N1;
   }
   if (coefN2_ != N2) {
     FillLnBinomCoefs(N2, LnCoef2);
+    FillLnBinomCoefs(N2 - 1, lnCoef2Less_);
     coefN2_ = N2;
   }
   Size1 = N1 + 1;
@@ -172,6 +175,37 @@ Real OrdBinaryRV::CDF(Real x) {
   if (x == LowerBound && Kind == RVKind::Continuous) return 0;
   if (x >= UpperBound) return 1;
   return AtLeastI(B1->CDF(x), B2->CDF(x));
+}
+
+Real OrdBinaryRV::ExactlyM(const std::vector<Real>& lnA, int32_t a, const std::vector<Real>& lnB, int32_t b,
+                           int32_t m, Real p1, Real p2) const {
+  const Real lnP1 = std::log(p1);
+  const Real lnQ1 = std::log1p(-p1);
+  const Real lnP2 = std::log(p2);
+  const Real lnQ2 = std::log1p(-p2);
+  Real s = 0;
+  for (int32_t d = std::max(0, m - b); d <= std::min(a, m); ++d) {
+    const int32_t g = m - d;
+    s += std::exp(LnBinomTerm(lnA[static_cast<std::size_t>(d)], d, a, lnP1, lnQ1) +
+                  LnBinomTerm(lnB[static_cast<std::size_t>(g)], g, b, lnP2, lnQ2));
+  }
+  return s;
+}
+
+Real OrdBinaryRV::PDF(Real x) {
+  if (Kind != RVKind::Continuous) return GenericRV::PDF(x);
+  const Real p1 = std::clamp<Real>(B1->CDF(x), 0, 1);
+  const Real p2 = std::clamp<Real>(B2->CDF(x), 0, 1);
+  Real d = 0;
+  if (N1 > 0) {
+    const Real f1 = B1->PDF(x);
+    if (f1 > 0) d += N1Real * f1 * ExactlyM(lnCoef1Less_, N1 - 1, LnCoef2, N2, I - 1, p1, p2);
+  }
+  if (N2 > 0) {
+    const Real f2 = B2->PDF(x);
+    if (f2 > 0) d += N2Real * f2 * ExactlyM(LnCoef1, N1, lnCoef2Less_, N2 - 1, I - 1, p1, p2);
+  }
+  return d;
 }
 
 Real OrdBinaryRV::IthValue(int32_t i) {

@@ -5,7 +5,9 @@
 // function is P(D + G >= i) = sum over d of P(D = d) P(G >= i - d). The
 // binomial probabilities are exponentials of sums of logarithms from two
 // tables of ln C(n, j) built at Init, and the inner tails are running sums,
-// so a call costs n1 + n2 + 2 exponentials. The side of the sum that does
+// so a call costs n1 + n2 + 2 exponentials. For continuous components the
+// density is n1 f1 P(I-1 of the other n1-1 + n2 below x) + n2 f2 P(I-1 of the
+// n1 + other n2-1 below x), with two more coefficient tables. The side of the sum that does
 // not hold the bulk of the probability is the one summed, so that small
 // probabilities and small complements keep their digits.
 #pragma once
@@ -46,14 +48,24 @@ class OrdBinaryRV : public DerivedRV {
   bool LegalValue(Real x) override;
   Real NearestLegal(Real x) override;
   Real IthValue(int32_t i) override;
+  Real PDF(Real x) override;
   Real CDF(Real x) override;
 
   // P(D + G >= I) at the component probabilities p1, p2.
   Real AtLeastI(Real p1, Real p2) const;
 
  private:
+  // P(exactly m at or below x) among a draws of B1 and b of B2, from the
+  // coefficient tables lnA (of a) and lnB (of b).
+  Real ExactlyM(const std::vector<Real>& lnA, int32_t a, const std::vector<Real>& lnB, int32_t b, int32_t m,
+                Real p1, Real p2) const;
+
   int32_t coefN1_ = -1;  // the sizes the tables were built for
   int32_t coefN2_ = -1;
+  // ln C(N1 - 1, d) and ln C(N2 - 1, g), for the density: one draw is at x
+  // and I - 1 of the others below it.
+  std::vector<Real> lnCoef1Less_;
+  std::vector<Real> lnCoef2Less_;
 };
 
 }  // namespace kestrum

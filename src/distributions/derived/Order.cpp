@@ -61,6 +61,7 @@ OrderRV::OrderRV() {
   MarkClosedForm({Fn::CDF, Fn::Random});
   NParms = 1;
   FitControl.assign(1, 'F');
+  Parms.Init(FitControl, true);
 }
 
 void OrderRV::AddComponent(std::unique_ptr<GenericRV> component) {

@@ -21,6 +21,7 @@ OrderIIDRV::OrderIIDRV() {
   MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Random});
   NParms = 2;
   FitControl = "FF";
+  Parms.Init(FitControl, true);
 }
 
 bool OrderIIDRV::InitOrder(int16_t k, int16_t n) {
@@ -200,6 +201,7 @@ OrdExpRV::OrdExpRV() {
   Basis.Borrow(&Exp);
   NParms = 3;
   FitControl = "FFR";
+  Parms.Init(FitControl, true);
 }
 
 void OrdExpRV::Init(int16_t k, int16_t n, Real rate) {

@@ -93,6 +93,7 @@ TEST(OrdBinary, PooledDrawsOfOneBasisAreTheOrderStatisticOfTheWholeSample) {
       const Real got = rv->CDF(x);
       if (want < 0.5L) EXPECT_LT(RelErr(got, want), 1e-13L) << i << " " << n1 << " " << n2 << " x " << (double)x;
       else EXPECT_LT(RelErr(1 - got, wantC), 1e-13L + 1e-19L / wantC) << i << " " << n1 << " " << n2;
+      EXPECT_LT(RelErr(rv->PDF(x), boost::math::ibeta_derivative(a, b, x)), 1e-13L) << i << " " << n1 << " " << n2;
     }
   }
 }
