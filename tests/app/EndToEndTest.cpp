@@ -289,12 +289,17 @@ std::vector<EndToEndCase> FitCases() {
       console += "...Fitting data set " + F(1, 3, 0) + ", distribution " + F(d + 1, 3, 0) + "...\n" + kNoFree;
       txt += "Best fitting parameters for distribution " + k + ": " + names[d] + "\n-2 Ln(Likelihood): " +
              F(-2 * lnL[d], 10, 4) + "\nSearch mode for Distribution " + k + ": Simplex\n\n";
-      for (long double p : parms[static_cast<std::size_t>(d)]) tab += "\t" + F(p, 0, 3);
-      tab += "\t" + F(-lnL[d], 0, 4) + "\t";
+      for (long double p : parms[static_cast<std::size_t>(d)]) {
+        tab += '\t';
+        tab += F(p, 0, 3);
+      }
+      tab += '\t';
+      tab += F(-lnL[d], 0, 4);
+      tab += '\t';
     }
     cases.push_back({"LikelihoodsOfOrderStatisticsAndRaces", "orders", {"@races"}, "", 0,
                      kBanner + "Reading parameters from races.rsp\n" + console + kClosing,
-                     {{"racesrace.txt", txt}, {"racesrace.tab", tab + "\n"}},
+                     {{"racesrace.txt", txt}, {"racesrace.tab", tab.append(1, '\n')}},
                      {}});
   }
   // Moments of Normal(100,15) against 98 and 230: (100-98)^2 + (225-230)^2 = 29.

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(OrdersAndSizes, OrderIIDAgainstBeta,
                                          IIDCase{1, 2000}, IIDCase{2, 3000}, IIDCase{1500, 3000},
                                          IIDCase{2999, 3000}, IIDCase{3000, 3000}, IIDCase{100, 30000}),
                          [](const auto& info) {
-                           return "i" + std::to_string(info.param.i) + "_n" + std::to_string(info.param.n);
+                           std::string name(1, 'i');
+                           name += std::to_string(info.param.i);
+                           name += "_n";
+                           name += std::to_string(info.param.n);
+                           return name;
                          });
 
 TEST(OrdBinary, PooledDrawsOfOneBasisAreTheOrderStatisticOfTheWholeSample) {
@@ -297,7 +301,9 @@ TEST(MinBound, IsTheSumOfTheRacersCappedAtOne) {
   for (Real x : {-1.0L, 0.2L, 0.8L}) {
     const Real s = a->CDF(x) + b->CDF(x);
     EXPECT_NEAR(static_cast<double>(two->CDF(x)), static_cast<double>(std::min<Real>(1, s)), 1e-18);
-    if (s < 1) EXPECT_NEAR(static_cast<double>(two->PDF(x)), static_cast<double>(a->PDF(x) + b->PDF(x)), 1e-18);
+    if (s < 1) {
+      EXPECT_NEAR(static_cast<double>(two->PDF(x)), static_cast<double>(a->PDF(x) + b->PDF(x)), 1e-18);
+    }
   }
 }
 
