@@ -163,12 +163,16 @@ TEST(OrderStatistics, RefusalsAndFactoryMessages) {
     LastWarningCode = 0;
     EXPECT_FALSE(MakeDistributionOK(rv, c.spec)) << c.spec;
     EXPECT_NE(LastWarningCode, 0) << c.spec;
-    // The registry adds its own line after the family's.
+    // The registry adds its own line after a refusal of the family's (a
+    // wrong count is its own message).
     const std::string spec = c.spec;
-    EXPECT_EQ(console.Output(), std::string(c.output) +
-                                    "   Warning:  Unrecognized or improperly specified distribution family: " +
-                                    spec.substr(0, spec.find('(')) + "\n")
-        << c.spec;
+    std::string want = c.output;
+    if (want.find(" distribution requires ") == std::string::npos) {
+      want += "   Warning:  Unrecognized or improperly specified distribution family: ";
+      want += spec.substr(0, spec.find('('));
+      want += '\n';
+    }
+    EXPECT_EQ(console.Output(), want) << c.spec;
   }
 }
 
