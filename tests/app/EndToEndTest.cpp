@@ -288,7 +288,7 @@ std::vector<EndToEndCase> FitCases() {
       const std::string k = std::to_string(d + 1);
       console += "...Fitting data set " + F(1, 3, 0) + ", distribution " + F(d + 1, 3, 0) + "...\n" + kNoFree;
       txt += "Best fitting parameters for distribution " + k + ": " + names[d] + "\n-2 Ln(Likelihood): " +
-             F(-2 * lnL[d], 10, 4) + "\nSearch mode for Distribution " + k + ": Simplex\n\n";
+             F(-2 * lnL[d], 10, 4) + "\n" + kNoSearch + "Search mode for Distribution " + k + ": Simplex\n\n";
       for (long double p : parms[static_cast<std::size_t>(d)]) {
         tab += '\t';
         tab += F(p, 0, 3);
