@@ -258,6 +258,50 @@ std::vector<EndToEndCase> FitCases() {
                       {"mlefixedscores.tab", "1\t100.000\t15.000\t" + F(m2ll / 2, 0, 4) + "\t\n"}},
                      {}});
   }
+  {
+    // The order-statistic and race families with every parameter fixed, on
+    // six scores below ln 2. The minimum of 3 exponentials(2) is
+    // exponential(6); the second of 3 exponentials(1) has the density
+    // 6 (1 - e^-x) e^-2x; the minimum of exponentials (1, 2) and of (1, 0.5,
+    // 0.5) are exponentials (3) and (2); MinBound of two exponentials(1) has
+    // the density 2 e^-x below ln 2.
+    const std::vector<long double> x = {0.05L, 0.1L, 0.2L, 0.35L, 0.5L, 0.6L};
+    auto expLnL = [&](long double rate) {
+      long double s = 0;
+      for (long double v : x) s += std::log(rate) - rate * v;
+      return s;
+    };
+    long double second = 0, bound = 0;
+    for (long double v : x) {
+      second += std::log(6 * (1 - std::exp(-v))) - 2 * v;
+      bound += std::log(2.0L) - v;
+    }
+    const long double lnL[] = {expLnL(6), second, expLnL(3), expLnL(2), bound};
+    const char* names[] = {"OrderIID(1,3,Exponential(2))", "OrdExp(2,3,1)",
+                           "Order(1,Exponential(1),Exponential(2))",
+                           "OrdBinary(1,1,Exponential(1),2,Exponential(0.5))",
+                           "MinBound(Exponential(1),Exponential(1))"};
+    const std::vector<std::vector<long double>> parms = {
+        {1, 3, 2}, {2, 3, 1}, {1, 1, 2}, {1, 1, 1, 2, 0.5L}, {1, 1}};
+    std::string txt, tab = "1", console;
+    for (int d = 0; d < 5; ++d) {
+      const std::string k = std::to_string(d + 1);
+      console += "...Fitting data set " + F(1, 3, 0) + ", distribution " + F(d + 1, 3, 0) + "...\n" + kNoFree;
+      txt += "Best fitting parameters for distribution " + k + ": " + names[d] + "\n-2 Ln(Likelihood): " +
+             F(-2 * lnL[d], 10, 4) + "\n" + kNoSearch + "Search mode for Distribution " + k + ": Simplex\n\n";
+      for (long double p : parms[static_cast<std::size_t>(d)]) {
+        tab += '\t';
+        tab += F(p, 0, 3);
+      }
+      tab += '\t';
+      tab += F(-lnL[d], 0, 4);
+      tab += '\t';
+    }
+    cases.push_back({"LikelihoodsOfOrderStatisticsAndRaces", "orders", {"@races"}, "", 0,
+                     kBanner + "Reading parameters from races.rsp\n" + console + kClosing,
+                     {{"racesrace.txt", txt}, {"racesrace.tab", tab.append(1, '\n')}},
+                     {}});
+  }
   // Moments of Normal(100,15) against 98 and 230: (100-98)^2 + (225-230)^2 = 29.
   cases.push_back({"MomentsTable", "fits", {"@moments"}, "", 0,
                    kBanner + "Reading parameters from moments.rsp\n" + FittingLines(1) + kClosing,

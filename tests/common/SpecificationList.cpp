@@ -698,6 +698,62 @@ std::vector<Specification> Build() {
        .sweep = {1e-18L, 1e-15L, 1e-2L, 4000},
        .fit = {"Difference(Poisson(5),Poisson(2))", "Difference(Poisson(4),Poisson(1))", "RR", 500, 2, 300, "M",
                0.3L}},
+      // Order statistics and races. Quantiles are generic, to the default
+      // value tolerance 0.001, and so are most moments; OrdExp's closed-form
+      // moments are those of the uncut distribution, whose support holds all
+      // but 1e-6 of each tail. The fits move the components' parameters; the
+      // minimum of two different normals, the pooled order of two samples
+      // and the race bound are fitted without checking their estimates
+      // (their parameters trade off against each other). Their illegal
+      // indexes follow their own rules, and a refused Init leaves the
+      // description UNKNOWN as every derived family's does: both are tested
+      // with the families.
+      {.family = "OrderIID", .count = 2, .parmNames = "i,n,BasisDist(Parms)", .codes = "II", .letters = "FF",
+       .examples = {{"OrderIID(2,5,Normal(10,2))", {2, 5, 10, 2}, "OrderIID(2,5,Normal(10,2))", {3, 6, 11, 3}},
+                    {"OrderIID(1,1,Uniform(0,1))", {1, 1, 0, 1}, "OrderIID(1,1,Uniform(0,1))", {}}},
+       .refusals = {},
+       .factoryRefusals = {Count("OrderIID(1,3)", "OrderIID distribution requires 3 parameters.")},
+       .sweep = {1e-3L, 1e-5L, 1e-5L, 4000},
+       .fit = {"OrderIID(1,3,Normal(10,2))", "OrderIID(1,3,Normal(9,3))", "FFRR", 1000, 2, 2000, "LMPC", 0.15L},
+       .access = Access::Own},
+      {.family = "OrdExp", .count = 3, .parmNames = "i,n,ExponentialRate", .codes = "IIR", .letters = "FFR",
+       .examples = {{"OrdExp(2,5,1.5)", {2, 5, 1.5L}, "OrdExp(2,5,1.5)", {3, 6, 2}}},
+       .refusals = {},
+       .factoryRefusals = {Count("OrdExp(1,4)", "OrdExp distribution requires 3 parameters."),
+                           ValueRefused("OrdExp(1,4,-2)", "OrdExp",
+                                        "Trying to initialize Exponential distrib. with negative rate.")},
+       .sweep = {1e-3L, 1e-5L, 5e-4L, 4000},
+       .fit = {"OrdExp(2,5,1.5)", "OrdExp(2,5,1)", "FFR", 1000, 2, 2000, "LMPC", 0.15L},
+       .access = Access::Own},
+      {.family = "Order", .count = 1, .parmNames = "i,BasisDist1(Parms),...,BasisDistN(Parms)", .codes = "I",
+       .letters = "F",
+       .examples = {{"Order(2,Normal(0,1),Exponential(2),Uniform(-1,2))", {2, 0, 1, 2, -1, 2},
+                     "Order(2,Normal(0,1),Exponential(2),Uniform(-1,2))", {1, 0.5L, 2, 3, -2, 3}}},
+       .refusals = {},
+       .factoryRefusals = {Count("Order(1)", "Order distribution requires at least 2 parameters.")},
+       .sweep = {1e-3L, 1e-5L, 1e-5L, 4000},
+       .fit = {"Order(1,Normal(5,1),Normal(6,2))", "Order(1,Normal(4.5,1.5),Normal(6.5,1.5))", "FRRRR", 300, 2, 1000,
+               "", 0},
+       .access = Access::Own},
+      {.family = "OrdBinary", .count = 3, .parmNames = "i,n1,Basis1(Parms),n2,Basis2(Parms)", .codes = "III",
+       .letters = "FFF",
+       .examples = {{"OrdBinary(3,4,Normal(0,1),3,Exponential(1))", {3, 4, 0, 1, 3, 1},
+                     "OrdBinary(3,4,Normal(0,1),3,Exponential(1))", {2, 5, 0.5L, 2, 4, 2}}},
+       .refusals = {},
+       .factoryRefusals = {Count("OrdBinary(1,1,Normal(0,1),1)", "OrdBinary distribution requires 5 parameters.")},
+       .sweep = {1e-3L, 1e-5L, 1e-5L, 4000},
+       .fit = {"OrdBinary(2,2,Normal(0,1),3,Normal(1,1))", "OrdBinary(2,2,Normal(0.5,1.5),3,Normal(0.5,1.5))",
+               "FFRRFRR", 150, 2, 300, "", 0},
+       .access = Access::Own},
+      {.family = "MinBound", .count = 0, .parmNames = "Basis1(Parms),Basis2(Parms)", .codes = "", .letters = "",
+       .examples = {{"MinBound(Exponential(1),Gamma(2,1))", {1, 2, 1}, "MinBound(Exponential(1),Gamma(2,1))",
+                     {2, 3, 2}}},
+       .refusals = {},
+       .factoryRefusals = {Count("MinBound(Normal(0,1))", "MinBound distribution requires 2 parameters.")},
+       .sweep = {1e-3L, 1e-5L, 1e-5L, 4000},
+       .fit = {"MinBound(Exponential(2),Exponential(3))", "MinBound(Exponential(1),Exponential(4))", "RR", 150, 2, 300,
+               "", 0},
+       .access = Access::Own},
   };
 }
 

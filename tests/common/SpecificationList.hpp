@@ -96,6 +96,8 @@ struct Fit {
 enum class Access {
   Indexed,  // code 11, "Tried to retrieve illegal parameter in <family>" / "... reset ... of <family>"
   None,     // the base object's: no parameters to read or set
+  Own,      // the family's own rules and wording (a derived family handing indexes
+            // to a component, say), tested with the family
 };
 
 struct Specification {

@@ -15,6 +15,7 @@ void DerivedUnitsStart() {
   InfMixUnitStart();
   ConvolutionUnitStart();
   DifferenceUnitStart();
+  OrderStatisticsUnitStart();
 }
 
 }  // namespace kestrum

@@ -22,5 +22,7 @@ void InfMixUnitStart();
 // Sums and differences.
 void ConvolutionUnitStart();
 void DifferenceUnitStart();
+// OrderIID, OrdExp, Order, OrdBinary, MinBound.
+void OrderStatisticsUnitStart();
 
 }  // namespace kestrum
