@@ -53,4 +53,20 @@ bool CreateComponentOrSay(Component<>& holder, std::string_view text, std::strin
   return true;
 }
 
+bool CreateBasisWithLimits(Component<>& basis, const ParsedCommand& p, std::string_view errorLine,
+                           bool probabilities, std::string_view probabilityMessage, Real& min, Real& max) {
+  if (!CreateComponentOrSay(basis, ArgText(p, 1), errorLine)) return false;
+  min = ArgReal(p, 2);
+  max = ArgReal(p, 3);
+  if (probabilities) {
+    if (!(min >= 0 && min <= 1 && max >= 0 && max <= 1)) {
+      Warning(4, probabilityMessage);
+      return false;
+    }
+    min = basis->InverseCDF(min);
+    max = basis->InverseCDF(max);
+  }
+  return true;
+}
+
 }  // namespace kestrum

@@ -30,6 +30,8 @@
 
 namespace kestrum {
 
+struct ParsedCommand;
+
 // A table row for a Component<> member of a derived family:
 //   ComponentRowOf<&TruncatedRV::Basis>()
 namespace parm_detail {
@@ -82,5 +84,14 @@ class DerivedRV : public GenericRV {
 // A factory step: creates a component from a specification text. When that
 // fails, writes errorLine on the console and returns false.
 bool CreateComponentOrSay(Component<>& holder, std::string_view text, std::string_view errorLine);
+
+// The factory steps of a family made of a basis and two limits: the basis
+// from the first argument (errorLine when that fails), the limits from the
+// second and third. With probabilities the limits are basis probabilities,
+// refused with Warning(4, probabilityMessage) outside [0, 1] (the basis's
+// quantile of such a value is no limit) and converted through the basis's
+// InverseCDF.
+bool CreateBasisWithLimits(Component<>& basis, const ParsedCommand& p, std::string_view errorLine,
+                           bool probabilities, std::string_view probabilityMessage, Real& min, Real& max);
 
 }  // namespace kestrum

@@ -152,18 +152,11 @@ namespace {
 
 template <bool Probabilities>
 bool CreateTruncated(TruncatedRV& rv, const ParsedCommand& p) {
-  if (!CreateComponentOrSay(rv.Basis, ArgText(p, 1), "Error initializing untruncated distribution.")) return false;
-  Real min = ArgReal(p, 2);
-  Real max = ArgReal(p, 3);
-  if constexpr (Probabilities) {
-    // The basis's quantile of a probability outside [0, 1] is no limit.
-    if (!(min >= 0 && min <= 1 && max >= 0 && max <= 1)) {
-      Warning(4, "TruncatedP limits must be probabilities between 0 and 1.");
-      return false;
-    }
-    min = rv.Basis->InverseCDF(min);
-    max = rv.Basis->InverseCDF(max);
-  }
+  Real min = 0;
+  Real max = 0;
+  if (!CreateBasisWithLimits(rv.Basis, p, "Error initializing untruncated distribution.", Probabilities,
+                             "TruncatedP limits must be probabilities between 0 and 1.", min, max))
+    return false;
   rv.Init(min, max);
   return true;
 }
