@@ -82,7 +82,10 @@ Tables Build() {
 
 }  // namespace
 
-const Tables FastTables = Build();
+const Tables& BuildTables() {
+  static const Tables tables = Build();
+  return tables;
+}
 
 }  // namespace fastmath_detail
 

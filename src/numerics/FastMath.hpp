@@ -10,7 +10,7 @@
 // log: x = 2^e m with m in [sqrt(1/2), sqrt 2), c the nearest multiple of
 // 1/256 to m, then e ln2 + ln c + ln(1 + (m - c)/c) with ln c from a table
 // held as a sum of two reals and ln(1 + r) a degree-8 polynomial.
-// The tables are built once, in 113-bit arithmetic, when the program starts.
+// The tables are built once, in 113-bit arithmetic, on first use.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -39,7 +39,13 @@ struct Tables {
   Real LnCHi[LogLow + LogHigh + 1];
   Real LnCLo[LogLow + LogHigh + 1];
 };
-extern const Tables FastTables;
+// The tables, built on first use (building them takes about 2 ms, which
+// start-up should not pay for a program that never calls the kernels).
+const Tables& BuildTables();
+inline const Tables& TheTables() {
+  static const Tables& tables = BuildTables();
+  return tables;
+}
 
 // The bits of an x87 extended real: 64-bit significand with its explicit
 // leading bit, then sign and 15-bit biased exponent.
@@ -72,7 +78,7 @@ inline Real FastExp(Real x) {
   // ln of the largest real, and of half the smallest subnormal.
   if (!(x <= 11356.523406294143949L)) return x > 0 ? std::numeric_limits<Real>::infinity() : x;  // +inf or NaN
   if (!(x >= -11400.0L)) return 0;
-  const Tables& t = FastTables;
+  const Tables& t = TheTables();
   constexpr Real InvLn2By128 = 184.66496523378731614L;
   const int64_t k = Nearest(x * InvLn2By128);
   const Real kf = static_cast<Real>(k);
@@ -96,7 +102,7 @@ inline Real FastLog(Real x) {
     return std::numeric_limits<Real>::quiet_NaN();  // negative or NaN
   }
   if (x == std::numeric_limits<Real>::infinity()) return x;
-  const Tables& t = FastTables;
+  const Tables& t = TheTables();
   Bits b;
   std::memcpy(&b, &x, sizeof b.Mantissa + sizeof b.SignExponent);
   int e = static_cast<int>(b.SignExponent & 0x7FFF) - 16383;

@@ -6,7 +6,7 @@
 // Density, distribution function, moments and random values are the weighted
 // sums and draws of the components; a mixture whose components are not all
 // continuous finds its quantiles by bisection on its own distribution
-// function. The component count comes from the specification, so the
+// function. The component count comes from the text the user writes, so the
 // component table and the parameter table are sized when the mixture is
 // built.
 #pragma once

@@ -34,7 +34,7 @@ TEST(ConformanceList, HasOneEntryPerRegisteredFamilyInRegistrationOrder) {
     const std::string name = FamilyRegistry.Entry(i).Name;
     const std::size_t k = static_cast<std::size_t>(i - 1);
     EXPECT_TRUE(k < list.size() && list[k].family == name)
-        << "registered family " << i << " " << name << " has no entry at that place in the specification list";
+        << "registered family " << i << " " << name << " has no entry at that place in the shared list of specification texts";
   }
 }
 
