@@ -44,7 +44,9 @@ class PairHistogram {
   int32_t BinOf(Real x) const {
     if (!(x >= Low && x <= High)) return 0;
     if (!(Width > 0)) return 1;
-    const auto i = static_cast<int32_t>(std::trunc((x - Low) / Width)) + 1;
+    // Scaled by the range rather than divided by the rounded width, so that
+    // a value on an edge (A' = 0.5 on [0, 1]) opens the bin above it.
+    const auto i = static_cast<int32_t>(std::trunc((x - Low) / (High - Low) * NBins)) + 1;
     return std::min(NBins, i);
   }
   void Add(Real x, Real p) {

@@ -170,7 +170,8 @@ Real YNdPrimeRV::CDF(Real x) {
 
 // Walks the hit values upwards; for each, the false-alarm values that keep
 // d' at or below x are those from index j up, and j only moves up with the
-// hit value.
+// hit value. A pair within the tie tolerance above x is the same d' as x
+// (the list merges it into x's value too).
 Real YNdPrimeRV::ExactCDFAt(Real x) const {
   const int32_t nh = HitZ.NValues;
   const int32_t nf = FAZ.NValues;
@@ -178,7 +179,7 @@ Real YNdPrimeRV::ExactCDFAt(Real x) const {
   int32_t j = 0;
   for (int32_t i = 0; i < nh; ++i) {
     const Real zh = HitZ.ValueAt(i);
-    while (j < nf && zh - FAZ.ValueAt(j) > x) ++j;
+    while (j < nf && zh - FAZ.ValueAt(j) > x + TieTolerance) ++j;
     if (j >= nf) break;
     s += HitZ.ProbAt(i) * HitNorm * FAZ.TailFrom(j) * FANorm;
   }
