@@ -116,7 +116,7 @@ Real APrimeRV::IthValue(int32_t i) {
 // The probability of a value: a listed A', or the probability of the bin
 // that holds x.
 Real APrimeRV::PDF(Real x) {
-  if (ListBuilt) return ValueList.PDF(x);
+  if (ListBuilt) return ListedProbability(ValueList, x);
   if (HistBuilt) {
     const int32_t b = ValueHist.BinOf(x);
     return b == 0 ? 0 : ValueHist.Probability(b);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "distributions/families/List.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -18,6 +19,25 @@ inline Real APrimeOf(Real h, Real f) {
   if (h < f) return 0.5L - (f - h) * (1 + f - h) / (4 * f * (1 - h));
   if (f == 1 || h == 0) return 0.5L;
   return 0.5L + (h - f) * (1 + h - f) / (4 * h * (1 - f));
+}
+
+// The probability of the listed value x stands for: the list's (the nearest
+// value's) inside its range, and beyond an end that of the end value when x
+// lies within 0.4 of the spacing there (a value read back from a file with
+// fewer digits may fall a little outside), else 0.
+inline Real ListedProbability(ListRV& list, Real x) {
+  const int32_t n = list.NValues;
+  if (n < 1 || !(x == x)) return 0;
+  const Real lo = list.Values[1];
+  const Real hi = list.Values[static_cast<std::size_t>(n)];
+  if (x < lo) {
+    if (n < 2 || lo - x > 0.4L * (list.Values[2] - lo)) return 0;
+    x = lo;
+  } else if (x > hi) {
+    if (n < 2 || x - hi > 0.4L * (hi - list.Values[static_cast<std::size_t>(n - 1)])) return 0;
+    x = hi;
+  }
+  return list.PDF(x);
 }
 
 // Probabilities collected in equal bins on [Low, High]: bin i = 1..NBins

@@ -154,7 +154,7 @@ Real YNdPrimeRV::Random() { return HitZ.Random() - FAZ.Random(); }
 // that holds x.
 Real YNdPrimeRV::PDF(Real x) {
   BuildValues();
-  if (ListBuilt) return ValueList.PDF(x);
+  if (ListBuilt) return ListedProbability(ValueList, x);
   if (HistBuilt) {
     const int32_t b = ValueHist.BinOf(x);
     return b == 0 ? 0 : ValueHist.Probability(b);

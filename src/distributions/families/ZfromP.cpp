@@ -148,9 +148,10 @@ Real ZfromPRV::Random() {
 }
 
 // A z score that is none of the values has probability 0 (the likelihood
-// then charges it as impossible).
+// then charges it as impossible). The tolerance holds at the ends too: a
+// score read back from a file a little below the lowest value is that value.
 Real ZfromPRV::PDF(Real x) {
-  if (NValues < 1 || !(x >= LowerBound && x <= UpperBound)) return 0;
+  if (NValues < 1 || !(x == x)) return 0;
   const int32_t j = NearestIndex(x);
   return IsValue(j, x) ? ProbAt(j) : 0;
 }

@@ -215,6 +215,9 @@ TEST(ZfromP, AScoreBetweenTheValuesHasNoProbability) {
   EXPECT_EQ(rv->NearestLegal(z3 + 0.3L * (z4 - z3)), z3);
   EXPECT_EQ(rv->NearestLegal(z3 + 0.7L * (z4 - z3)), z4);
   EXPECT_EQ(rv->PDF(rv->UpperBound + 1), 0);
+  // The lowest value read back a little low (fewer digits) is still it.
+  const L p0 = std::pow(0.7L, 10);
+  EXPECT_NEAR_REAL(rv->PDF(rv->IthValue(1) - 1e-12L), p0, 1e-12L);
 }
 
 // With many trials the quantile approximation's error, times the density of
