@@ -65,14 +65,20 @@ bool APrimeRV::InitValues(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Re
     UpperBound = ValueList.UpperBound;
     ListBuilt = true;
   } else {
-    ValueHist.InitRange(0, 1, PairHistogram::DefaultBins);
+    ValueHist.InitRange(0, 1, PairHistogramBins);
+    ValueHist.ClearBins();
     for (int32_t i = HitLow; i <= HitHigh; ++i) {
       const Real h = i / NSigReal;
       const Real ph = HitCounts.PDF(i);
-      for (int32_t k = FALow; k <= FAHigh; ++k) ValueHist.Add(APrimeOf(h, k / NNoiReal), ph * FACounts.PDF(k));
+      for (int32_t k = FALow; k <= FAHigh; ++k)
+        ValueHist.PDFVal[ValueHist.BinOf(APrimeOf(h, k / NNoiReal))] += ph * FACounts.PDF(k);
+    }
+    {
+      DescriptionsSuppressed quiet;
+      ValueHist.InitFromBinProbs();
     }
     // The bin centres stand for the values.
-    NValues = ValueHist.NBins;
+    NValues = static_cast<int32_t>(ValueHist.NBins);
     LowerBound = 0;
     UpperBound = 1;
     HistBuilt = true;
@@ -95,21 +101,20 @@ void APrimeRV::Init(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Real prF
 bool APrimeRV::LegalValue(Real x) {
   if (ListBuilt) return ValueList.LegalValue(x);
   if (HistBuilt) {
-    const int32_t b = ValueHist.BinOf(x);
-    return b != 0 && ValueHist.Probability(b) > 0;
+    return BinProbability(ValueHist, x) > 0;
   }
   return false;
 }
 
 Real APrimeRV::NearestLegal(Real x) {
   if (ListBuilt) return ValueList.NearestLegal(x);
-  if (HistBuilt) return ValueHist.Centre(ValueHist.BinOf(std::clamp(x, Real{0}, Real{1})));
+  if (HistBuilt) return BinCentre(ValueHist, ValueHist.BinOf(std::clamp(x, Real{0}, Real{1})));
   return 0;
 }
 
 Real APrimeRV::IthValue(int32_t i) {
   if (ListBuilt) return ValueList.IthValue(i);
-  if (HistBuilt) return ValueHist.Centre(std::clamp(i, int32_t{1}, ValueHist.NBins));
+  if (HistBuilt) return BinCentre(ValueHist, std::clamp(i, int32_t{1}, static_cast<int32_t>(ValueHist.NBins)));
   return 0;
 }
 
@@ -118,8 +123,7 @@ Real APrimeRV::IthValue(int32_t i) {
 Real APrimeRV::PDF(Real x) {
   if (ListBuilt) return ListedProbability(ValueList, x);
   if (HistBuilt) {
-    const int32_t b = ValueHist.BinOf(x);
-    return b == 0 ? 0 : ValueHist.Probability(b);
+    return BinProbability(ValueHist, x);
   }
   return 0;
 }

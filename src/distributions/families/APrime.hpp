@@ -36,7 +36,7 @@ class APrimeRV : public GenericRV {
   bool ListBuilt = false;
   bool HistBuilt = false;
   ListRV ValueList;
-  PairHistogram ValueHist;
+  HistogramRV ValueHist;
 
   APrimeRV();
   void Init(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Real prFA);

@@ -1,11 +1,12 @@
 // Pieces shared by the signal-detection families: the nonparametric
-// sensitivity A' of a hit rate and a false-alarm rate, and the histogram of
-// pair probabilities that stands for a value set too large to list.
+// sensitivity A' of a hit rate and a false-alarm rate, and the value sets
+// they build from pairs of counts: a list of the pairs' values, or, when
+// there are too many pairs to list, a histogram of their probabilities
+// whose bin centres stand for the values.
 #pragma once
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <vector>
+
+#include "distributions/derived/BinGen.hpp"
 
 #include "distributions/families/List.hpp"
 #include "support/Real.hpp"
@@ -40,43 +41,16 @@ inline Real ListedProbability(ListRV& list, Real x) {
   return list.PDF(x);
 }
 
-// Probabilities collected in equal bins on [Low, High]: bin i = 1..NBins
-// holds the values from Low + (i - 1) w to Low + i w (w the bin width), the
-// last bin its upper edge too. Its storage is kept from one use to the next.
-class PairHistogram {
- public:
-  static constexpr int32_t DefaultBins = 1000;
+// The number of bins of a histogram of pair values.
+inline constexpr int16_t PairHistogramBins = 1000;
 
-  int32_t NBins = 0;
-  Real Low = 0;
-  Real High = 0;
-  Real Width = 0;
+// The probability of the bin of h that holds x (0 outside it).
+inline Real BinProbability(const HistogramRV& h, Real x) {
+  const int16_t b = h.BinOf(x);
+  return b == 0 ? 0 : h.CDFVal[b] - h.CDFVal[b - 1];
+}
 
-  // Empty bins on [lo, hi].
-  void InitRange(Real lo, Real hi, int32_t nBins) {
-    NBins = nBins;
-    Low = lo;
-    High = hi;
-    Width = (hi - lo) / nBins;
-    prob_.assign(static_cast<std::size_t>(nBins) + 1, 0);
-  }
-  // The bin holding x, 0 outside [Low, High].
-  int32_t BinOf(Real x) const {
-    if (!(x >= Low && x <= High)) return 0;
-    if (!(Width > 0)) return 1;
-    // Scaled by the range rather than divided by the rounded width, so that
-    // a value on an edge (A' = 0.5 on [0, 1]) opens the bin above it.
-    const auto i = static_cast<int32_t>(std::trunc((x - Low) / (High - Low) * NBins)) + 1;
-    return std::min(NBins, i);
-  }
-  void Add(Real x, Real p) {
-    if (const int32_t i = BinOf(x)) prob_[static_cast<std::size_t>(i)] += p;
-  }
-  Real Probability(int32_t i) const { return prob_[static_cast<std::size_t>(i)]; }
-  Real Centre(int32_t i) const { return Low + (i - 0.5L) * Width; }
-
- private:
-  std::vector<Real> prob_;  // [i] probability of bin i; [0] unused
-};
+// The centre of bin i of h.
+inline Real BinCentre(const HistogramRV& h, int32_t i) { return h.LowerBound + (i - 0.5L) * h.BinWidth; }
 
 }  // namespace kestrum

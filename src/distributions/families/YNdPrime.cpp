@@ -114,13 +114,21 @@ void YNdPrimeRV::BuildValues() {
   // Too many pairs to list: their probabilities in bins, whose centres then
   // stand for the values (so the enumeration and the quantile have values
   // to walk through).
-  ValueHist.InitRange(LowerBound, UpperBound, PairHistogram::DefaultBins);
+  ValueHist.InitRange(LowerBound, UpperBound, PairHistogramBins);
+  ValueHist.ClearBins();
   for (int32_t i = 0; i < nh; ++i) {
     const Real zh = HitZ.ValueAt(i);
     const Real ph = HitZ.ProbAt(i) * HitNorm;
-    for (int32_t k = 0; k < nf; ++k) ValueHist.Add(zh - FAZ.ValueAt(k), ph * FAZ.ProbAt(k) * FANorm);
+    for (int32_t k = 0; k < nf; ++k) {
+      const Real d = zh - FAZ.ValueAt(k);
+      ValueHist.PDFVal[ValueHist.BinOf(d)] += ph * FAZ.ProbAt(k) * FANorm;
+    }
   }
-  NValues = ValueHist.NBins;
+  {
+    DescriptionsSuppressed quiet;
+    ValueHist.InitFromBinProbs();
+  }
+  NValues = static_cast<int32_t>(ValueHist.NBins);
   HistBuilt = true;
 }
 
@@ -128,8 +136,7 @@ bool YNdPrimeRV::LegalValue(Real x) {
   BuildValues();
   if (ListBuilt) return ValueList.LegalValue(x);
   if (HistBuilt) {
-    const int32_t b = ValueHist.BinOf(x);
-    return b != 0 && ValueHist.Probability(b) > 0;
+    return BinProbability(ValueHist, x) > 0;
   }
   return false;
 }
@@ -137,14 +144,14 @@ bool YNdPrimeRV::LegalValue(Real x) {
 Real YNdPrimeRV::NearestLegal(Real x) {
   BuildValues();
   if (ListBuilt) return ValueList.NearestLegal(x);
-  if (HistBuilt) return ValueHist.Centre(ValueHist.BinOf(std::clamp(x, LowerBound, UpperBound)));
+  if (HistBuilt) return BinCentre(ValueHist, ValueHist.BinOf(std::clamp(x, LowerBound, UpperBound)));
   return 0;
 }
 
 Real YNdPrimeRV::IthValue(int32_t i) {
   BuildValues();
   if (ListBuilt) return ValueList.IthValue(i);
-  if (HistBuilt) return ValueHist.Centre(std::clamp(i, int32_t{1}, ValueHist.NBins));
+  if (HistBuilt) return BinCentre(ValueHist, std::clamp(i, int32_t{1}, static_cast<int32_t>(ValueHist.NBins)));
   return 0;
 }
 
@@ -156,8 +163,7 @@ Real YNdPrimeRV::PDF(Real x) {
   BuildValues();
   if (ListBuilt) return ListedProbability(ValueList, x);
   if (HistBuilt) {
-    const int32_t b = ValueHist.BinOf(x);
-    return b == 0 ? 0 : ValueHist.Probability(b);
+    return BinProbability(ValueHist, x);
   }
   return 0;
 }

@@ -46,7 +46,7 @@ class YNdPrimeRV : public GenericRV {
   bool HistBuilt = false;
   bool NeedsBuild = true;
   ListRV ValueList;
-  PairHistogram ValueHist;
+  HistogramRV ValueHist;
 
   YNdPrimeRV();
   void Init(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Real prFA, Real adjust);

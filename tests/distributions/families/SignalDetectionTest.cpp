@@ -290,7 +290,7 @@ TEST(YNdPrime, ThePairLimitChoosesTheListOrTheHistogram) {
   EXPECT_EQ(binned.NValues, 1000);
   const L w = (hi - lo) / 1000;
   std::map<int, L> bins;
-  for (const Mass& v : m) bins[std::min(1000, static_cast<int>((v.value - lo) / (hi - lo) * 1000) + 1)] += v.prob;
+  for (const Mass& v : m) bins[std::min(1000, static_cast<int>((v.value - lo) / w) + 1)] += v.prob;
   for (const auto& [bin, prob] : bins) {
     const L centre = lo + (bin - 0.5L) * w;
     EXPECT_NEAR_REAL(binned.IthValue(bin), centre, 1e-15L);
@@ -314,8 +314,7 @@ TEST(YNdPrimeSym, BothRatesComeFromTheTrueSensitivity) {
   for (L x : {-1.0L, 0.0L, 0.8L, 1.7L}) EXPECT_NEAR_REAL(rv->CDF(x), CumulatedAt(m, x), 2e-6L);
 }
 
-// ---- APrime (A' = 0.5, 0.75, ... fall on bin edges: each goes to the bin it
-// opens, the last edge to the last bin)
+// ---- APrime
 
 struct ACase {
   int ns;
@@ -351,7 +350,7 @@ TEST(APrime, TooManyPairsGoIntoAThousandBinsOnTheUnitInterval) {
   EXPECT_EQ(rv.LowerBound, 0);
   EXPECT_EQ(rv.UpperBound, 1);
   std::map<int, L> bins;
-  for (const Mass& v : m) bins[std::min(1000, static_cast<int>(v.value * 1000) + 1)] += v.prob;
+  for (const Mass& v : m) bins[std::min(1000, static_cast<int>(v.value / (1.0L / 1000)) + 1)] += v.prob;
   L total = 0;
   for (const auto& [bin, prob] : bins) {
     EXPECT_NEAR_REAL(rv.PDF((bin - 0.5L) / 1000), prob, 1e-12L) << "bin " << bin;
