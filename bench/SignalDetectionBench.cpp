@@ -30,6 +30,7 @@ void StartOnce() {
 // every other call for the distribution function).
 std::vector<Real> ValuesOf(GenericRV& rv, bool between) {
   std::vector<Real> v;
+  (void)rv.IthValue(1);  // YNdPrime counts its values when it builds them
   for (int32_t i = 1; i <= rv.NValues; ++i) {
     v.push_back(rv.IthValue(i));
     if (between && i < rv.NValues) v.push_back((rv.IthValue(i) + rv.IthValue(i + 1)) / 2);

@@ -20,7 +20,7 @@ APrimeRV::APrimeRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&APrimeRV::NSigTrials>(1), Bounded<&APrimeRV::PrHit>(0, 1),
                                      LowerBounded<&APrimeRV::NNoiTrials>(1), Bounded<&APrimeRV::PrFA>(0, 1)};
   static constexpr ParmTable Table{"APrime", "IRIR", Rows, ReinitWith<&APrimeRV::Init>};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF});
 }
 
 bool APrimeRV::InitValues(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Real prFA) {
@@ -48,6 +48,8 @@ bool APrimeRV::InitValues(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Re
   FALow = RoundToInt32(FACounts.LowerBound);
   FAHigh = RoundToInt32(FACounts.UpperBound);
 
+  faProb_.resize(static_cast<std::size_t>(FAHigh - FALow + 1));
+  for (int32_t k = FALow; k <= FAHigh; ++k) faProb_[static_cast<std::size_t>(k - FALow)] = FACounts.PDF(k);
   const auto pairs = static_cast<int64_t>(HitHigh - HitLow + 1) * (FAHigh - FALow + 1);
   if (pairs <= PairLimit) {
     ValueList.Init(static_cast<int32_t>(pairs));
@@ -57,7 +59,7 @@ bool APrimeRV::InitValues(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Re
       const Real h = i / NSigReal;
       const Real ph = HitCounts.PDF(i);
       for (int32_t k = FALow; k <= FAHigh; ++k)
-        ValueList.SetEntry(++m, APrimeOf(h, k / NNoiReal), ph * FACounts.PDF(k));
+        ValueList.SetEntry(++m, APrimeOf(h, k / NNoiReal), ph * faProb_[static_cast<std::size_t>(k - FALow)]);
     }
     ValueList.Finalize(m);
     NValues = ValueList.NValues;
@@ -71,7 +73,7 @@ bool APrimeRV::InitValues(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Re
       const Real h = i / NSigReal;
       const Real ph = HitCounts.PDF(i);
       for (int32_t k = FALow; k <= FAHigh; ++k)
-        ValueHist.PDFVal[ValueHist.BinOf(APrimeOf(h, k / NNoiReal))] += ph * FACounts.PDF(k);
+        ValueHist.PDFVal[ValueHist.BinOf(APrimeOf(h, k / NNoiReal))] += ph * faProb_[static_cast<std::size_t>(k - FALow)];
     }
     {
       DescriptionsSuppressed quiet;
@@ -128,11 +130,22 @@ Real APrimeRV::PDF(Real x) {
   return 0;
 }
 
+// P(A' <= x): the list's cumulated probabilities, or with bins those of the
+// bins below x's and its own once x reaches its centre (the value that
+// stands for it).
+Real APrimeRV::CDF(Real x) {
+  if (ListBuilt) return ValueList.CDF(x);
+  if (!HistBuilt) return 0;
+  const int16_t b = ValueHist.BinOf(x);
+  if (b == 0) return x >= 1 ? 1 : 0;
+  return x >= BinCentre(ValueHist, b) ? ValueHist.CDFVal[b] : ValueHist.CDFVal[b - 1];
+}
+
 APrimeSymRV::APrimeSymRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&APrimeSymRV::NSigTrials>(0), Plain<&APrimeSymRV::PC>()};
   static constexpr ParmTable Table{"APrimeSym", "IR", Rows, ReinitWith<&APrimeSymRV::Init>,
                                    nullptr, nullptr, BeyondRange::Warn, false};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF});
 }
 
 void APrimeSymRV::Init(int16_t nTrials, Real pc) {

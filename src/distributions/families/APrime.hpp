@@ -7,12 +7,14 @@
 // The counts are two embedded Binomial objects. Init builds the values: a
 // list of every pair's A' with its probability when there are at most
 // PairLimit pairs, else a histogram of 1000 equal bins on [0, 1] whose bin
-// centres stand for the values.
+// centres stand for the values. The distribution function is read from the
+// values built (the sum over them, without walking them at every call).
 //
 // APrimeSym(NTrials, PC) is the symmetric design: both trial counts NTrials,
 // PrHit = PC and PrFA = 1 - PC.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/families/Binomial.hpp"
@@ -45,6 +47,7 @@ class APrimeRV : public GenericRV {
   Real NearestLegal(Real x) override;
   Real IthValue(int32_t i) override;
   Real PDF(Real x) override;
+  Real CDF(Real x) override;
 
  protected:
   // Init without the description; false when a count distribution refused
@@ -52,6 +55,9 @@ class APrimeRV : public GenericRV {
   bool InitValues(int16_t nSigTrials, Real prHit, int16_t nNoiTrials, Real prFA);
   // Description := head followed by " -> " and the A' of the true rates.
   void DescribeWithAPrime();
+
+ private:
+  std::vector<Real> faProb_;  // [k - FALow] the probability of k false alarms
 };
 
 class APrimeSymRV : public APrimeRV {

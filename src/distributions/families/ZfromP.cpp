@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
@@ -66,10 +67,24 @@ void ZfromPRV::Init(int16_t sampleSize, Real trueP, Real adjust) {
   cum_.resize(size);
   tail_.resize(size + 1);
   firstCount_ = RoundToInt32(Active->IthValue(1));
+  if (sampleSize != zSampleSize_ || adjust != zAdjust_) {
+    zByCount_.assign(static_cast<std::size_t>(sampleSize) + 1, std::numeric_limits<Real>::quiet_NaN());
+    zSampleSize_ = sampleSize;
+    zAdjust_ = adjust;
+  }
+  // The exact binomial's probabilities follow from the first by the ratio
+  // of neighbouring probabilities, (n - k) P / ((k + 1) Q), which the
+  // truncation's rescaling leaves unchanged; an approximated binomial is
+  // asked for each.
+  const bool recur = Counts.Approximation == BinomialRV::Exact && trueP > 0 && trueP < 1;
+  const Real odds = recur ? trueP / (1 - trueP) : 0;
   for (int32_t j = 0; j < NValues; ++j) {
-    const Real k = Active->IthValue(j + 1);
-    z_[static_cast<std::size_t>(j)] = ZOfCount(RoundToInt32(k));
-    prob_[static_cast<std::size_t>(j)] = Active->PDF(k);
+    const int32_t k = firstCount_ + j;
+    Real& z = zByCount_[static_cast<std::size_t>(k)];
+    if (z != z) z = ZOfCount(k);
+    z_[static_cast<std::size_t>(j)] = z;
+    prob_[static_cast<std::size_t>(j)] =
+        j > 0 && recur ? prob_[static_cast<std::size_t>(j - 1)] * (sampleSize - k + 1) * odds / k : Active->PDF(k);
   }
   below_ = Active->CDF(firstCount_) - prob_[0];
   if (below_ < 0) below_ = 0;

@@ -71,6 +71,11 @@ class ZfromPRV : public GenericRV {
                             //     trimmed counts below the first)
   std::vector<Real> tail_;  // [j] probability of the values from j up; [NValues] = 0
   Real below_ = 0;          // probability of the trimmed counts below the first value
+  // The z of each count 0..SampleSize (NaN until computed), kept while
+  // SampleSize and Adjust stay the same: a fit that moves TrueP reuses them.
+  std::vector<Real> zByCount_;
+  int16_t zSampleSize_ = 0;
+  Real zAdjust_ = -1;
 };
 
 }  // namespace kestrum

@@ -353,8 +353,12 @@ TEST(APrime, TooManyPairsGoIntoAThousandBinsOnTheUnitInterval) {
   for (const Mass& v : m) bins[std::min(1000, static_cast<int>(v.value / (1.0L / 1000)) + 1)] += v.prob;
   L total = 0;
   for (const auto& [bin, prob] : bins) {
-    EXPECT_NEAR_REAL(rv.PDF((bin - 0.5L) / 1000), prob, 1e-12L) << "bin " << bin;
+    const L centre = (bin - 0.5L) / 1000;
+    EXPECT_NEAR_REAL(rv.PDF(centre), prob, 1e-12L) << "bin " << bin;
+    // The distribution function steps at the centre that stands for the bin.
+    EXPECT_NEAR_REAL(rv.CDF(centre - 1e-5L), total, 1e-12L) << "bin " << bin;
     total += prob;
+    EXPECT_NEAR_REAL(rv.CDF(centre), total, 1e-12L) << "bin " << bin;
   }
   EXPECT_NEAR_REAL(rv.CDF(1), total, 1e-12L);
 }
