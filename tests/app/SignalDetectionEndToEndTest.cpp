@@ -135,6 +135,79 @@ TEST(EndToEndSignalDetection, LikelihoodsOfEachFamilyRunThroughTheProgram) {
   }
 }
 
+// The number after a report line's label.
+L ReportedValue(const std::string& report, const std::string& label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << label << "\" in\n" << report;
+    return 0;
+  }
+  return std::stold(report.substr(at + label.size()));
+}
+
+L CumulatedAt(const std::vector<Mass>& m, L x) {
+  L s = 0;
+  for (const Mass& v : m)
+    if (v.value <= x) s += v.prob;
+  return s;
+}
+
+// The other three criteria with every parameter fixed: percentiles (the
+// table's predicted proportions are the distribution function, printed with
+// six decimals), moments and chi-square over bins, each against the
+// enumeration.
+TEST(EndToEndSignalDetection, PercentileMomentAndChiSquareCriteriaRunThroughTheProgram) {
+  test::ScopedTempDir dir;
+  {
+    const std::vector<Mass> m = DPrimes(5, 0.7L, 4, 0.4L, 0.5L);
+    const L x[] = {-0.5L, 0.3L, 1.4L};
+    const L p[] = {0.2L, 0.5L, 0.9L};
+    test::WriteFile("pct.rsp", "NDISTS 1\nYNdPrime(5,0.7,4,0.4,0.5) FFFFF\nPCTILEFIT 3\n0.2 -0.5\n0.5 0.3\n0.9 1.4\n");
+    const test::ProgramRun run = test::RunProgram({"@pct"});
+    EXPECT_EQ(run.code, 0) << run.console;
+    const std::string report = test::ReadFile("pct.txt");
+    L sse = 0;
+    for (int i = 0; i < 3; ++i) {
+      const L f = CumulatedAt(m, x[i]);
+      char row[64];
+      std::snprintf(row, sizeof row, "%8.4Lf %10.6Lf %10.6Lf", x[i], p[i], f);
+      EXPECT_NE(report.find(row), std::string::npos) << row << " not in\n" << report;
+      sse += (f - p[i]) * (f - p[i]);
+    }
+    EXPECT_NEAR(static_cast<double>(ReportedValue(report, "Sum of squared errors:")), static_cast<double>(sse), 6e-5);
+  }
+  {
+    const std::vector<Mass> m = APrimes(6, 0.3L, 5, 0.6L);
+    L mean = 0, square = 0;
+    for (const Mass& v : m) {
+      mean += v.value * v.prob;
+      square += v.value * v.value * v.prob;
+    }
+    const L var = square - mean * mean;
+    test::WriteFile("mom.rsp", "NDISTS 1\nAPrime(6,0.3,5,0.6) FFFF\nMOMENTFIT 2\n0.5\n0.1\n");
+    const test::ProgramRun run = test::RunProgram({"@mom"});
+    EXPECT_EQ(run.code, 0) << run.console;
+    const L sse = (mean - 0.5L) * (mean - 0.5L) + (var - 0.1L) * (var - 0.1L);
+    EXPECT_NEAR(static_cast<double>(ReportedValue(test::ReadFile("mom.txt"), "Sum of squared errors:")),
+                static_cast<double>(sse), 6e-5);
+  }
+  {
+    const std::vector<Mass> m = ZScores(10, 0.3L, 0.5L);
+    const L edges[] = {-2, -0.8L, -0.2L, 2};
+    const L observed[] = {30, 40, 30};
+    test::WriteFile("chi.rsp", "NDISTS 1\nZfromP(10,0.3,0.5) FFF\nCHISQFIT 3\n-2\n-0.8 30\n-0.2 40\n2 30\n");
+    const test::ProgramRun run = test::RunProgram({"@chi"});
+    EXPECT_EQ(run.code, 0) << run.console;
+    L chi = 0;
+    for (int i = 0; i < 3; ++i) {
+      const L e = 100 * (CumulatedAt(m, edges[i + 1]) - CumulatedAt(m, edges[i]));
+      chi += (observed[i] - e) * (observed[i] - e) / e;
+    }
+    EXPECT_NEAR(static_cast<double>(ReportedValue(test::ReadFile("chi.txt"), "ChiSquare =")), static_cast<double>(chi),
+                6e-5);
+  }
+}
+
 }  // namespace
 }  // namespace kestrum
 #endif
