@@ -40,7 +40,7 @@ void BinGenRV::InitRange(Real lo, Real hi, int16_t n) {
   SetNBins(n);
   LowerBound = lo;
   UpperBound = hi;
-  BinWidth = (hi - lo) / NBins;
+  SetWidth();
 }
 
 void BinGenRV::ClearBins() {
@@ -91,6 +91,11 @@ bool BinGenRV::StartApproximation(int32_t code, const char* message) {
     Warning(code, message);
     return false;
   }
+  if (!ArraysAllocated || NBins < 1) {
+    Description = "Unknown!";
+    Warning(4, "Tried to approximate a basis distribution before the number of bins of " + Name + " was set.");
+    return false;
+  }
   GenericRV& b = *Basis;
   IsApproximation = true;
   NParms = b.NParms;
@@ -100,7 +105,7 @@ bool BinGenRV::StartApproximation(int32_t code, const char* message) {
     FitControl = b.FitControl;
     Parms.Init(FitControl, true);
   }
-  BinWidth = (UpperBound - LowerBound) / NBins;
+  SetWidth();
   return true;
 }
 

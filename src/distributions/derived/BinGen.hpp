@@ -75,7 +75,11 @@ class BinGenRV : public GenericRV {
   // last bin).
   int16_t BinOf(Real x) const {
     if (!(x >= LowerBound && x <= UpperBound)) return 0;
-    const auto k = static_cast<int32_t>((x - LowerBound) / BinWidth) + 1;
+    // The whole part taken in double precision: a conversion from extended
+    // precision costs several times the rest of a density call. Only a value
+    // within rounding of an edge can land in the neighbouring bin, where the
+    // continuous shapes agree and BinCen's steps lie elsewhere.
+    const auto k = static_cast<int32_t>(static_cast<double>((x - LowerBound) * invWidth_)) + 1;
     return static_cast<int16_t>(k < NBins ? k : NBins);
   }
   // Reads a bins file and builds the tables from it. False, after a
@@ -119,10 +123,21 @@ class BinGenRV : public GenericRV {
   // when there is no initialised basis; otherwise the parameters, bounds and
   // bin width from the basis.
   bool StartApproximation(int32_t code, const char* message);
+  // PDFVal[0] := the basis's density at the lower bound and PDFVal[i] := its
+  // probability of bin i, from its distribution function or, without one,
+  // by integrating its density. False, after a code-11 warning, when it has
+  // neither in closed form.
+  bool BinProbsFromBasis();
   // A table the shape cannot use: Initialized false and a code-4 warning.
   void RefuseTable(const std::string& message);
   // Pieces per bin on which the density is straight.
   int PiecesPerBin = 1;
+  Real invWidth_ = 0;  // 1 / BinWidth
+  // BinWidth := (UpperBound - LowerBound) / NBins, with its inverse.
+  void SetWidth() {
+    BinWidth = (UpperBound - LowerBound) / NBins;
+    invWidth_ = 1 / BinWidth;
+  }
 
  private:
   // The integral of (x - mu)^n times the density over [from, to], piece by

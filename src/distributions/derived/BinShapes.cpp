@@ -12,6 +12,36 @@
 namespace kestrum {
 
 // ---------------------------------------------------------------------------
+// The basis's probability of each bin, for Histogram and BinCen.
+
+bool BinGenRV::BinProbsFromBasis() {
+  GenericRV& b = *Basis;
+  const bool cdf = b.HasClosedForm(Fn::CDF);
+  if (!cdf && !b.HasClosedForm(Fn::PDF)) {
+    Warning(11, "PDF or CDF of basis must be known to compute an approximation.");
+    return false;
+  }
+  PDFVal[0] = b.PDF(LowerBound);
+  if (cdf) {
+    // Bin 1 also takes any probability below the lower bound. A basis
+    // distribution function that dips by a rounding error gives the bin 0,
+    // never a negative probability.
+    Real prev = 0;
+    for (int i = 1; i <= NBins; ++i) {
+      const Real q = b.CDF(LowerBound + i * BinWidth);
+      PDFVal[i] = q > prev ? q - prev : 0;
+      if (q > prev) prev = q;
+    }
+  } else {
+    for (int i = 1; i <= NBins; ++i) {
+      const Real left = LowerBound + (i - 1) * BinWidth;
+      PDFVal[i] = b.IntegralXToNxPDF(left, left + BinWidth, 0);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Histogram: constant density p_k / w in bin k.
 
 HistogramRV::HistogramRV(bool hasBasis) : BinGenRV("Histogram", RVKind::Continuous, hasBasis) {
@@ -28,26 +58,7 @@ void HistogramRV::InitFromBinProbs() {
 
 void HistogramRV::ApproximateBasis() {
   if (!StartApproximation(4, "Tried to initialize approximation to uninitialized basis distribution.")) return;
-  GenericRV& b = *Basis;
-  PDFVal[0] = b.PDF(LowerBound);
-  if (b.HasClosedForm(Fn::CDF)) {
-    // Bin 1 also takes any probability below the lower bound.
-    Real prev = 0;
-    for (int i = 1; i <= NBins; ++i) {
-      const Real q = b.CDF(LowerBound + i * BinWidth);
-      PDFVal[i] = q - prev;
-      prev = q;
-    }
-  } else if (b.HasClosedForm(Fn::PDF)) {
-    for (int i = 1; i <= NBins; ++i) {
-      const Real left = LowerBound + (i - 1) * BinWidth;
-      PDFVal[i] = b.IntegralXToNxPDF(left, left + BinWidth, 0);
-    }
-  } else {
-    Warning(11, "PDF or CDF of basis must be known to compute an approximation.");
-    return;
-  }
-  InitFromBinProbs();
+  if (BinProbsFromBasis()) InitFromBinProbs();
 }
 
 Real HistogramRV::PDF(Real x) {
@@ -114,7 +125,7 @@ Real PolygonRV::PDF(Real x) {
   const int k = BinOf(x);
   if (k == 0) return 0;
   const Real lo = PDFVal[k - 1];
-  return lo + (PDFVal[k] - lo) * (x - (LowerBound + (k - 1) * BinWidth)) / BinWidth;
+  return lo + (PDFVal[k] - lo) * (x - (LowerBound + (k - 1) * BinWidth)) * invWidth_;
 }
 
 Real PolygonRV::CDF(Real x) {
@@ -123,7 +134,7 @@ Real PolygonRV::CDF(Real x) {
   const int k = BinOf(x);
   const Real t = x - (LowerBound + (k - 1) * BinWidth);
   const Real lo = PDFVal[k - 1];
-  const Real h = lo + (PDFVal[k] - lo) * t / BinWidth;
+  const Real h = lo + (PDFVal[k] - lo) * t * invWidth_;
   return CDFVal[k - 1] + t * (lo + h) / 2;
 }
 
@@ -181,9 +192,9 @@ Real FreqPolygonRV::PDF(Real x) {
   if (k == 0) return 0;
   const Real c = LowerBound + (k - 1) * BinWidth + HalfWidth;
   const Real hk = PDFVal[k];
-  if (x >= c) return hk + (PDFVal[k + 1] - hk) * (x - c) / BinWidth;
+  if (x >= c) return hk + (PDFVal[k + 1] - hk) * (x - c) * invWidth_;
   const Real hl = PDFVal[k - 1];
-  return hl + (hk - hl) * (x - c + BinWidth) / BinWidth;
+  return hl + (hk - hl) * (x - c + BinWidth) * invWidth_;
 }
 
 // The exact area under the straight pieces: a trapezoid from the bin's left
@@ -196,11 +207,11 @@ Real FreqPolygonRV::CDF(Real x) {
   const Real hk = PDFVal[k];
   if (x >= c) {
     const Real hr = PDFVal[k + 1];
-    const Real fx = hk + (hr - hk) * (x - c) / BinWidth;
+    const Real fx = hk + (hr - hk) * (x - c) * invWidth_;
     return CDFVal[k] - (c + HalfWidth - x) * (fx + (hk + hr) / 2) / 2;
   }
   const Real hl = PDFVal[k - 1];
-  const Real fx = hl + (hk - hl) * (x - c + BinWidth) / BinWidth;
+  const Real fx = hl + (hk - hl) * (x - c + BinWidth) * invWidth_;
   return CDFVal[k - 1] + (x - c + HalfWidth) * ((hl + hk) / 2 + fx) / 2;
 }
 
@@ -222,25 +233,7 @@ void BinCenRV::InitFromBinProbs() {
 
 void BinCenRV::ApproximateBasis() {
   if (!StartApproximation(4, "Tried to initialize approximation to uninitialized basis distribution.")) return;
-  GenericRV& b = *Basis;
-  PDFVal[0] = b.PDF(LowerBound);
-  if (b.HasClosedForm(Fn::CDF)) {
-    Real prev = 0;
-    for (int i = 1; i <= NBins; ++i) {
-      const Real q = b.CDF(LowerBound + i * BinWidth);
-      PDFVal[i] = q - prev;
-      prev = q;
-    }
-  } else if (b.HasClosedForm(Fn::PDF)) {
-    for (int i = 1; i <= NBins; ++i) {
-      const Real left = LowerBound + (i - 1) * BinWidth;
-      PDFVal[i] = b.IntegralXToNxPDF(left, left + BinWidth, 0);
-    }
-  } else {
-    Warning(11, "PDF or CDF of basis must be known to compute an approximation.");
-    return;
-  }
-  InitFromBinProbs();
+  if (BinProbsFromBasis()) InitFromBinProbs();
 }
 
 bool BinCenRV::LegalValue(Real x) { return LowerBound <= x && x <= UpperBound; }

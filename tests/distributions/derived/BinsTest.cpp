@@ -17,6 +17,7 @@
 #include "DerivedTestSupport.hpp"
 #include "NearReal.hpp"
 #include "TestSupport.hpp"
+#include "../core/TestFamilies.hpp"
 #include "distributions/derived/BinGen.hpp"
 #include "distributions/families/Normal.hpp"
 #include "random/RNG.hpp"
@@ -424,6 +425,14 @@ TEST(BinParameters, BorrowedAndUninitialisedBases) {
     EXPECT_EQ(console.Output(), polygon ? "   Warning:  Tried to initialize approximation distribution before its basis.\n"
                                         : "   Warning:  Tried to initialize approximation to uninitialized basis distribution.\n");
     normal.Init(1, 2);
+    // No bins yet: refused, not a division by zero.
+    auto unset = std::make_unique<ApprHistogramRV>();
+    unset->Basis.Borrow(&normal);
+    console.Clear();
+    unset->ApproximateBasis();
+    EXPECT_FALSE(unset->Initialized);
+    EXPECT_EQ(console.Output(), "   Warning:  Tried to approximate a basis distribution before the number of bins of "
+                                "ApprHistogram was set.\n");
     rv->ApproximateBasis();
     EXPECT_TRUE(rv->Initialized);
     EXPECT_NEAR_REAL(rv->CDF(1), 0.5L, 1e-3L);
@@ -431,6 +440,28 @@ TEST(BinParameters, BorrowedAndUninitialisedBases) {
     EXPECT_EQ(normal.Mu, 1);  // still alive: it was only borrowed
     normal.Initialized = false;
   }
+}
+
+// A basis without a closed-form distribution function gives its bins by
+// integrating its density; one with neither is refused.
+TEST(BinParameters, BasesWithoutAClosedFormDistributionFunction) {
+  test::PDFOnlyUniform pdfOnly(0, 2);
+  ApprBinCenRV rv;
+  rv.Basis.Borrow(&pdfOnly);
+  rv.SetNBins(4);
+  CapturedConsole console;
+  rv.ApproximateBasis();
+  ASSERT_TRUE(rv.Initialized);
+  for (int i = 1; i <= 4; ++i) EXPECT_NEAR_REAL(rv.PDF(rv.IthValue(i)), 0.25L, 1e-9L) << i;
+  test::InverseOnlyUniform inverseOnly;
+  ApprHistogramRV h;
+  h.Basis.Borrow(&inverseOnly);
+  h.SetNBins(4);
+  LastWarningCode = 0;
+  h.ApproximateBasis();
+  EXPECT_FALSE(h.Initialized);
+  EXPECT_EQ(LastWarningCode, 11);
+  EXPECT_EQ(console.Output(), "   Warning:  PDF or CDF of basis must be known to compute an approximation.\n");
 }
 
 // ---------------------------------------------------------------------------
