@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Commands.hpp"
+#include "app/DataSetFits.hpp"
 #include "app/DataInput.hpp"
 #include "app/GoodnessOfFit.hpp"
 #include "app/RunSettings.hpp"
@@ -127,300 +128,44 @@ void CloseReport(std::ofstream& file) {
   if (file.fail()) RunTimeInputError("could not finish writing a report file");
 }
 
-int FreeParameters(const std::string& fitControl) {
-  int n = 0;
-  for (char c : fitControl)
-    if (c != 'F' && c != 'f') ++n;
-  return n;
-}
-
-// Writes the parameters: the description to the text report, each value to
-// the tab report.
-void BestParameters(Reports& r, int g, GenericRV& rv) {
-  const RunSettingsRecord& s = RunSettings;
-  if (r.textOn)
-    r.text << "Best fitting parameters for distribution " << g << ": " << rv.Description << '\n';
-  if (r.tabOn)
-    for (int16_t i = 1; i <= rv.NParms; ++i) r.tab << FmtReal(rv.ithParm(i), 0, s.ParmDP) << '\t';
-}
-
-void MomentsReport(Reports& r, GenericRV& rv) {
-  const RunSettingsRecord& s = RunSettings;
-  const int n = DataSet.ScoreCount;
-  std::vector<Real> predicted(static_cast<std::size_t>(n) + 1);
-  // A moment the family reports as not existing (warning 7) is shown as
-  // such, never as the number returned with the warning.
-  std::vector<char> missing(static_cast<std::size_t>(n) + 1, 0);
-  for (int i = 1; i <= n; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    LastWarningCode = 0;
-    // The values the fit matches: the mean, the family's variance, then the
-    // central moments.
-    predicted[k] = i == 1 ? rv.Mean() : i == 2 ? rv.Variance() : rv.CenMoment(static_cast<int16_t>(i));
-    missing[k] = LastWarningCode == 7;
+// Writes one data set's part of the reports and of the console, in the
+// order the data sets come, and makes it survive whatever ends the run later.
+// A stop inside the data set ends the run after what the data set wrote
+// before it.
+void WriteDataSet(Reports& r, DataSetOutcome& out) {
+  if (out.ConsoleCaptured && !out.Console.empty()) Con().Write(out.Console);
+  if (r.textOn) r.text << out.Text;
+  if (r.tabOn) r.tab << out.Tab;
+  for (const FitOutcome& fit : out.Fits) {
+    if (fit.Number < 1) continue;
+    ++r.fits;
+    // The default letters stay set for later data sets.
+    DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(fit.Number)];
+    if (fit.Status == FitStatus::Fitted && entry.FitControlText.empty())
+      entry.FitControlText = fit.FitControl;
   }
-  if (r.textOn) {
-    r.text << "Sum of squared errors: " << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\n';
-    r.text << "Moment      Observed      Predicted\n";
-    for (int i = 1; i <= n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      const std::string label = i == 1 ? "Mean" : i == 2 ? "Var " : FmtInt(i, 4);
-      r.text << label << "      " << FmtReal(DataSet.Scores[k], 10, 3)
-             << (missing[k] ? FmtText("does not exist", 15) : FmtReal(predicted[k], 15, 3)) << '\n';
-    }
-  }
-  if (r.tabOn) {
-    r.tab << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\t';
-    for (int i = 1; i <= n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      r.tab << FmtReal(DataSet.Scores[k], s.ScoreWid, s.ScoreDP) << '\t'
-            << (missing[k] ? FmtText("NA", s.ScoreWid) : FmtReal(predicted[k], s.ScoreWid, s.ScoreDP));
-      if (i < n) r.tab << '\t';
-    }
-  }
-}
-
-void PercentilesReport(Reports& r, GenericRV& rv) {
-  const RunSettingsRecord& s = RunSettings;
-  const int n = DataSet.PctileCount;
-  std::vector<Real> predicted(static_cast<std::size_t>(n) + 1);
-  for (int i = 1; i <= n; ++i)
-    predicted[static_cast<std::size_t>(i)] = rv.CDF(DataSet.Scores[static_cast<std::size_t>(i)]);
-  if (r.textOn) {
-    r.text << "Sum of squared errors: " << FmtReal(LastFitError, s.ErrorWid, s.ErrorDP) << '\n';
-    r.text << FmtText(" ", s.ScoreWid + (2 * s.ProbWid - 9) / 2) << "Percentiles\n";
-    r.text << FmtText("Value", s.ScoreWid) << FmtText("Observed", s.ProbWid + 1)
-           << FmtText("Predicted", s.ProbWid + 1) << '\n';
-    for (int i = 1; i <= n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      r.text << FmtReal(DataSet.Scores[k], s.ScoreWid, s.ScoreDP) << ' '
-             << FmtReal(DataSet.Levels[k], s.ProbWid, s.ProbDP) << ' '
-             << FmtReal(predicted[k], s.ProbWid, s.ProbDP) << '\n';
-    }
-  }
-  if (r.tabOn) {
-    r.tab << FmtReal(LastFitError, 0, s.ErrorDP) << '\t';
-    for (int i = 1; i <= n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      r.tab << FmtReal(DataSet.Scores[k], 0, s.ScoreDP) << '\t'
-            << FmtReal(DataSet.Levels[k], 0, s.ProbDP) << '\t'
-            << FmtReal(predicted[k], 0, s.ProbDP);
-      if (i < n) r.tab << '\t';
-    }
-  }
-}
-
-// p value of a chi-square statistic with df degrees of freedom; false when
-// there is none (df <= 0, or the distribution refuses df).
-bool ChiSquarePValue(Real chi, int df, Real& p) {
-  if (df <= 0) return false;
-  ChiSquareRV dist;
-  dist.Init(static_cast<Real>(df));
-  if (!dist.Initialized) return false;
-  p = 1 - dist.CDF(chi);
-  return true;
-}
-
-// True when the bins can carry a goodness-of-fit test: their edges rise
-// strictly, and every edge between two bins is a finite number. A fitted
-// distribution that lies wholly beyond the range of the numbers (LogNormal
-// with a Mu of 30000, say) has all its quantiles at infinity, and a table of
-// one bin from inf to inf would report a perfect fit.
-bool BinsAreUsable(int b, const Real edges[]) {
-  if (b < 1 || std::isnan(edges[0]) || edges[0] == INFINITY || edges[b] == -INFINITY)
-    return false;
-  for (int i = 1; i <= b; ++i) {
-    if (!(edges[i] > edges[i - 1])) return false;
-    if (i < b && !std::isfinite(edges[i])) return false;
-  }
-  return true;
-}
-
-// The table of observed and expected bin counts and the chi-square test; the
-// expected counts are the ones the statistic uses, so the table reproduces it.
-// likelihoodFit: the bins were built after a likelihood fit, and bin 1 holds
-// everything up to its upper edge. Otherwise (the chi-square fit) a bin holds
-// only what lies between its edges, and when the observed proportions leave
-// some mass unaccounted for, the statistic adds a bin above the last edge,
-// which the table shows up to the distribution's upper bound.
-void ChiSquareReport(Reports& r, GenericRV& rv, const std::string& fitControl,
-                     bool likelihoodFit) {
-  const RunSettingsRecord& s = RunSettings;
-  const int n = DataSet.ObsCount;
-  const int b = DataSet.BinCount;
-  const Real* edges = DataSet.BinEdges.data();
-  const Real* props = DataSet.Levels.data();
-  if (!BinsAreUsable(b, edges)) {
-    if (r.textOn)
-      r.text << "ChiSquare undefined: the bins from " << ShortRealToStr(edges[0]) << " to "
-             << ShortRealToStr(edges[b]) << " have no finite, rising edges.\n";
-    if (r.tabOn) r.tab << "NA\tNA\tNA";
-    return;
-  }
-  const Real sum = likelihoodFit ? GofChiSquare(rv, b, edges, props)
-                                 : rv.BinsChiSquare(b, edges, props);
-  const Real chi = sum * n;
-  if (r.textOn) {
-    const int countWidth = s.CountWid + s.CountDP;
-    r.text << FmtText("Range", 2 * s.ScoreWid + 4) << FmtText("Observed", countWidth + 2)
-           << FmtText("Predicted", countWidth + 2) << '\n';
-    auto row = [&](Real lo, Real hi, Real observed, Real expected) {
-      r.text << FmtReal(lo, s.ScoreWid, s.ScoreDP) << " to " << FmtReal(hi, s.ScoreWid, s.ScoreDP)
-             << ": " << FmtInt(std::llround(n * observed), countWidth) << ' '
-             << FmtReal(n * expected, countWidth + 1, s.CountDP) << '\n';
-    };
-    Real observedSum = 0;
-    for (int i = 1; i <= b; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      const Real p = likelihoodFit ? GofBinProbability(rv, i, edges)
-                                   : rv.CDF(edges[k]) - rv.CDF(edges[k - 1]);
-      row(edges[k - 1], edges[k], props[k], p);
-      observedSum += props[k];
-    }
-    if (!likelihoodFit && observedSum < 1 - GofProportionSumTolerance)
-      row(edges[b], rv.GetUpperBound(), 1 - observedSum, 1 - rv.CDF(edges[b]));
-  }
-  // The parameters the fit moved: those it packed into its search (a letter
-  // beyond the family's parameters moves nothing).
-  const int df = b - (LastFitSummary.Valid ? LastFitSummary.FreeCount : FreeParameters(fitControl)) - 1;
-  Real p = 0;
-  const bool hasP = ChiSquarePValue(chi, df, p);
-  if (r.textOn) {
-    r.text << "ChiSquare = " << FmtReal(chi, 10, 4) << " with " << df
-           << " degrees of freedom ";
-    if (hasP)
-      r.text << "(p=" << FmtReal(p, 5, 3) << ")\n";
-    else
-      r.text << "(p undefined)\n";
-  }
-  if (r.tabOn)
-    r.tab << FmtReal(chi, 0, s.ErrorDP) << '\t' << df << '\t'
-          << (hasP ? FmtReal(p, 0, s.ProbDP) : std::string("NA"));
-}
-
-// How the fit's search ended: its stop rule, the error evaluations and the
-// restarts, then a warning line for each sign that the result may fall short
-// of the optimum.
-void SearchEndReport(std::ostream& text, GenericRV& rv) {
-  const FitSummary& f = LastFitSummary;
-  if (!f.Valid) return;
-  text << "Search ended: " << f.Message << " (" << f.Evaluations
-       << (f.Evaluations == 1 ? " error evaluation, " : " error evaluations, ") << f.Restarts
-       << (f.Restarts == 1 ? " restart)" : " restarts)") << '\n';
-  if (f.Message == "Reached max number of function evaluations.")
-    text << "Warning: the search stopped at its limit of error evaluations; the fit may not be the best.\n";
-  if (f.RestartMattered)
-    text << "Warning: restarting the search lowered the error by " << RealToStr(f.RestartGain)
-         << "; the first search had stalled.\n";
-  for (const auto& [parm, limit] : f.AtLimit)
-    text << "Warning: parameter " << parm << " (" << RealToStr(rv.ithParm(parm))
-         << ") ended at the limit " << RealToStr(limit) << " of its range.\n";
-}
-
-// True when the current data set holds nothing to fit (a data line whose
-// values were all missing, for example).
-bool DataSetIsEmpty() {
-  switch (RunSettings.FitKind) {
-    case MomentsFitKind: return DataSet.ScoreCount < 1;
-    case LikelihoodFitKind: return DataSet.ObsCount < 1;
-    case PercentilesFitKind: return DataSet.PctileCount < 1;
-    case ChiSquareFitKind: return DataSet.BinCount < 1 || DataSet.ObsCount < 1;
-    default: return false;
-  }
-}
-
-void FitOne(Reports& r, int d, int g) {
-  const RunSettingsRecord& s = RunSettings;
-  DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(g)];
-  Con().Write("...Fitting data set " + FmtInt(d, 3) + ", distribution " + FmtInt(g, 3) + "...");
+  r.skipped += out.Skipped;
+  if (out.Stop) std::rethrow_exception(out.Stop);
+  FlushReport(r.text);
+  FlushReport(r.tab);
   Con().Flush();
-  CurrentDistributionNumber = static_cast<int16_t>(g);
-  std::unique_ptr<GenericRV> rv;
-  const bool empty = DataSetIsEmpty();
-  const bool made = !empty && MakeDistributionOK(rv, entry.Spec) && rv != nullptr;
-  if (r.tabOn && g > 1) r.tab << '\t';
-  ++r.fits;
-  if (empty || !made) ++r.skipped;
-  if (empty) {
-    if (r.textOn)
-      r.text << "Distribution " << g << " is skipped: data set " << d << " holds no data.\n\n";
-    Con().Write("skipped: the data set holds no data.");
-  } else if (!made) {
-    // Nothing to fit: the distribution text's warnings are on the console.
-    if (r.textOn)
-      r.text << "Distribution " << g << " (" << entry.Spec
-             << ") could not be made, so it is skipped for this data set.\n\n";
-    Con().Write("skipped: the distribution could not be made.");
-  } else {
-    if (entry.FitControlText.empty())
-      entry.FitControlText = rv->FitControl.substr(0, MaxFitControlLength);
-    const std::string& fc = entry.FitControlText;
-    LastFitSummary = FitSummary{};
-    switch (s.FitKind) {
-      case MomentsFitKind:
-        rv->MomentFit(DataSet.ScoreCount, DataSet.Scores.data(), fc);
-        BestParameters(r, g, *rv);
-        MomentsReport(r, *rv);
-        break;
-      case LikelihoodFitKind:
-        rv->MLFit(DataSet.ObsCount, DataSet.Scores.data(), fc);
-        BestParameters(r, g, *rv);
-        if (r.textOn)
-          r.text << "-2 Ln(Likelihood): " << FmtReal(2 * LastFitError, s.ErrorWid, s.ErrorDP)
-                 << '\n';
-        if (r.tabOn) r.tab << FmtReal(LastFitError, 0, s.ErrorDP) << '\t';
-        if (DataSet.ObsCount >= 25 || DataSet.BinCount >= 0) {
-          const int b = BuildGofBins(*rv, DataSet.ObsCount, DataSet.BinCount,
-                                     s.GofBinsEqualInP, DataSet.BinEdges.data(),
-                                     DataSet.Scores.data());
-          DataSet.BinCount = b;
-          if (b >= 1) {
-            CountIntoBins(DataSet.ObsCount, DataSet.Scores.data(), b, DataSet.BinEdges.data(),
-                          DataSet.Levels.data());
-            ChiSquareReport(r, *rv, fc, true);
-          }
-        }
-        break;
-      case PercentilesFitKind:
-        rv->PctileFit(DataSet.PctileCount, DataSet.Scores.data(), DataSet.Levels.data(), fc);
-        BestParameters(r, g, *rv);
-        PercentilesReport(r, *rv);
-        break;
-      case ChiSquareFitKind:
-        rv->ChiSqFit(DataSet.BinCount, DataSet.BinEdges.data(), DataSet.Levels.data(), fc);
-        BestParameters(r, g, *rv);
-        ChiSquareReport(r, *rv, fc, false);
-        break;
-      default:
-        break;
-    }
-    if (r.textOn) {
-      SearchEndReport(r.text, *rv);
-      const SearchDescriptor& sd = SearchDescriptors[static_cast<std::size_t>(g)];
-      if (d == 1 || sd.Mode != SearchMode::Simplex)
-        ReportSearch(sd, r.text, "Distribution " + IntToStr(g));
-      r.text << '\n';
-    }
-  }
-  if (r.tabOn && g == DistributionList.Count) r.tab << '\n';
-  rv.reset();
-  // Ends the "...Fitting" line unless a message of the fit already did.
-  if (Con().CursorColumn() != 1) Con().WriteLn();
+  dataSetsFinished = dataSetsFinished + 1;
 }
 
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
+  const ReportsWanted wanted{r.textOn, r.tabOn};
   int d = 0;
+  int bins = DataSet.BinCount;
   do {
     ++d;
-    if (r.tabOn) r.tab << d << '\t';
-    if (r.textOn && !s.SingleDataSet) r.text << "** Data set " << d << ":\n";
-    for (int g = 1; g <= DistributionList.Count; ++g) FitOne(r, d, g);
-    if (r.tabOn && DistributionList.Count == 0) r.tab << '\n';
-    FlushReport(r.text);
-    FlushReport(r.tab);
-    Con().Flush();
-    dataSetsFinished = dataSetsFinished + 1;
+    DataSetOutcome out;
+    out.Data = TakeDataSet(d);
+    out.BinCountIn = bins;
+    FitDataSet(out, wanted, false);
+    bins = out.BinCountOut;
+    if (RunSettings.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
+    WriteDataSet(r, out);
     if (!s.SingleDataSet) ReadNextDataSet();
   } while (!DataSet.EndOfData && !s.SingleDataSet);
 }

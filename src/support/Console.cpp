@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -19,7 +20,7 @@ void Console::Emit(std::string_view text) {
 }
 
 unsigned long Console::NextSerial() {
-  static unsigned long next = 0;
+  static std::atomic<unsigned long> next{0};
   return ++next;
 }
 
@@ -63,15 +64,26 @@ int Console::ReadKey() {
 
 namespace {
 Console* installed = nullptr;
-}
+thread_local constinit Console* threadConsole = nullptr;
+}  // namespace
 
 Console& Con() {
+  if (threadConsole) return *threadConsole;
   if (installed) return *installed;
   static StdConsole standard;
   return standard;
 }
 
 void SetConsole(Console* console) { installed = console; }
+
+ScopedThreadConsole::ScopedThreadConsole(Console* console)
+    : saved_(threadConsole), active_(console != nullptr) {
+  if (active_) threadConsole = console;
+}
+
+ScopedThreadConsole::~ScopedThreadConsole() {
+  if (active_) threadConsole = saved_;
+}
 
 StdConsole::StdConsole()
     : outIsTerminal_(isatty(STDOUT_FILENO) != 0), inIsTerminal_(isatty(STDIN_FILENO) != 0) {}

@@ -71,10 +71,26 @@ class Console {
   static unsigned long NextSerial();
 };
 
-// The console in use.
+// The console in use: the calling thread's own one while a
+// ScopedThreadConsole holds it, else the installed or the standard one.
 Console& Con();
 // Installs a console (tests); nullptr restores the standard one.
 void SetConsole(Console* console);
+
+// Gives the calling thread its own console for the scope's lifetime, so that
+// work done on several threads writes each part apart and the parts can be
+// written out in order. nullptr changes nothing.
+class ScopedThreadConsole {
+ public:
+  explicit ScopedThreadConsole(Console* console);
+  ~ScopedThreadConsole();
+  ScopedThreadConsole(const ScopedThreadConsole&) = delete;
+  ScopedThreadConsole& operator=(const ScopedThreadConsole&) = delete;
+
+ private:
+  Console* saved_;
+  bool active_;
+};
 
 // Console on standard input and output.
 class StdConsole final : public Console {
