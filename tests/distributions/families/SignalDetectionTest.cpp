@@ -394,6 +394,25 @@ TEST(SignalDetection, YesNoFitsRecoverTheTrueSensitivity) {
     counts[i] = static_cast<int16_t>(std::lround(trials[i] * (1 - q)));
     guessCounts[i] = static_cast<int16_t>(std::lround(trials[i] * (1 - (0.5L + 0.5L * q))));
   }
+  // The measure the fits minimise, reached through the function codes as a
+  // user's function request would: code 30 with n, the stimuli, the trials
+  // and the counts.
+  {
+    auto truth = Make("YNdPrimeSym(20,1.2,0.5)");
+    ASSERT_NE(truth, nullptr);
+    std::vector<Real> args = {5};
+    L expected = 0;
+    for (int i = 1; i <= 5; ++i) args.push_back(x[i]);
+    for (int i = 1; i <= 5; ++i) args.push_back(trials[i]);
+    for (int i = 1; i <= 5; ++i) {
+      args.push_back(counts[i]);
+      const L q = std::clamp(CumulatedAt(m, x[i]), 1e-6L, 1 - 1e-6L);
+      expected += std::log(q) * (trials[i] - counts[i]) + std::log(1 - q) * counts[i];
+    }
+    // AS 66 for the rates (1e-9) and the binomial supports (1e-6) move q by
+    // up to about 1e-7 of itself, 20000 trials at a time.
+    EXPECT_NEAR_REAL(truth->ResultFromFuncType(30, args), expected, 1e-6L * std::fabs(expected));
+  }
   struct FitCase {
     const char* name;
     void (*fit)(GenericRV&, const L*, const int16_t*, const int16_t*, const int16_t*);
