@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +208,46 @@ TEST(EndToEndSignalDetection, PercentileMomentAndChiSquareCriteriaRunThroughTheP
     EXPECT_NEAR(static_cast<double>(ReportedValue(test::ReadFile("chi.txt"), "ChiSquare =")), static_cast<double>(chi),
                 6e-5);
   }
+}
+
+// The bundled example: twelve observers' d' written with four decimals. A
+// score counts as the value nearest it, so the likelihood at the starting
+// parameters is the enumeration's at those values; the fit of the true d'
+// must do better, and lie within the observed range.
+TEST(EndToEndSignalDetection, TheBundledExampleFitsTheObserversSensitivity) {
+  test::ScopedTempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(KESTRUM_EXAMPLES_DIR) / "dprime.rsp", "dprime.rsp");
+  std::vector<L> scores;
+  {
+    std::ifstream in("dprime.rsp");
+    std::string line;
+    bool data = false;
+    while (std::getline(in, line)) {
+      if (data) scores.push_back(std::stold(line));
+      if (line.rfind("MLEFIT", 0) == 0) data = true;
+    }
+  }
+  ASSERT_EQ(scores.size(), 12u);
+  const L ph = bm::cdf(bm::normal_distribution<L>(), 0.5L);
+  const std::vector<Mass> m = DPrimes(50, ph, 50, 1 - ph, 0.5L);
+  L start = 0;
+  for (L x : scores) {
+    const Mass* best = &m.front();
+    for (const Mass& v : m)
+      if (std::fabs(v.value - x) < std::fabs(best->value - x)) best = &v;
+    start -= 2 * std::log(best->prob);
+  }
+  const test::ProgramRun run = test::RunProgram({"@dprime"});
+  EXPECT_EQ(run.code, 0) << run.console;
+  const std::string report = test::ReadFile("dprime.txt");
+  const std::string head = "Best fitting parameters for distribution 1: YNdPrimeSym(50,";
+  const std::size_t at = report.find(head);
+  ASSERT_NE(at, std::string::npos) << report;
+  const L fitted = std::stold(report.substr(at + head.size()));
+  EXPECT_GT(fitted, *std::min_element(scores.begin(), scores.end()));
+  EXPECT_LT(fitted, *std::max_element(scores.begin(), scores.end()));
+  EXPECT_LT(ReportedValue(report, "-2 Ln(Likelihood):"), start);
+  fprintf(stderr, "DEBUG start %Lg fitted %Lg\n", start, ReportedValue(report, "-2 Ln(Likelihood):"));
 }
 
 }  // namespace
