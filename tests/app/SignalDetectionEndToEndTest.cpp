@@ -247,7 +247,6 @@ TEST(EndToEndSignalDetection, TheBundledExampleFitsTheObserversSensitivity) {
   EXPECT_GT(fitted, *std::min_element(scores.begin(), scores.end()));
   EXPECT_LT(fitted, *std::max_element(scores.begin(), scores.end()));
   EXPECT_LT(ReportedValue(report, "-2 Ln(Likelihood):"), start);
-  fprintf(stderr, "DEBUG start %Lg fitted %Lg\n", start, ReportedValue(report, "-2 Ln(Likelihood):"));
 }
 
 }  // namespace
