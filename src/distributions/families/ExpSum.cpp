@@ -34,7 +34,9 @@ void ExpSumRV::Init(Real rate1, Real rate2) {
   rateGap_ = std::fabs(rate2 - rate1);
   densityScale_ = rate1 * rate2 / rateGap_;
   survivalScale_ = slowRate_ / rateGap_;
-  LowerBound = 1e-6L;
+  // 1e-6 of the mean stage duration at most, so that fast rates keep their
+  // mass inside the bounds (below it the probability is under 1e-12).
+  LowerBound = std::fmin(1e-6L, 1e-6L / std::fmax(rate1, rate2));
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) * (1 / rate1 + 1 / rate2);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);
