@@ -188,7 +188,7 @@ Real GenericRV::MGFBySum(Real t) {
 
 Real GenericRV::MGFByIntegration(Real t) {
   const QuadratureResult r = IntegrateOverMass(
-      *this, [this, t](Real x) { return std::exp(t * x) * PDF(x); }, LowerBound, UpperBound, true, true,
+      *this, [this, t](Real x) { return std::exp(t * x) * PDF(x); }, LowerBound, UpperBound, MassDetail::FarTails, true,
       IntegralPrecision2);
   if (!r.converged) Warning(8, "CMGF(" + ShortRealToStr(t) + ") did not converge.");
   return r.value;
@@ -352,7 +352,7 @@ Real GenericRV::IntegralXToNxPDFByIntegration(Real from, Real to, int16_t n) {
   // scale of its own. A distribution function (n = 0) needs neither.
   const bool moment = n != 0;
   const QuadratureResult r = IntegrateOverMass(
-      *this, [this, n](Real x) { return RepeatedPower(x, n) * PDF(x); }, from, to, moment, moment,
+      *this, [this, n](Real x) { return RepeatedPower(x, n) * PDF(x); }, from, to, moment ? MassDetail::FarTails : MassDetail::Central, moment,
       IntegralPrecision2);
   if (!r.converged)
     Warning(8, "CIntegralXToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
@@ -367,7 +367,7 @@ Real GenericRV::IntegralX_muToNxPDFByIntegration(Real from, Real to, Real mu, in
   if (int16_t i = CacheFind(XMuToNCache, from, to, n, mu)) return XMuToNCache.Entry(i).Value;
   const bool moment = n != 0;
   const QuadratureResult r = IntegrateOverMass(
-      *this, [this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); }, from, to, moment, moment,
+      *this, [this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); }, from, to, moment ? MassDetail::FarTails : MassDetail::Central, moment,
       IntegralPrecision2);
   if (!r.converged)
     Warning(8, "CIntegralX_muToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +

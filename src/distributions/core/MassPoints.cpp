@@ -26,23 +26,26 @@ class HeldWarnings {
   int32_t code_;
 };
 
-constexpr Real CentralProbabilities[] = {1e-6L, 1e-3L, 0.02L, 0.1L, 0.25L, 0.5L,
-                                         0.75L, 0.9L,  0.98L, 0.999L, 1 - 1e-6L};
+constexpr Real LeanProbabilities[] = {1e-3L, 0.1L, 0.5L, 0.9L, 0.999L};
+constexpr Real CentralProbabilities[] = {1e-6L, 0.02L, 0.25L, 0.75L, 0.98L, 1 - 1e-6L};
 constexpr Real FarProbabilities[] = {1e-30L, 1e-24L, 1e-18L, 1e-14L, 1e-10L, 1 - 1e-10L, 1 - 1e-14L};
-constexpr Real CentralMultiples[] = {-8, -4, -2, -1, 0, 1, 2, 4, 8};
+constexpr Real LeanMultiples[] = {-6, -2, 0, 2, 6};
+constexpr Real CentralMultiples[] = {-8, -4, -1, 1, 4, 8};
 constexpr Real FarMultiples[] = {-64, -32, -16, 16, 32, 64};
 
 }  // namespace
 
-int MassPoints(GenericRV& rv, Real* out, bool farTails) {
+int MassPoints(GenericRV& rv, Real* out, MassDetail detail) {
   HeldWarnings held;
   int n = 0;
   auto add = [&](Real x) {
     if (std::isfinite(x) && n < MaxMassPoints) out[n++] = x;
   };
   if (rv.HasClosedForm(Fn::InverseCDF)) {
-    for (Real p : CentralProbabilities) add(rv.InverseCDF(p));
-    if (farTails)
+    for (Real p : LeanProbabilities) add(rv.InverseCDF(p));
+    if (detail != MassDetail::Lean)
+      for (Real p : CentralProbabilities) add(rv.InverseCDF(p));
+    if (detail == MassDetail::FarTails)
       for (Real p : FarProbabilities) add(rv.InverseCDF(p));
     return n;
   }
@@ -51,8 +54,10 @@ int MassPoints(GenericRV& rv, Real* out, bool farTails) {
     const Real v = rv.Variance();
     if (LastWarningCode != 0 || !std::isfinite(m) || !(v > 0) || !std::isfinite(v)) return 0;
     const Real s = std::sqrt(v);
-    for (Real k : CentralMultiples) add(m + k * s);
-    if (farTails)
+    for (Real k : LeanMultiples) add(m + k * s);
+    if (detail != MassDetail::Lean)
+      for (Real k : CentralMultiples) add(m + k * s);
+    if (detail == MassDetail::FarTails)
       for (Real k : FarMultiples) add(m + k * s);
   }
   return n;

@@ -50,7 +50,7 @@ Real GenericRV::CDFIntegral(Real from, Real to, int16_t n) {
           if (survival) g = 1 - g;
           return m * RepeatedPower(x, k) * g;
         },
-        a, b, true, true, IntegralPrecision2);
+        a, b, MassDetail::FarTails, true, IntegralPrecision2);
     if (!r.converged)
       Warning(8, "CDFIntegral(" + ShortRealToStr(a) + "," + ShortRealToStr(b) + "," + IntToStr(n) +
                      ") did not converge.");

@@ -33,7 +33,7 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   // quantile cannot reach 1 - 1e-35 (which is 1 in extended precision), and
   // a bound at its 1 - 1e-6 would leave out most of the second moment of a
   // wide lognormal.
-  UpperBound = std::exp(std::fmin(Mu - Sigma * StandardNormal->InverseCDF(1e-35L), MaxLnArg));
+  UpperBound = std::exp(Mu - Sigma * StandardNormal->InverseCDF(1e-35L));
   AcceptParms({mu, sigma});
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/derived/Convolution.hpp"
@@ -93,6 +94,36 @@ TEST(Sums, DensitiesAgreeWithClosedForms) {
     for (Real x : c.at) EXPECT_NEAR(D(rv->PDF(x)), D(c.expected(x)), D(c.tolerance)) << c.spec << " at " << D(x);
     EXPECT_EQ(console.Output(), "") << c.spec;
   }
+}
+
+// Five exponentials of rate r, four sums nested: the Erlang, Gamma(5, 1/r)
+// in Boost.Math, in density and distribution function, in the bulk and in
+// both tails. Rates 1, 2 and 3 (nested integrals, as the rates differ):
+// the maximum of three standard exponentials, distribution function
+// (1 - e^-x)^3, up to where the exponentials' cut at 14 / rate begins to
+// leave out mass.
+TEST(Sums, SumsOfExponentialsAreTheErlangAndTheHypoexponential) {
+  CapturedConsole console;
+  auto erlang = MakeQuiet("ConvolutionIID(5,Exponential(2))");
+  ASSERT_TRUE(erlang);
+  const boost::math::gamma_distribution<Real> gamma(5, 0.5L);
+  for (Real x : {0.05L, 0.8L, 2.0L, 4.5L, 12.0L}) {
+    const Real pdf = boost::math::pdf(gamma, x);
+    const Real cdf = boost::math::cdf(gamma, x);
+    EXPECT_NEAR_REAL(erlang->PDF(x), pdf, 1e-15L * pdf) << D(x);
+    EXPECT_NEAR_REAL(erlang->CDF(x), cdf, 1e-15L * cdf) << D(x);
+    EXPECT_NEAR_REAL(1 - erlang->CDF(x), 1 - cdf, 1e-12L * (1 - cdf)) << D(x);
+  }
+  auto three = MakeQuiet("Convolution(Exponential(1),Exponential(2),Exponential(3))");
+  ASSERT_TRUE(three);
+  for (Real x : {0.05L, 0.5L, 1.5L, 4.0L}) {
+    const Real e = std::exp(-x);
+    const Real pdf = 3 * e * (1 - e) * (1 - e);
+    const Real cdf = (1 - e) * (1 - e) * (1 - e);
+    EXPECT_NEAR_REAL(three->PDF(x), pdf, 1e-7L * pdf) << D(x);
+    EXPECT_NEAR_REAL(three->CDF(x), cdf, 1e-7L * cdf) << D(x);
+  }
+  EXPECT_EQ(console.Output(), "");
 }
 
 TEST(Sums, MomentsAddAndTheGeneratingFunctionsMultiply) {
