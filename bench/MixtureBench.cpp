@@ -231,9 +231,8 @@ BENCHMARK(BM_InfMixIntegrandEvaluations)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // Likelihood fits to 1000 scores from a fixed seed. The integral-based fits
-// are held to 100 evaluations (the gamma-mixed Poisson, whose evaluation
-// takes seconds, to 10), which bounds the run; "evaluations" counts them, so
-// time / evaluations is the cost of one (1000 densities and a
+// are held to 100 evaluations, which bounds the run; "evaluations" counts
+// them, so time / evaluations is the cost of one (1000 densities and a
 // re-initialisation).
 
 std::vector<Real> Scores(const std::string& spec, int n) {
@@ -310,7 +309,7 @@ void BM_MLFitExGaussianYardstick(benchmark::State& state) {
 BENCHMARK(BM_MLFitExGaussianYardstick)->Unit(benchmark::kMillisecond);
 
 void BM_MLFitInfMix(benchmark::State& state) {
-  Fit<InfMixRV>(state, "InfMix(Poisson(1),1,Gamma(2,0.5))", "FFR", 10, [](InfMixRV& m) {
+  Fit<InfMixRV>(state, "InfMix(Poisson(1),1,Gamma(2,0.5))", "FFR", 100, [](InfMixRV& m) {
     m.RV1.Own(MakeRV("Poisson(1)"));
     m.RV2.Own(MakeRV("Gamma(2,0.8)"));
     m.Init(1);

@@ -26,11 +26,11 @@ class HeldWarnings {
   int32_t code_;
 };
 
-constexpr Real LeanProbabilities[] = {1e-3L, 0.1L, 0.5L, 0.9L, 0.999L};
-constexpr Real CentralProbabilities[] = {1e-6L, 0.02L, 0.25L, 0.75L, 0.98L, 1 - 1e-6L};
+constexpr Real LeanProbabilities[] = {1e-3L, 0.5L, 0.999L};
+constexpr Real CentralProbabilities[] = {1e-6L, 0.02L, 0.1L, 0.25L, 0.75L, 0.9L, 0.98L, 1 - 1e-6L};
 constexpr Real FarProbabilities[] = {1e-30L, 1e-24L, 1e-18L, 1e-14L, 1e-10L, 1 - 1e-10L, 1 - 1e-14L};
-constexpr Real LeanMultiples[] = {-6, -2, 0, 2, 6};
-constexpr Real CentralMultiples[] = {-8, -4, -1, 1, 4, 8};
+constexpr Real LeanMultiples[] = {-6, 0, 6};
+constexpr Real CentralMultiples[] = {-8, -4, -2, -1, 1, 2, 4, 8};
 constexpr Real FarMultiples[] = {-64, -32, -16, 16, 32, 64};
 
 }  // namespace
