@@ -1,12 +1,12 @@
-// Adaptive Gauss-Legendre integration over a partition of an interval.
+// Adaptive Gauss-Kronrod integration over a partition of an interval.
 //
 // The caller gives the panel edges (ascending): ends of supports, quantiles,
-// kinks. Each panel is integrated by the 10-point Gauss-Legendre rule, and
-// its error estimated by comparing that value with the sum of the rule over
-// the panel's two halves (exact for polynomials of degree 19, so the
-// estimate is pessimistic for smooth integrands by many orders). The panel
-// whose estimate is largest is halved until the summed estimate is within
-// the tolerance: relTol times the integral of |f| (so a tiny or a huge
+// kinks. Each panel is integrated by the 21-point Kronrod extension of the
+// 10-point Gauss-Legendre rule; the difference of the two, scaled as in
+// Piessens and others' QUADPACK (the 1.5th power of 200 times the
+// difference over the integral of |f - mean|), estimates its error. The
+// panel whose estimate is largest is halved until the summed estimate is
+// within the tolerance: relTol times the integral of |f| (so a tiny or a huge
 // integral keeps its relative precision, and a sum of terms of both signs
 // that nearly cancel is measured against the size of its terms), or absTol
 // when the caller gives one. No node lies on a panel's edge, so densities
@@ -16,20 +16,25 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "support/Real.hpp"
 
 namespace kestrum {
 
-// Nodes in (0, 1) (the positive half of [-1, 1]) and weights of the
-// 10-point Gauss-Legendre rule, found once by Newton's method on the
-// Legendre polynomial in extended precision.
-struct GaussLegendreRule {
-  static constexpr int Half = 5;
-  std::array<Real, Half> Node{};
-  std::array<Real, Half> Weight{};
+// The nodes in [0, 1) of the 21-point Gauss-Kronrod rule on [-1, 1], largest
+// first, the centre 0 last (each but the centre stands for +x and -x); the
+// odd positions 1, 3, .., 9 are the 10-point Gauss-Legendre rule's nodes.
+// Computed once in extended precision: the Gauss nodes by Newton's method,
+// the Kronrod nodes as the roots of the Stieltjes polynomial, the weights
+// from exactness on the Legendre polynomials.
+struct GaussKronrodRule {
+  static constexpr int Half = 10;
+  std::array<Real, Half + 1> Node{};
+  std::array<Real, Half + 1> KronrodWeight{};
+  std::array<Real, Half / 2> GaussWeight{};  // of Node[1], Node[3], ..
 };
-const GaussLegendreRule& GaussLegendre10();
+const GaussKronrodRule& GaussKronrod21();
 
 struct QuadratureResult {
   bool converged = true;
@@ -43,43 +48,54 @@ constexpr int MaxQuadraturePanels = 200;
 
 namespace quadrature_detail {
 
-struct PanelValue {
-  Real value;
-  Real magnitude;
+struct Panel {
+  Real a, b;
+  Real value;      // the Kronrod rule
+  Real magnitude;  // the Kronrod rule on |f|
+  Real error;      // the error estimate
 };
 
 template <class Fn>
-PanelValue Rule(Fn& f, Real a, Real b, int32_t& evaluations) {
-  const GaussLegendreRule& g = GaussLegendre10();
+Panel Rule(Fn& f, Real a, Real b, int32_t& evaluations) {
+  const GaussKronrodRule& g = GaussKronrod21();
   const Real c = (a + b) / 2;
   const Real h = (b - a) / 2;
-  Real s = 0;
-  Real m = 0;
-  for (int i = 0; i < GaussLegendreRule::Half; ++i) {
+  std::array<Real, 2 * GaussKronrodRule::Half + 1> v;
+  Real kronrod = 0;
+  Real gauss = 0;
+  Real absolute = 0;
+  for (int i = 0; i < GaussKronrodRule::Half; ++i) {
     const Real d = h * g.Node[static_cast<std::size_t>(i)];
     const Real lo = f(c - d);
     const Real hi = f(c + d);
-    const Real w = g.Weight[static_cast<std::size_t>(i)];
-    s += w * (lo + hi);
-    m += w * (std::fabs(lo) + std::fabs(hi));
+    v[static_cast<std::size_t>(2 * i)] = lo;
+    v[static_cast<std::size_t>(2 * i + 1)] = hi;
+    const Real w = g.KronrodWeight[static_cast<std::size_t>(i)];
+    kronrod += w * (lo + hi);
+    absolute += w * (std::fabs(lo) + std::fabs(hi));
+    if (i % 2 == 1) gauss += g.GaussWeight[static_cast<std::size_t>(i / 2)] * (lo + hi);
   }
-  evaluations += 2 * GaussLegendreRule::Half;
-  return {s * h, m * std::fabs(h)};
-}
-
-struct Panel {
-  Real a, b;
-  Real left, right;        // the rule on the two halves
-  Real magnitude;          // of both halves
-  Real error;              // |left + right - the rule on the whole|
-};
-
-template <class Fn>
-Panel MakePanel(Fn& f, Real a, Real b, Real whole, int32_t& evaluations) {
-  const Real m = (a + b) / 2;
-  const PanelValue l = Rule(f, a, m, evaluations);
-  const PanelValue r = Rule(f, m, b, evaluations);
-  return {a, b, l.value, r.value, l.magnitude + r.magnitude, std::fabs(l.value + r.value - whole)};
+  const Real centre = f(c);
+  v[2 * GaussKronrodRule::Half] = centre;
+  const Real wc = g.KronrodWeight[GaussKronrodRule::Half];
+  kronrod += wc * centre;
+  absolute += wc * std::fabs(centre);
+  evaluations += 2 * GaussKronrodRule::Half + 1;
+  // The integral of |f - mean|, the scale of the integrand's variation.
+  const Real mean = kronrod / 2;
+  Real variation = wc * std::fabs(centre - mean);
+  for (int i = 0; i < GaussKronrodRule::Half; ++i)
+    variation += g.KronrodWeight[static_cast<std::size_t>(i)] *
+                 (std::fabs(v[static_cast<std::size_t>(2 * i)] - mean) +
+                  std::fabs(v[static_cast<std::size_t>(2 * i + 1)] - mean));
+  const Real scale = std::fabs(h);
+  Real error = std::fabs((kronrod - gauss) * h);
+  variation *= scale;
+  absolute *= scale;
+  if (variation != 0 && error != 0) error = variation * std::fmin(Real{1}, std::pow(200 * error / variation, 1.5L));
+  // Rounding bounds what the rule can tell.
+  error = std::fmax(error, 50 * std::numeric_limits<Real>::epsilon() * absolute);
+  return {a, b, kronrod * h, absolute, error};
 }
 
 }  // namespace quadrature_detail
@@ -100,8 +116,7 @@ QuadratureResult AdaptiveGauss(Fn&& f, const Real* edges, int n, Real relTol, Re
       r.converged = false;
       break;
     }
-    const PanelValue whole = Rule(f, a, b, r.evaluations);
-    panels[static_cast<std::size_t>(count++)] = MakePanel(f, a, b, whole.value, r.evaluations);
+    panels[static_cast<std::size_t>(count++)] = Rule(f, a, b, r.evaluations);
   }
   for (;;) {
     Real value = 0;
@@ -110,14 +125,17 @@ QuadratureResult AdaptiveGauss(Fn&& f, const Real* edges, int n, Real relTol, Re
     int worst = -1;
     for (int i = 0; i < count; ++i) {
       const Panel& p = panels[static_cast<std::size_t>(i)];
-      value += p.left + p.right;
+      value += p.value;
       magnitude += p.magnitude;
       error += p.error;
       if (worst < 0 || p.error > panels[static_cast<std::size_t>(worst)].error) worst = i;
     }
     r.value = value;
     r.magnitude = magnitude;
-    const Real tolerance = std::fmax(relTol * magnitude, absTol);
+    // The estimate cannot fall below rounding: 50 epsilon of the magnitude
+    // on every panel.
+    const Real tolerance = std::fmax(std::fmax(relTol * magnitude, absTol),
+                                     100 * std::numeric_limits<Real>::epsilon() * magnitude);
     if (!(error > tolerance)) break;  // also ends on a NaN, which no halving mends
     if (count == MaxQuadraturePanels) {
       r.converged = false;
@@ -132,10 +150,8 @@ QuadratureResult AdaptiveGauss(Fn&& f, const Real* edges, int n, Real relTol, Re
       p.error = 0;
       continue;
     }
-    const Real left = p.left;
-    const Real right = p.right;
-    p = MakePanel(f, a, m, left, r.evaluations);
-    panels[static_cast<std::size_t>(count++)] = MakePanel(f, m, b, right, r.evaluations);
+    p = Rule(f, a, m, r.evaluations);
+    panels[static_cast<std::size_t>(count++)] = Rule(f, m, b, r.evaluations);
   }
   return r;
 }

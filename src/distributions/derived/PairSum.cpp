@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/MassPoints.hpp"
 #include "numerics/Quadrature.hpp"
 #include "support/RunAbort.hpp"
@@ -37,6 +38,20 @@ void PairSumRV::Init() {
   Enumerate();
   // Where each continuous summand's probability lies, for the panels of the
   // integrals; the components keep their parameters until the next Init.
+  // Normals, or a nested sum of normals, make a normal.
+  normalSum_ = false;
+  auto normalOf = [](GenericRV* rv) -> const NormalRV* {
+    if (auto* n = dynamic_cast<NormalRV*>(rv)) return n;
+    if (auto* p = dynamic_cast<PairSumRV*>(rv); p != nullptr && p->normalSum_) return &p->normal_;
+    return nullptr;
+  };
+  if (const NormalRV* a = normalOf(X1.get()); a != nullptr) {
+    if (const NormalRV* b = normalOf(X2.get()); b != nullptr) {
+      DescriptionsSuppressed quiet;
+      normal_.Init(a->Mu + static_cast<Real>(sign_) * b->Mu, std::hypot(a->Sigma, b->Sigma));
+      normalSum_ = normal_.Initialized;
+    }
+  }
   nPoints1_ = X1->Kind == RVKind::Continuous ? MassPoints(*X1, points1_.data(), MassDetail::Lean) : 0;
   nPoints2_ = X2->Kind == RVKind::Continuous ? MassPoints(*X2, points2_.data(), MassDetail::Lean) : 0;
   Accept();
@@ -80,6 +95,7 @@ Real PairSumRV::IthValue(int32_t i) {
 }
 
 Real PairSumRV::PDF(Real x) {
+  if (normalSum_) return normal_.PDF(x);
   if (x < LowerBound || x > UpperBound) return 0;
   GenericRV& a = *X1;
   GenericRV& b = *X2;
@@ -143,6 +159,7 @@ QuadratureResult PairSumRV::Integrate(Fn f, Real lo, Real hi, bool overX1, Real 
 }
 
 Real PairSumRV::CDF(Real x) {
+  if (normalSum_) return normal_.CDF(x);
   if (Kind == RVKind::Discrete) return GenericRV::CDF(x);
   if (x >= UpperBound) return 1;
   if (x <= LowerBound) return 0;

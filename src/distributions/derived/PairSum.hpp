@@ -4,7 +4,8 @@
 // (discrete when both components are, continuous otherwise); the bounds; the
 // density and the distribution function by one integral over X1's value
 // when both are continuous (adaptive Gauss-Legendre on panels cut at the
-// summands' quantiles), or by a sum over the values of the discrete one; and, for a discrete result, the
+// summands' quantiles), or by a sum over the values of the discrete one, or,
+// for normal summands, as the normal they make; and, for a discrete result, the
 // sorted table of its possible values (each value of X1 with each of X2),
 // made at Init so that the distribution function, quantiles and moments of
 // a sum of discrete distributions can walk them.
@@ -15,6 +16,7 @@
 
 #include "distributions/core/MassPoints.hpp"
 #include "distributions/derived/DerivedRV.hpp"
+#include "distributions/families/Normal.hpp"
 
 namespace kestrum {
 
@@ -61,6 +63,12 @@ class PairSumRV : public DerivedRV {
   // the other summand's value p is met at c + k p.
   template <class Fn>
   QuadratureResult Integrate(Fn f, Real lo, Real hi, bool overX1, Real c, Real k);
+
+  // A sum or difference of normals is the normal with the means added (or
+  // subtracted) and the variances added: its density and distribution
+  // function are then this object's, set at Init.
+  bool normalSum_ = false;
+  NormalRV normal_;
 
   std::array<Real, MaxMassPoints> points1_{};  // where X1's probability lies
   std::array<Real, MaxMassPoints> points2_{};  // where X2's probability lies

@@ -126,6 +126,42 @@ TEST(Sums, SumsOfExponentialsAreTheErlangAndTheHypoexponential) {
   EXPECT_EQ(console.Output(), "");
 }
 
+// The distribution function of a sum or difference is one integral of a
+// density times a distribution function, or a sum over a discrete
+// summand's values. References: the ex-Gaussian's closed form
+// Phi(z) - exp(-rate (x - mu) + (rate sigma)^2 / 2) Phi(z - rate sigma);
+// Exponential(1) - Exponential(2), whose distribution function is
+// e^(2x) / 3 below 0 and 1 - 2 e^(-x) / 3 above; the normal shifted by each
+// value of a uniform integer (Boost.Math's normal).
+TEST(Sums, DistributionFunctionsAgreeWithClosedForms) {
+  CapturedConsole console;
+  auto exg = MakeQuiet("Convolution(Normal(400,40),Exponential(0.01))");
+  ASSERT_TRUE(exg);
+  for (Real x : {250.0L, 380.0L, 450.0L, 600.0L, 900.0L}) {
+    const Real z = (x - 400) / 40;
+    const Real cdf = Phi(z) - std::exp(-0.01L * (x - 400) + 0.08L) * Phi(z - 0.4L);
+    EXPECT_NEAR_REAL(exg->CDF(x), cdf, 1e-7L * cdf) << D(x);
+  }
+  auto laplace = MakeQuiet("Difference(Exponential(1),Exponential(2))");
+  ASSERT_TRUE(laplace);
+  for (Real x : {-3.0L, -0.5L, 0.25L, 1.0L, 5.0L}) {
+    const Real pdf = x < 0 ? 2 * std::exp(2 * x) / 3 : 2 * std::exp(-x) / 3;
+    const Real cdf = x < 0 ? std::exp(2 * x) / 3 : 1 - 2 * std::exp(-x) / 3;
+    // The exponentials' practical cut at 14 / rate leaves out e^-14 = 8.3e-7
+    // of each one's probability (and 6e-6 of the density at -3).
+    EXPECT_NEAR_REAL(laplace->PDF(x), pdf, 1e-5L * pdf) << D(x);
+    EXPECT_NEAR_REAL(laplace->CDF(x), cdf, 1e-6L) << D(x);
+  }
+  auto shifted = MakeQuiet("Convolution(Normal(0,1),UniformInt(1,3))");
+  ASSERT_TRUE(shifted);
+  for (Real x : {-1.0L, 1.5L, 4.0L}) {
+    const Real cdf = (Phi(x - 1) + Phi(x - 2) + Phi(x - 3)) / 3;
+    // To the accuracy of the normal distribution function, Hill's algorithm.
+    EXPECT_NEAR_REAL(shifted->CDF(x), cdf, 1e-9L * cdf) << D(x);
+  }
+  EXPECT_EQ(console.Output(), "");
+}
+
 TEST(Sums, MomentsAddAndTheGeneratingFunctionsMultiply) {
   CapturedConsole console;
   auto g = MakeQuiet("Convolution(Normal(400,40),Exponential(0.01))");
