@@ -187,9 +187,9 @@ Real GenericRV::MGFBySum(Real t) {
 }
 
 Real GenericRV::MGFByIntegration(Real t) {
-  const QuadratureResult r = IntegrateOverMass(
-      *this, [this, t](Real x) { return std::exp(t * x) * PDF(x); }, LowerBound, UpperBound, MassDetail::FarTails, true,
-      IntegralPrecision2);
+  auto f = [this, t](Real x) { return std::exp(t * x) * PDF(x); };
+  const QuadratureResult r =
+      IntegrateOverMass(*this, f, LowerBound, UpperBound, MassDetail::FarTails, true, IntegralPrecision2);
   if (!r.converged) Warning(8, "CMGF(" + ShortRealToStr(t) + ") did not converge.");
   return r.value;
 }
@@ -351,9 +351,9 @@ Real GenericRV::IntegralXToNxPDFByIntegration(Real from, Real to, int16_t n) {
   // its mass farther out than the density, and a wide positive range has a
   // scale of its own. A distribution function (n = 0) needs neither.
   const bool moment = n != 0;
-  const QuadratureResult r = IntegrateOverMass(
-      *this, [this, n](Real x) { return RepeatedPower(x, n) * PDF(x); }, from, to, moment ? MassDetail::FarTails : MassDetail::Central, moment,
-      IntegralPrecision2);
+  const MassDetail detail = moment ? MassDetail::FarTails : MassDetail::Central;
+  auto f = [this, n](Real x) { return RepeatedPower(x, n) * PDF(x); };
+  const QuadratureResult r = IntegrateOverMass(*this, f, from, to, detail, moment, IntegralPrecision2);
   if (!r.converged)
     Warning(8, "CIntegralXToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
@@ -366,9 +366,9 @@ Real GenericRV::IntegralX_muToNxPDFByIntegration(Real from, Real to, Real mu, in
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XMuToNCache, from, to, n, mu)) return XMuToNCache.Entry(i).Value;
   const bool moment = n != 0;
-  const QuadratureResult r = IntegrateOverMass(
-      *this, [this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); }, from, to, moment ? MassDetail::FarTails : MassDetail::Central, moment,
-      IntegralPrecision2);
+  const MassDetail detail = moment ? MassDetail::FarTails : MassDetail::Central;
+  auto f = [this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); };
+  const QuadratureResult r = IntegrateOverMass(*this, f, from, to, detail, moment, IntegralPrecision2);
   if (!r.converged)
     Warning(8, "CIntegralX_muToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
