@@ -203,6 +203,11 @@ void BM_ConvolutionIntegrandEvaluations(benchmark::State& state) {
     ++densities;
   }
   state.counters["integrand_per_density"] = static_cast<double>(counted->Calls) / static_cast<double>(densities);
+  // The distribution function: one integral of X1's density times X2's
+  // distribution function.
+  counted->Calls = 0;
+  for (Real v : x) benchmark::DoNotOptimize(c.CDF(v));
+  state.counters["integrand_per_cdf"] = static_cast<double>(counted->Calls) / static_cast<double>(NPoints);
 }
 BENCHMARK(BM_ConvolutionIntegrandEvaluations)->Unit(benchmark::kMicrosecond);
 
@@ -226,6 +231,9 @@ void BM_InfMixIntegrandEvaluations(benchmark::State& state) {
     ++densities;
   }
   state.counters["integrand_per_density"] = static_cast<double>(counted->Calls) / static_cast<double>(densities);
+  counted->Calls = 0;
+  for (int j = 0; j <= 12; ++j) benchmark::DoNotOptimize(m.CDF(j));
+  state.counters["integrand_per_cdf"] = static_cast<double>(counted->Calls) / 13;
 }
 BENCHMARK(BM_InfMixIntegrandEvaluations)->Unit(benchmark::kMicrosecond);
 
