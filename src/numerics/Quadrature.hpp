@@ -153,6 +153,8 @@ QuadratureResult AdaptiveGauss(Fn&& f, const Real* edges, int n, Real relTol, Re
     p = Rule(f, a, m, r.evaluations);
     panels[static_cast<std::size_t>(count++)] = Rule(f, m, b, r.evaluations);
   }
+  // An integrand that gave NaN or an infinity has no integral to report.
+  if (!std::isfinite(r.value)) r.converged = false;
   return r;
 }
 

@@ -69,6 +69,8 @@ TEST(Quadrature, ADivergentIntegralDoesNotConverge) {
   const QuadratureResult r = AdaptiveGauss([](Real x) { return 1 / x; }, edges, 2, 1e-10L);
   EXPECT_FALSE(r.converged);
   EXPECT_LE(r.evaluations, 21 * (2 * MaxQuadraturePanels));
+  const QuadratureResult undefined = AdaptiveGauss([](Real x) { return std::log(x - 0.5L); }, edges, 2, 1e-10L);
+  EXPECT_FALSE(undefined.converged);
 }
 
 TEST(Quadrature, PartitionsAreSortedClippedAndCutGeometrically) {
