@@ -203,6 +203,11 @@ void BM_ConvolutionIntegrandEvaluations(benchmark::State& state) {
     ++densities;
   }
   state.counters["integrand_per_density"] = static_cast<double>(counted->Calls) / static_cast<double>(densities);
+  // The distribution function: one integral of X1's density times X2's
+  // distribution function.
+  counted->Calls = 0;
+  for (Real v : x) benchmark::DoNotOptimize(c.CDF(v));
+  state.counters["integrand_per_cdf"] = static_cast<double>(counted->Calls) / static_cast<double>(NPoints);
 }
 BENCHMARK(BM_ConvolutionIntegrandEvaluations)->Unit(benchmark::kMicrosecond);
 
@@ -226,14 +231,16 @@ void BM_InfMixIntegrandEvaluations(benchmark::State& state) {
     ++densities;
   }
   state.counters["integrand_per_density"] = static_cast<double>(counted->Calls) / static_cast<double>(densities);
+  counted->Calls = 0;
+  for (int j = 0; j <= 12; ++j) benchmark::DoNotOptimize(m.CDF(j));
+  state.counters["integrand_per_cdf"] = static_cast<double>(counted->Calls) / 13;
 }
 BENCHMARK(BM_InfMixIntegrandEvaluations)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // Likelihood fits to 1000 scores from a fixed seed. The integral-based fits
-// are held to 100 evaluations (the gamma-mixed Poisson, whose evaluation
-// takes seconds, to 10), which bounds the run; "evaluations" counts them, so
-// time / evaluations is the cost of one (1000 densities and a
+// are held to 100 evaluations, which bounds the run; "evaluations" counts
+// them, so time / evaluations is the cost of one (1000 densities and a
 // re-initialisation).
 
 std::vector<Real> Scores(const std::string& spec, int n) {
@@ -310,7 +317,7 @@ void BM_MLFitExGaussianYardstick(benchmark::State& state) {
 BENCHMARK(BM_MLFitExGaussianYardstick)->Unit(benchmark::kMillisecond);
 
 void BM_MLFitInfMix(benchmark::State& state) {
-  Fit<InfMixRV>(state, "InfMix(Poisson(1),1,Gamma(2,0.5))", "FFR", 10, [](InfMixRV& m) {
+  Fit<InfMixRV>(state, "InfMix(Poisson(1),1,Gamma(2,0.5))", "FFR", 100, [](InfMixRV& m) {
     m.RV1.Own(MakeRV("Poisson(1)"));
     m.RV2.Own(MakeRV("Gamma(2,0.8)"));
     m.Init(1);

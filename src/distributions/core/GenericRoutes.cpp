@@ -10,6 +10,7 @@
 #include <string>
 
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/MassPoints.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
@@ -186,9 +187,9 @@ Real GenericRV::MGFBySum(Real t) {
 }
 
 Real GenericRV::MGFByIntegration(Real t) {
-  auto f = MakeFunctionObject([this, t](Real x) { return std::exp(t * x) * PDF(x); });
-  TrapezoidResult r = TrapezoidIntegral(f, LowerBound, UpperBound, IntegralPrecision1,
-                                        IntegralPrecision2, IntegralLevel);
+  auto f = [this, t](Real x) { return std::exp(t * x) * PDF(x); };
+  const QuadratureResult r =
+      IntegrateOverMass(*this, f, LowerBound, UpperBound, MassDetail::FarTails, true, IntegralPrecision2);
   if (!r.converged) Warning(8, "CMGF(" + ShortRealToStr(t) + ") did not converge.");
   return r.value;
 }
@@ -346,9 +347,13 @@ Real GenericRV::IntegralXToNxPDFByIntegration(Real from, Real to, int16_t n) {
   ClampToBounds(from, to);
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XToNCache, from, to, n)) return XToNCache.Entry(i).Value;
-  auto f = MakeFunctionObject([this, n](Real x) { return RepeatedPower(x, n) * PDF(x); });
-  TrapezoidResult r =
-      TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+  // Precision relative to the integral's size; a moment's integrand carries
+  // its mass farther out than the density, and a wide positive range has a
+  // scale of its own. A distribution function (n = 0) needs neither.
+  const bool moment = n != 0;
+  const MassDetail detail = moment ? MassDetail::FarTails : MassDetail::Central;
+  auto f = [this, n](Real x) { return RepeatedPower(x, n) * PDF(x); };
+  const QuadratureResult r = IntegrateOverMass(*this, f, from, to, detail, moment, IntegralPrecision2);
   if (!r.converged)
     Warning(8, "CIntegralXToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");
@@ -360,9 +365,10 @@ Real GenericRV::IntegralX_muToNxPDFByIntegration(Real from, Real to, Real mu, in
   ClampToBounds(from, to);
   if (from >= to) return 0;
   if (int16_t i = CacheFind(XMuToNCache, from, to, n, mu)) return XMuToNCache.Entry(i).Value;
-  auto f = MakeFunctionObject([this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); });
-  TrapezoidResult r =
-      TrapezoidIntegral(f, from, to, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+  const bool moment = n != 0;
+  const MassDetail detail = moment ? MassDetail::FarTails : MassDetail::Central;
+  auto f = [this, n, mu](Real x) { return RepeatedPower(x - mu, n) * PDF(x); };
+  const QuadratureResult r = IntegrateOverMass(*this, f, from, to, detail, moment, IntegralPrecision2);
   if (!r.converged)
     Warning(8, "CIntegralX_muToNxPDF(" + ShortRealToStr(from) + "," + ShortRealToStr(to) + "," + IntToStr(n) +
                    ") did not converge.");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/MassPoints.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
@@ -42,13 +43,14 @@ Real GenericRV::CDFIntegral(Real from, Real to, int16_t n) {
   auto integrate = [&](Real a, Real b, bool survival) {
     // m * x^k * G(x), G the survival function 1 - CDF when survival is set
     // and CDF otherwise; x^k by k repeated multiplications (1 for k <= 0).
-    auto f = MakeFunctionObject([this, m, k, survival](Real x) {
-      Real g = CDF(x);
-      if (survival) g = 1 - g;
-      return m * RepeatedPower(x, k) * g;
-    });
-    TrapezoidResult r =
-        TrapezoidIntegral(f, a, b, IntegralPrecision1, IntegralPrecision2, IntegralLevel);
+    const QuadratureResult r = IntegrateOverMass(
+        *this,
+        [this, m, k, survival](Real x) {
+          Real g = CDF(x);
+          if (survival) g = 1 - g;
+          return m * RepeatedPower(x, k) * g;
+        },
+        a, b, MassDetail::FarTails, true, IntegralPrecision2);
     if (!r.converged)
       Warning(8, "CDFIntegral(" + ShortRealToStr(a) + "," + ShortRealToStr(b) + "," + IntToStr(n) +
                      ") did not converge.");

@@ -7,6 +7,7 @@
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/derived/DerivedUnits.hpp"
+#include "distributions/families/Exponential.hpp"
 #include "support/Console.hpp"
 #include "support/RunAbort.hpp"
 
@@ -70,11 +71,67 @@ ConvolutionRV::ConvolutionRV()
         static constexpr ParmTable Table{.Name = "Convolution",
                                          .Letters = "",
                                          .Rows = Rows,
-                                         .Reinit = [](GenericRV& rv, const Real*) { static_cast<PairSumRV&>(rv).Init(); },
+                                         .Reinit = [](GenericRV& rv, const Real*) { static_cast<ConvolutionRV&>(rv).Init(); },
                                          .ClearsOnRead = false};
         return Table;
       }()) {
-  MarkClosedForm({Fn::PDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Random});
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Random});
+}
+
+void ConvolutionRV::Init() {
+  PairSumRV::Init();
+  erlangStages_ = 0;
+  if (!Initialized) return;
+  // X1 an exponential, X2 an exponential or an Erlang sum, of one rate.
+  auto* first = dynamic_cast<ExponentialRV*>(X1.get());
+  if (first == nullptr) return;
+  int stages = 0;
+  if (auto* e = dynamic_cast<ExponentialRV*>(X2.get()); e != nullptr && e->Rate == first->Rate) {
+    stages = 2;
+  } else if (auto* c = dynamic_cast<ConvolutionRV*>(X2.get());
+             c != nullptr && c->erlangStages_ > 0 && c->erlangRate_ == first->Rate) {
+    stages = c->erlangStages_ + 1;
+  }
+  if (stages == 0) return;
+  erlangStages_ = stages;
+  erlangRate_ = first->Rate;
+  Real factorial = 1;  // (k - 1)!, exact for the few stages a sum can have
+  for (int j = 2; j < stages; ++j) factorial *= j;
+  erlangLnScale_ = stages * std::log(erlangRate_) - std::log(factorial);
+}
+
+Real ConvolutionRV::PDF(Real x) {
+  if (erlangStages_ == 0) return PairSumRV::PDF(x);
+  if (x <= 0) return 0;
+  return std::exp(erlangLnScale_ + (erlangStages_ - 1) * std::log(x) - erlangRate_ * x);
+}
+
+Real ConvolutionRV::CDF(Real x) {
+  if (erlangStages_ == 0) return PairSumRV::CDF(x);
+  if (x <= 0) return 0;
+  // With y = rate x: below y = k the series e^-y sum over j >= k of y^j / j!,
+  // whose terms fall at once; above it 1 - e^-y sum over j < k of y^j / j!,
+  // a probability under one half taken from 1.
+  const Real y = erlangRate_ * x;
+  const int k = erlangStages_;
+  if (y <= k) {
+    Real factorial = 1;  // k!
+    for (int j = 2; j <= k; ++j) factorial *= j;
+    Real term = std::exp(k * std::log(y) - y) / factorial;
+    Real sum = 0;
+    for (int j = k + 1; term > 1e-21L * sum; ++j) {
+      sum += term;
+      term *= y / j;
+    }
+    return sum;
+  }
+  Real term = std::exp(-y);
+  Real sum = 0;
+  for (int j = 0; j < k; ++j) {
+    sum += term;
+    term *= y / (j + 1);
+  }
+  return 1 - sum;
 }
 
 void ConvolutionRV::DescribeSum() {

@@ -25,7 +25,7 @@ DifferenceRV::DifferenceRV()
                                          .ClearsOnRead = false};
         return Table;
       }()) {
-  MarkClosedForm({Fn::PDF, Fn::Mean, Fn::Variance, Fn::Random});
+  MarkClosedForm({Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
 }
 
 void DifferenceRV::DescribeSum() { Describe("Difference", {X1->Description, X2->Description}); }

@@ -1,7 +1,8 @@
 // The difference X1 - X2 of two independent distributions, written
 // Difference(X1,X2), for example the difference of two latencies. The
-// density is one integral (or sum) over X1's value; the mean and variance
-// follow from the components'; the rest comes from the generic routes.
+// density and the distribution function are each one integral (or sum) over
+// X1's value; the mean and variance follow from the components'; the rest
+// comes from the generic routes.
 #pragma once
 #include "distributions/derived/PairSum.hpp"
 

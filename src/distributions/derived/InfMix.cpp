@@ -6,7 +6,8 @@
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/derived/DerivedUnits.hpp"
-#include "numerics/FuncObj.hpp"
+#include "distributions/core/MassPoints.hpp"
+#include "numerics/Quadrature.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -94,6 +95,7 @@ void InfMixRV::Init(int16_t mixParm) {
       NValues = RV1->NValues;
     }
   }
+  nPoints_ = RV2->Kind == RVKind::Discrete ? 0 : MassPoints(*RV2, points_.data(), MassDetail::Lean);
   Accept();
 }
 
@@ -107,7 +109,7 @@ Real InfMixRV::Mix(G g, bool integrate, bool sum, const char* failMessage) {
   DescriptionsSuppressed quiet;
   Real total = 0;
   if (integrate) {
-    auto f = MakeFunctionObject([&](Real theta) -> Real {
+    auto f = [&](Real theta) -> Real {
       // Where the mixing density is 0 the parent need not be set (it may not
       // even accept the value, at an end of the range).
       const Real w = RV2->PDF(theta);
@@ -115,9 +117,13 @@ Real InfMixRV::Mix(G g, bool integrate, bool sum, const char* failMessage) {
       SetTheta(theta);
       if (!RV1->Initialized) return 0;
       return w * g(*RV1);
-    });
-    const TrapezoidResult r = TrapezoidIntegral(f, RV2->LowerBound, RV2->UpperBound, IntegralPrecision1,
-                                                IntegralPrecision2, IntegralLevel);
+    };
+    // Panels cut at the mixing distribution's quantiles (or its mean and
+    // standard deviations), found at Init.
+    std::array<Real, MaxMassPoints + 2> edges;
+    std::copy(points_.begin(), points_.begin() + nPoints_, edges.begin());
+    const int n = MakePartition(edges.data(), nPoints_, RV2->LowerBound, RV2->UpperBound);
+    const QuadratureResult r = AdaptiveGauss(f, edges.data(), n, IntegralPrecision2);
     if (!r.converged) Warning(8, failMessage);
     total += r.value;
   }

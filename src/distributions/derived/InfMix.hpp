@@ -3,8 +3,8 @@
 // Y | theta ~ RV1 with that parameter set to theta, theta ~ RV2; for example
 // InfMix(Poisson(1),1,Gamma(2,0.5)) is a negative binomial. Density,
 // distribution function and raw moments integrate RV1's over RV2's density
-// (trapezoid rule, at least IntegralLevel = 10 halvings), or sum them over
-// RV2's values when RV2 is discrete; each integrand value re-initialises RV1
+// (adaptive Gauss-Legendre on panels cut at RV2's quantiles), or sum them
+// over RV2's values when RV2 is discrete; each integrand value re-initialises RV1
 // at theta, with descriptions switched off. Parameters are RV1's followed by
 // RV2's.
 //
@@ -12,8 +12,10 @@
 // when the mixture was last initialised (the user's value at first), so the
 // description and ithParm show that value rather than the last theta used.
 #pragma once
+#include <array>
 #include <cstdint>
 
+#include "distributions/core/MassPoints.hpp"
 #include "distributions/derived/DerivedRV.hpp"
 
 namespace kestrum {
@@ -48,6 +50,8 @@ class InfMixRV : public DerivedRV {
   Real Mix(G g, bool integrate, bool sum, const char* failMessage);
 
   Real nominal_ = 0;  // RV1's mixed parameter outside the operations
+  std::array<Real, MaxMassPoints> points_{};  // where RV2's probability lies
+  int nPoints_ = 0;
 };
 
 }  // namespace kestrum

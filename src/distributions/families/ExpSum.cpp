@@ -34,7 +34,10 @@ void ExpSumRV::Init(Real rate1, Real rate2) {
   rateGap_ = std::fabs(rate2 - rate1);
   densityScale_ = rate1 * rate2 / rateGap_;
   survivalScale_ = slowRate_ / rateGap_;
-  LowerBound = 1e-6L;
+  // Below x the probability is about rate1 rate2 x^2 / 2: the lower bound
+  // is 1e-6, or lower for fast rates, so that it never leaves out more than
+  // 1e-12.
+  LowerBound = std::fmin(1e-6L, std::sqrt(2e-12L / (rate1 * rate2)));
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = StandardExponential->InverseCDF(1 - 1e-35L) * (1 / rate1 + 1 / rate2);
   UpperBound = InverseCDFBySearch(1 - 1e-35L);

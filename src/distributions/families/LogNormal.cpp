@@ -29,8 +29,11 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   invSigma_ = 1 / sigma;
   densityScale_ = invSigma_ / SqrtTwoPi;
   LowerBound = InverseCDF(1e-35L);
-  // The normal quantile takes 1 - 1e-35 (which is 1) as NearlyOne.
-  UpperBound = InverseCDF(1 - 1e-35L);
+  // The upper bound mirrors the lower one on the log scale: the normal
+  // quantile cannot reach 1 - 1e-35 (which is 1 in extended precision), and
+  // a bound at its 1 - 1e-6 would leave out most of the second moment of a
+  // wide lognormal.
+  UpperBound = std::exp(Mu - Sigma * StandardNormal->InverseCDF(1e-35L));
   AcceptParms({mu, sigma});
 }
 

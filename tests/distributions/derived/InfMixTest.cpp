@@ -208,9 +208,9 @@ TEST(InfMix, EachIntegrandValueReinitialisesTheParentWithoutADescription) {
   describedInits = quietInits = 0;
   m.PDF(3);
   EXPECT_EQ(describedInits, 0);
-  // At least ten halvings: 2049 points, less the two ends where the mixing
-  // density is 0, plus the parent put back at its own value.
-  EXPECT_GE(quietInits, 2047 + 1);
+  // At least the 10-point rule on both halves of a panel, plus the parent
+  // put back at its own value.
+  EXPECT_GE(quietInits, 2 * 10 + 1);
   EXPECT_EQ(m.RV1->ithParm(1), 1);
 }
 

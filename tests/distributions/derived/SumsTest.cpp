@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "NearReal.hpp"
 #include "TestSupport.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/derived/Convolution.hpp"
@@ -93,6 +94,72 @@ TEST(Sums, DensitiesAgreeWithClosedForms) {
     for (Real x : c.at) EXPECT_NEAR(D(rv->PDF(x)), D(c.expected(x)), D(c.tolerance)) << c.spec << " at " << D(x);
     EXPECT_EQ(console.Output(), "") << c.spec;
   }
+}
+
+// Five exponentials of rate r, four sums nested: the Erlang, Gamma(5, 1/r)
+// in Boost.Math, in density and distribution function, in the bulk and in
+// both tails. Rates 1, 2 and 3 (nested integrals, as the rates differ):
+// the maximum of three standard exponentials, distribution function
+// (1 - e^-x)^3, up to where the exponentials' cut at 14 / rate begins to
+// leave out mass.
+TEST(Sums, SumsOfExponentialsAreTheErlangAndTheHypoexponential) {
+  CapturedConsole console;
+  auto erlang = MakeQuiet("ConvolutionIID(5,Exponential(2))");
+  ASSERT_TRUE(erlang);
+  const boost::math::gamma_distribution<Real> gamma(5, 0.5L);
+  for (Real x : {0.05L, 0.8L, 2.0L, 4.5L, 12.0L}) {
+    const Real pdf = boost::math::pdf(gamma, x);
+    const Real cdf = boost::math::cdf(gamma, x);
+    EXPECT_NEAR_REAL(erlang->PDF(x), pdf, 1e-15L * pdf) << D(x);
+    EXPECT_NEAR_REAL(erlang->CDF(x), cdf, 1e-15L * cdf) << D(x);
+    EXPECT_NEAR_REAL(1 - erlang->CDF(x), 1 - cdf, 1e-12L * (1 - cdf)) << D(x);
+  }
+  auto three = MakeQuiet("Convolution(Exponential(1),Exponential(2),Exponential(3))");
+  ASSERT_TRUE(three);
+  for (Real x : {0.05L, 0.5L, 1.5L, 4.0L}) {
+    const Real e = std::exp(-x);
+    const Real pdf = 3 * e * (1 - e) * (1 - e);
+    const Real cdf = (1 - e) * (1 - e) * (1 - e);
+    EXPECT_NEAR_REAL(three->PDF(x), pdf, 1e-7L * pdf) << D(x);
+    EXPECT_NEAR_REAL(three->CDF(x), cdf, 1e-7L * cdf) << D(x);
+  }
+  EXPECT_EQ(console.Output(), "");
+}
+
+// The distribution function of a sum or difference is one integral of a
+// density times a distribution function, or a sum over a discrete
+// summand's values. References: the ex-Gaussian's closed form
+// Phi(z) - exp(-rate (x - mu) + (rate sigma)^2 / 2) Phi(z - rate sigma);
+// Exponential(1) - Exponential(2), whose distribution function is
+// e^(2x) / 3 below 0 and 1 - 2 e^(-x) / 3 above; the normal shifted by each
+// value of a uniform integer (Boost.Math's normal).
+TEST(Sums, DistributionFunctionsAgreeWithClosedForms) {
+  CapturedConsole console;
+  auto exg = MakeQuiet("Convolution(Normal(400,40),Exponential(0.01))");
+  ASSERT_TRUE(exg);
+  for (Real x : {250.0L, 380.0L, 450.0L, 600.0L, 900.0L}) {
+    const Real z = (x - 400) / 40;
+    const Real cdf = Phi(z) - std::exp(-0.01L * (x - 400) + 0.08L) * Phi(z - 0.4L);
+    EXPECT_NEAR_REAL(exg->CDF(x), cdf, 1e-7L * cdf) << D(x);
+  }
+  auto laplace = MakeQuiet("Difference(Exponential(1),Exponential(2))");
+  ASSERT_TRUE(laplace);
+  for (Real x : {-3.0L, -0.5L, 0.25L, 1.0L, 5.0L}) {
+    const Real pdf = x < 0 ? 2 * std::exp(2 * x) / 3 : 2 * std::exp(-x) / 3;
+    const Real cdf = x < 0 ? std::exp(2 * x) / 3 : 1 - 2 * std::exp(-x) / 3;
+    // The exponentials' practical cut at 14 / rate leaves out e^-14 = 8.3e-7
+    // of each one's probability (and 6e-6 of the density at -3).
+    EXPECT_NEAR_REAL(laplace->PDF(x), pdf, 1e-5L * pdf) << D(x);
+    EXPECT_NEAR_REAL(laplace->CDF(x), cdf, 1e-6L) << D(x);
+  }
+  auto shifted = MakeQuiet("Convolution(Normal(0,1),UniformInt(1,3))");
+  ASSERT_TRUE(shifted);
+  for (Real x : {-1.0L, 1.5L, 4.0L}) {
+    const Real cdf = (Phi(x - 1) + Phi(x - 2) + Phi(x - 3)) / 3;
+    // To the accuracy of the normal distribution function, Hill's algorithm.
+    EXPECT_NEAR_REAL(shifted->CDF(x), cdf, 1e-9L * cdf) << D(x);
+  }
+  EXPECT_EQ(console.Output(), "");
 }
 
 TEST(Sums, MomentsAddAndTheGeneratingFunctionsMultiply) {

@@ -200,9 +200,10 @@ TEST(LogNormalEdges, MomentsBoundsAndWarnings) {
   EXPECT_NEAR_REAL(rv->Kurtosis(), e * e * e * e + 2 * e * e * e + 3 * e * e - 3,
               1e-12);
   EXPECT_NEAR_REAL(rv->Kurtosis(), 113.936, 5e-4);
-  // Bounds: the normal quantile at 1e-35 and at NearlyOne.
+  // Bounds: the normal quantile at 1e-35 and its mirror image, so that the
+  // upper tail carries the moments.
   EXPECT_NEAR_REAL(rv->LowerBound, std::exp(-12.4213), 1e-4 * std::exp(-12.4213));
-  EXPECT_NEAR_REAL(rv->UpperBound, std::exp(4.7533), 1e-4 * std::exp(4.7533));
+  EXPECT_NEAR_REAL(rv->UpperBound, std::exp(12.4213), 1e-4 * std::exp(12.4213));
   // E[X | 0.5 < X <= 2] = e^(1/2) (Phi(ln 2 - 1) - Phi(ln 0.5 - 1)) / (Phi(ln 2) - Phi(ln 0.5)),
   // with Phi from Boost.Math.
   const boost::math::normal_distribution<long double> z;
