@@ -40,7 +40,7 @@ void BinGenRV::InitRange(Real lo, Real hi, int16_t n) {
   SetNBins(n);
   LowerBound = lo;
   UpperBound = hi;
-  BinWidth = (hi - lo) / NBins;
+  SetWidth();
 }
 
 void BinGenRV::ClearBins() {
@@ -100,7 +100,7 @@ bool BinGenRV::StartApproximation(int32_t code, const char* message) {
     FitControl = b.FitControl;
     Parms.Init(FitControl, true);
   }
-  BinWidth = (UpperBound - LowerBound) / NBins;
+  SetWidth();
   return true;
 }
 

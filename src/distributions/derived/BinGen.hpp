@@ -75,7 +75,11 @@ class BinGenRV : public GenericRV {
   // last bin).
   int16_t BinOf(Real x) const {
     if (!(x >= LowerBound && x <= UpperBound)) return 0;
-    const auto k = static_cast<int32_t>((x - LowerBound) / BinWidth) + 1;
+    // The whole part taken in double precision: a conversion from extended
+    // precision costs several times the rest of a density call. Only a value
+    // within rounding of an edge can land in the neighbouring bin, where the
+    // continuous shapes agree and BinCen's steps lie elsewhere.
+    const auto k = static_cast<int32_t>(static_cast<double>((x - LowerBound) * invWidth_)) + 1;
     return static_cast<int16_t>(k < NBins ? k : NBins);
   }
   // Reads a bins file and builds the tables from it. False, after a
@@ -123,6 +127,12 @@ class BinGenRV : public GenericRV {
   void RefuseTable(const std::string& message);
   // Pieces per bin on which the density is straight.
   int PiecesPerBin = 1;
+  Real invWidth_ = 0;  // 1 / BinWidth
+  // BinWidth := (UpperBound - LowerBound) / NBins, with its inverse.
+  void SetWidth() {
+    BinWidth = (UpperBound - LowerBound) / NBins;
+    invWidth_ = 1 / BinWidth;
+  }
 
  private:
   // The integral of (x - mu)^n times the density over [from, to], piece by

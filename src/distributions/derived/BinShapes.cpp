@@ -114,7 +114,7 @@ Real PolygonRV::PDF(Real x) {
   const int k = BinOf(x);
   if (k == 0) return 0;
   const Real lo = PDFVal[k - 1];
-  return lo + (PDFVal[k] - lo) * (x - (LowerBound + (k - 1) * BinWidth)) / BinWidth;
+  return lo + (PDFVal[k] - lo) * (x - (LowerBound + (k - 1) * BinWidth)) * invWidth_;
 }
 
 Real PolygonRV::CDF(Real x) {
@@ -123,7 +123,7 @@ Real PolygonRV::CDF(Real x) {
   const int k = BinOf(x);
   const Real t = x - (LowerBound + (k - 1) * BinWidth);
   const Real lo = PDFVal[k - 1];
-  const Real h = lo + (PDFVal[k] - lo) * t / BinWidth;
+  const Real h = lo + (PDFVal[k] - lo) * t * invWidth_;
   return CDFVal[k - 1] + t * (lo + h) / 2;
 }
 
@@ -181,9 +181,9 @@ Real FreqPolygonRV::PDF(Real x) {
   if (k == 0) return 0;
   const Real c = LowerBound + (k - 1) * BinWidth + HalfWidth;
   const Real hk = PDFVal[k];
-  if (x >= c) return hk + (PDFVal[k + 1] - hk) * (x - c) / BinWidth;
+  if (x >= c) return hk + (PDFVal[k + 1] - hk) * (x - c) * invWidth_;
   const Real hl = PDFVal[k - 1];
-  return hl + (hk - hl) * (x - c + BinWidth) / BinWidth;
+  return hl + (hk - hl) * (x - c + BinWidth) * invWidth_;
 }
 
 // The exact area under the straight pieces: a trapezoid from the bin's left
@@ -196,11 +196,11 @@ Real FreqPolygonRV::CDF(Real x) {
   const Real hk = PDFVal[k];
   if (x >= c) {
     const Real hr = PDFVal[k + 1];
-    const Real fx = hk + (hr - hk) * (x - c) / BinWidth;
+    const Real fx = hk + (hr - hk) * (x - c) * invWidth_;
     return CDFVal[k] - (c + HalfWidth - x) * (fx + (hk + hr) / 2) / 2;
   }
   const Real hl = PDFVal[k - 1];
-  const Real fx = hl + (hk - hl) * (x - c + BinWidth) / BinWidth;
+  const Real fx = hl + (hk - hl) * (x - c + BinWidth) * invWidth_;
   return CDFVal[k - 1] + (x - c + HalfWidth) * ((hl + hk) / 2 + fx) / 2;
 }
 
