@@ -123,6 +123,11 @@ class BinGenRV : public GenericRV {
   // when there is no initialised basis; otherwise the parameters, bounds and
   // bin width from the basis.
   bool StartApproximation(int32_t code, const char* message);
+  // PDFVal[0] := the basis's density at the lower bound and PDFVal[i] := its
+  // probability of bin i, from its distribution function or, without one,
+  // by integrating its density. False, after a code-11 warning, when it has
+  // neither in closed form.
+  bool BinProbsFromBasis();
   // A table the shape cannot use: Initialized false and a code-4 warning.
   void RefuseTable(const std::string& message);
   // Pieces per bin on which the density is straight.

@@ -12,6 +12,34 @@
 namespace kestrum {
 
 // ---------------------------------------------------------------------------
+// The basis's probability of each bin, for Histogram and BinCen.
+
+bool BinGenRV::BinProbsFromBasis() {
+  GenericRV& b = *Basis;
+  const bool cdf = b.HasClosedForm(Fn::CDF);
+  if (!cdf && !b.HasClosedForm(Fn::PDF)) {
+    Warning(11, "PDF or CDF of basis must be known to compute an approximation.");
+    return false;
+  }
+  PDFVal[0] = b.PDF(LowerBound);
+  if (cdf) {
+    // Bin 1 also takes any probability below the lower bound.
+    Real prev = 0;
+    for (int i = 1; i <= NBins; ++i) {
+      const Real q = b.CDF(LowerBound + i * BinWidth);
+      PDFVal[i] = q - prev;
+      prev = q;
+    }
+  } else {
+    for (int i = 1; i <= NBins; ++i) {
+      const Real left = LowerBound + (i - 1) * BinWidth;
+      PDFVal[i] = b.IntegralXToNxPDF(left, left + BinWidth, 0);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Histogram: constant density p_k / w in bin k.
 
 HistogramRV::HistogramRV(bool hasBasis) : BinGenRV("Histogram", RVKind::Continuous, hasBasis) {
@@ -28,26 +56,7 @@ void HistogramRV::InitFromBinProbs() {
 
 void HistogramRV::ApproximateBasis() {
   if (!StartApproximation(4, "Tried to initialize approximation to uninitialized basis distribution.")) return;
-  GenericRV& b = *Basis;
-  PDFVal[0] = b.PDF(LowerBound);
-  if (b.HasClosedForm(Fn::CDF)) {
-    // Bin 1 also takes any probability below the lower bound.
-    Real prev = 0;
-    for (int i = 1; i <= NBins; ++i) {
-      const Real q = b.CDF(LowerBound + i * BinWidth);
-      PDFVal[i] = q - prev;
-      prev = q;
-    }
-  } else if (b.HasClosedForm(Fn::PDF)) {
-    for (int i = 1; i <= NBins; ++i) {
-      const Real left = LowerBound + (i - 1) * BinWidth;
-      PDFVal[i] = b.IntegralXToNxPDF(left, left + BinWidth, 0);
-    }
-  } else {
-    Warning(11, "PDF or CDF of basis must be known to compute an approximation.");
-    return;
-  }
-  InitFromBinProbs();
+  if (BinProbsFromBasis()) InitFromBinProbs();
 }
 
 Real HistogramRV::PDF(Real x) {
@@ -222,25 +231,7 @@ void BinCenRV::InitFromBinProbs() {
 
 void BinCenRV::ApproximateBasis() {
   if (!StartApproximation(4, "Tried to initialize approximation to uninitialized basis distribution.")) return;
-  GenericRV& b = *Basis;
-  PDFVal[0] = b.PDF(LowerBound);
-  if (b.HasClosedForm(Fn::CDF)) {
-    Real prev = 0;
-    for (int i = 1; i <= NBins; ++i) {
-      const Real q = b.CDF(LowerBound + i * BinWidth);
-      PDFVal[i] = q - prev;
-      prev = q;
-    }
-  } else if (b.HasClosedForm(Fn::PDF)) {
-    for (int i = 1; i <= NBins; ++i) {
-      const Real left = LowerBound + (i - 1) * BinWidth;
-      PDFVal[i] = b.IntegralXToNxPDF(left, left + BinWidth, 0);
-    }
-  } else {
-    Warning(11, "PDF or CDF of basis must be known to compute an approximation.");
-    return;
-  }
-  InitFromBinProbs();
+  if (BinProbsFromBasis()) InitFromBinProbs();
 }
 
 bool BinCenRV::LegalValue(Real x) { return LowerBound <= x && x <= UpperBound; }

@@ -17,6 +17,7 @@
 #include "DerivedTestSupport.hpp"
 #include "NearReal.hpp"
 #include "TestSupport.hpp"
+#include "../core/TestFamilies.hpp"
 #include "distributions/derived/BinGen.hpp"
 #include "distributions/families/Normal.hpp"
 #include "random/RNG.hpp"
@@ -431,6 +432,28 @@ TEST(BinParameters, BorrowedAndUninitialisedBases) {
     EXPECT_EQ(normal.Mu, 1);  // still alive: it was only borrowed
     normal.Initialized = false;
   }
+}
+
+// A basis without a closed-form distribution function gives its bins by
+// integrating its density; one with neither is refused.
+TEST(BinParameters, BasesWithoutAClosedFormDistributionFunction) {
+  test::PDFOnlyUniform pdfOnly(0, 2);
+  ApprBinCenRV rv;
+  rv.Basis.Borrow(&pdfOnly);
+  rv.SetNBins(4);
+  CapturedConsole console;
+  rv.ApproximateBasis();
+  ASSERT_TRUE(rv.Initialized);
+  for (int i = 1; i <= 4; ++i) EXPECT_NEAR_REAL(rv.PDF(rv.IthValue(i)), 0.25L, 1e-9L) << i;
+  test::InverseOnlyUniform inverseOnly;
+  ApprHistogramRV h;
+  h.Basis.Borrow(&inverseOnly);
+  h.SetNBins(4);
+  LastWarningCode = 0;
+  h.ApproximateBasis();
+  EXPECT_FALSE(h.Initialized);
+  EXPECT_EQ(LastWarningCode, 11);
+  EXPECT_EQ(console.Output(), "   Warning:  PDF or CDF of basis must be known to compute an approximation.\n");
 }
 
 // ---------------------------------------------------------------------------
