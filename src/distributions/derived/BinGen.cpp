@@ -91,6 +91,11 @@ bool BinGenRV::StartApproximation(int32_t code, const char* message) {
     Warning(code, message);
     return false;
   }
+  if (!ArraysAllocated || NBins < 1) {
+    Description = "Unknown!";
+    Warning(4, "Tried to approximate a basis distribution before the number of bins of " + Name + " was set.");
+    return false;
+  }
   GenericRV& b = *Basis;
   IsApproximation = true;
   NParms = b.NParms;

@@ -23,12 +23,14 @@ bool BinGenRV::BinProbsFromBasis() {
   }
   PDFVal[0] = b.PDF(LowerBound);
   if (cdf) {
-    // Bin 1 also takes any probability below the lower bound.
+    // Bin 1 also takes any probability below the lower bound. A basis
+    // distribution function that dips by a rounding error gives the bin 0,
+    // never a negative probability.
     Real prev = 0;
     for (int i = 1; i <= NBins; ++i) {
       const Real q = b.CDF(LowerBound + i * BinWidth);
-      PDFVal[i] = q - prev;
-      prev = q;
+      PDFVal[i] = q > prev ? q - prev : 0;
+      if (q > prev) prev = q;
     }
   } else {
     for (int i = 1; i <= NBins; ++i) {

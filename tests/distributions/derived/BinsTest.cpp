@@ -425,6 +425,14 @@ TEST(BinParameters, BorrowedAndUninitialisedBases) {
     EXPECT_EQ(console.Output(), polygon ? "   Warning:  Tried to initialize approximation distribution before its basis.\n"
                                         : "   Warning:  Tried to initialize approximation to uninitialized basis distribution.\n");
     normal.Init(1, 2);
+    // No bins yet: refused, not a division by zero.
+    auto unset = std::make_unique<ApprHistogramRV>();
+    unset->Basis.Borrow(&normal);
+    console.Clear();
+    unset->ApproximateBasis();
+    EXPECT_FALSE(unset->Initialized);
+    EXPECT_EQ(console.Output(), "   Warning:  Tried to approximate a basis distribution before the number of bins of "
+                                "ApprHistogram was set.\n");
     rv->ApproximateBasis();
     EXPECT_TRUE(rv->Initialized);
     EXPECT_NEAR_REAL(rv->CDF(1), 0.5L, 1e-3L);
