@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
@@ -173,6 +174,22 @@ class BinsLines {
   int32_t number_ = 0;
 };
 
+// The bins files whose basis is being made, innermost last.
+std::vector<std::string>& FilesBeingRead() {
+  thread_local std::vector<std::string> files;
+  return files;
+}
+
+// Holds a file in FilesBeingRead for its lifetime (a stop of the run on the
+// way included).
+class ReadingFile {
+ public:
+  explicit ReadingFile(const std::string& name) { FilesBeingRead().push_back(name); }
+  ~ReadingFile() { FilesBeingRead().pop_back(); }
+  ReadingFile(const ReadingFile&) = delete;
+  ReadingFile& operator=(const ReadingFile&) = delete;
+};
+
 }  // namespace
 
 bool BinGenRV::ReadBinsFile(const std::string& fileName) {
@@ -191,8 +208,18 @@ bool BinGenRV::ReadBinsFile(const std::string& fileName) {
     std::string text = lines.Line();
     TrimLeadingBlanks(text);
     TrimTrailingBlanks(text);
+    // A basis that reads this file again (directly or through other bins
+    // files) would never finish.
+    for (const std::string& open : FilesBeingRead())
+      if (open == fileName) {
+        Warning(4, "Bins file " + fileName + " line 1 names a basis that reads the same bins file: " + text);
+        return false;
+      }
     std::unique_ptr<GenericRV> made;
-    MakeDistribution(made, text);
+    {
+      const ReadingFile reading(fileName);
+      MakeDistribution(made, text);
+    }
     if (LastWarningCode != 0 || !made) {
       Con().WriteLn("Error initializing " + Name + " parent distribution " + text);
       return false;

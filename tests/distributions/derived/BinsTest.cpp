@@ -85,7 +85,7 @@ TEST(BinsFromFile, HistogramDensityAndDistributionFunctionByHand) {
                      {3.1L, 0, 1}});
 }
 
-// The spec's file: bounds 0 and 4, four bins of weight 1, density 0 at the
+// A flat file: bounds 0 and 4, four bins of weight 1, density 0 at the
 // lower bound, read as each of the continuous shapes.
 const char* const Flat = "0 4 4\n0\n1\n1\n1\n1\n";
 
@@ -201,6 +201,22 @@ TEST(BinsFromFile, RefusedFilesSayWhyAndWhere) {
       EXPECT_NE(out.find(" are all 0."), std::string::npos) << out;
     }
   }
+}
+
+// A bins file whose basis reads the same file is refused, not read for ever.
+TEST(BinsFromFile, ABasisReadingItsOwnFileIsRefused) {
+  const std::string name = "/tmp/kestrum-bins-self-" + std::to_string(getpid()) + ".bins";
+  std::ofstream(name) << "ApprPolygon(" << name << ")\n0 1 2\n0\n1\n1\n";
+  CapturedConsole console;
+  std::unique_ptr<GenericRV> rv;
+  MakeDistribution(rv, "ApprHistogram(" + name + ")");
+  std::remove(name.c_str());
+  ASSERT_NE(rv, nullptr);
+  EXPECT_FALSE(rv->Initialized);
+  EXPECT_NE(console.Output().find("   Warning:  Bins file " + name + " line 1 names a basis that reads the same bins file: "
+                                  "ApprPolygon(" + name + ")\n"),
+            std::string::npos)
+      << console.Output();
 }
 
 // A line without the number it must hold, or a file that ends early, stops
