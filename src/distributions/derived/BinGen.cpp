@@ -277,8 +277,9 @@ std::string BinsReal(Real x) {
 
 void BinGenRV::BinsWrite(const std::string& fileName) {
   Con().WriteLn("Entered BinsWrite with NBins = " + IntToStr(NBins));
-  if (!ArraysAllocated || NBins < 1) {
-    Warning(11, "BinsWrite of " + Name + " before its bins were set.");
+  // An object without a table has nothing a bins file could hold.
+  if (!Initialized || !ArraysAllocated || NBins < 1) {
+    Warning(11, "BinsWrite of " + Name + " before its table was built: nothing written.");
     return;
   }
   std::ofstream out;

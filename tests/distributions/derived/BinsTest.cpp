@@ -518,6 +518,13 @@ TEST(BinsWriteAndRead, TablesComeBackAsTheyWereWritten) {
   EXPECT_TRUE(back.ReadBinsFile(name));
   std::remove(name.c_str());
   EXPECT_NEAR_REAL(back.CDF(2.2L), 0.42L, 1e-18L);
+  // Nothing to write yet: a warning, and no file.
+  console.Clear();
+  PolygonRV empty;
+  empty.BinsWrite("!" + name);
+  EXPECT_EQ(console.Output(), "Entered BinsWrite with NBins = 0\n"
+                              "   Warning:  BinsWrite of Polygon before its table was built: nothing written.\n");
+  EXPECT_FALSE(std::ifstream(name).is_open());
 }
 
 // ---------------------------------------------------------------------------
