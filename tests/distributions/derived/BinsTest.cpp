@@ -575,9 +575,13 @@ TEST(BinsFilledDirectly, ValuesAddedToTheirBins) {
   EXPECT_NEAR_REAL(h.PDF(3), 0.25L, 1e-18L);   // two values of 0.25 over a width of 2
   EXPECT_NEAR_REAL(h.CDF(4), 0.75L, 1e-18L);
   EXPECT_EQ(h.PDF(5), 0);
-  // A smaller table reuses the arrays; a larger one gets new ones.
+  // A smaller table reuses the arrays; a larger one gets new ones, one bin
+  // more included (indexes run to NBins + 1).
   h.InitRange(0, 1, 2);
   EXPECT_GE(h.PDFVal.Count(), 3);
+  h.InitRange(0, 1, 6);
+  EXPECT_GE(h.PDFVal.Count(), 7);
+  EXPECT_GE(h.CDFVal.Count(), 7);
   h.InitRange(0, 1, 300);
   EXPECT_GE(h.PDFVal.Count(), 301);
   h.ClearBins();
