@@ -148,6 +148,33 @@ TEST(BinsFromFile, BinCenPutsEachProbabilityAtItsCentre) {
   EXPECT_FALSE(rv->LegalValue(3.01L));
 }
 
+// The distribution function is the area under the density, exactly: the
+// midpoint rule on steps of an eighth of a bin, whose ends fall on every
+// edge and centre, is exact for densities that are straight between them.
+// A basis whose density is large at the upper bound (Beta(2,1), density 2x)
+// checks the height beyond the last centre.
+TEST(BinShapes, DistributionFunctionIsTheAreaUnderTheDensity) {
+  BinsFile file(Weights);
+  const std::vector<std::string> specs = {"ApprHistogram(Beta(2,1),4)",     "ApprPolygon(Beta(2,1),4)",
+                                          "ApprFreqPolygon(Beta(2,1),4)",   "ApprFreqPolygon(Normal(0,1),5)",
+                                          "Histogram(" + file.Name() + ")", "Polygon(" + file.Name() + ")",
+                                          "FreqPolygon(" + file.Name() + ")"};
+  for (const std::string& spec : specs) {
+    SCOPED_TRACE(spec);
+    auto rv = MakeDerived(spec);
+    ASSERT_NE(rv, nullptr);
+    const int n = dynamic_cast<BinGenRV&>(*rv).NBins * 8;
+    const Real lo = rv->LowerBound;
+    const Real step = (rv->UpperBound - lo) / n;
+    Real area = 0;
+    for (int j = 1; j <= n; ++j) {
+      area += rv->PDF(lo + (j - 0.5L) * step) * step;
+      EXPECT_NEAR_REAL(rv->CDF(lo + j * step), area, 1e-17L) << "step " << j;
+    }
+    EXPECT_NEAR_REAL(area, 1, 1e-17L);
+  }
+}
+
 // Files the reader refuses with a warning: the object stays uninitialised.
 TEST(BinsFromFile, RefusedFilesSayWhyAndWhere) {
   struct Case {
@@ -548,9 +575,13 @@ TEST(BinsFilledDirectly, ValuesAddedToTheirBins) {
   EXPECT_NEAR_REAL(h.PDF(3), 0.25L, 1e-18L);   // two values of 0.25 over a width of 2
   EXPECT_NEAR_REAL(h.CDF(4), 0.75L, 1e-18L);
   EXPECT_EQ(h.PDF(5), 0);
-  // A smaller table reuses the arrays; a larger one gets new ones.
+  // A smaller table reuses the arrays; a larger one gets new ones, one bin
+  // more included (indexes run to NBins + 1).
   h.InitRange(0, 1, 2);
   EXPECT_GE(h.PDFVal.Count(), 3);
+  h.InitRange(0, 1, 6);
+  EXPECT_GE(h.PDFVal.Count(), 7);
+  EXPECT_GE(h.CDFVal.Count(), 7);
   h.InitRange(0, 1, 300);
   EXPECT_GE(h.PDFVal.Count(), 301);
   h.ClearBins();
