@@ -94,6 +94,59 @@ TEST(Examples, ParticipantsGiveOneTabLinePerDataSet) {
   EXPECT_NE(ReadFile("participants.txt").find("** Data set 5:"), std::string::npos);
 }
 
+// The bins example: the norms' histogram has the log-likelihood worked out
+// from its file by hand, and the polygon of a truncated lognormal lands on
+// the lognormal's closed-form estimates (the truncation at 100 and 1500 ms
+// keeps all but about 1e-4 of it, and 200 bins of 7 ms follow it closely),
+// as does, more coarsely, the histogram whose basis a bins file names.
+TEST(Examples, BinsExampleMatchesTheNormsAndTheLogNormal) {
+  ScopedTempDir dir;
+  for (const char* name : {"bins.rsp", "rt.dat", "rt-norms.bins", "rt-lognormal.bins"})
+    fs::copy_file(fs::path(KESTRUM_EXAMPLES_DIR) / name, name);
+  ASSERT_EQ(Shell(std::string("'") + KESTRUM_BINARY + "' @bins < /dev/null > out 2>&1"), 0) << ReadFile("out");
+
+  // The norms: ten bins of 100 ms from 100 ms, percentages on lines 3..12.
+  std::stringstream norms(ReadFile("rt-norms.bins"));
+  std::string line;
+  std::vector<long double> weights;
+  for (int k = 1; std::getline(norms, line); ++k)
+    if (k >= 3) weights.push_back(std::stold(line));
+  ASSERT_EQ(weights.size(), 10u);
+  long double total = 0;
+  for (long double w : weights) total += w;
+  std::stringstream data(ReadFile("rt.dat"));
+  long double v, lnL = 0, mu = 0, ss = 0;
+  std::vector<long double> lx;
+  while (data >> v) {
+    lnL += std::log(weights[static_cast<std::size_t>((v - 100) / 100)] / total / 100);
+    lx.push_back(std::log(v));
+  }
+  ASSERT_EQ(lx.size(), 300u);
+  for (long double y : lx) mu += y;
+  mu /= lx.size();
+  for (long double y : lx) ss += (y - mu) * (y - mu);
+  const long double sigma = std::sqrt(ss / lx.size());
+
+  // Tab line: 1; the histogram's -ln L, chi2, df, p; the frequency
+  // polygon's; then the polygon's four parameters, its -ln L, chi2, df and
+  // p; and the same for the histogram read with its basis from a file.
+  const std::vector<std::string> f = TabFields(ReadFile("bins.tab"));
+  ASSERT_EQ(f.size(), 1u + 4 + 4 + 8 + 8) << ReadFile("bins.tab");
+  EXPECT_NEAR_REAL(std::stold(f[1]), -lnL, 1e-4L);
+  EXPECT_NEAR_REAL(std::stold(f[9]), mu, 2e-3L);
+  EXPECT_NEAR_REAL(std::stold(f[10]), sigma, 3e-3L);
+  EXPECT_EQ(f[11], "100.000");
+  EXPECT_EQ(f[12], "1500.000");
+  EXPECT_LT(std::stold(f[13]), std::stold(f[1]));  // the fitted shape beats the norms
+  // The 14 bins of 100 ms are coarse beside the lognormal's spread of about
+  // 120 ms; its limits stay where the file's first line put them.
+  EXPECT_NEAR_REAL(std::stold(f[17]), mu, 2e-2L);
+  EXPECT_NEAR_REAL(std::stold(f[18]), sigma, 2e-2L);
+  EXPECT_EQ(f[19], "100.000");
+  EXPECT_EQ(f[20], "1500.000");
+  EXPECT_NE(ReadFile("bins.txt").find("ApprHistogram(Truncated(LogNormal("), std::string::npos);
+}
+
 // The README shows the bundled demo file exactly, as an indented block, and
 // links the manual, which exists.
 TEST(Examples, ReadmeListsTheBundledDemoExactly) {

@@ -56,6 +56,21 @@ std::string ListSpecification() {
   return "List(" + path + ")";
 }
 
+std::string TestFile(const std::string& contents) {
+  static std::vector<std::pair<std::string, std::string>> files;
+  static const bool removedAtExit = std::atexit([] {
+    for (const auto& f : files) std::remove(f.second.c_str());
+  }) == 0;
+  (void)removedAtExit;
+  for (const auto& f : files)
+    if (f.first == contents) return f.second;
+  const std::string name =
+      "/tmp/kestrum-speclist-" + std::to_string(getpid()) + "-" + std::to_string(files.size() + 1) + ".bins";
+  std::ofstream(name) << contents;
+  files.emplace_back(contents, name);
+  return name;
+}
+
 namespace {
 
 std::string W(const std::string& text) { return WarningText(text); }
@@ -67,6 +82,11 @@ FactoryRefusal ValueRefused(const std::string& text, const std::string& family, 
 }
 
 std::vector<Specification> Build() {
+  const std::string binsFile = TestFile("1 3 4\n0.2\n1.5\n3\n3.5\n2\n");
+  const std::string basisFile = TestFile("Uniform(0,2)\n0 2 4\n0.5\n1\n1\n1\n1\n");
+  const std::string oneBin = TestFile("0 4 1\n0\n1\n");
+  const std::string oneBinRefusal =
+      W("Bins file " + oneBin + " line 1 needs a lower bound below a finite upper bound and 2 to 2020 bins; it has 0 4 1.");
   const std::string wald3 = W("Trying to initialize Wald3 distrib. with negative/zero parameter.");
   return {
       // ---- the core families
@@ -753,6 +773,87 @@ std::vector<Specification> Build() {
        .sweep = {1e-3L, 1e-5L, 1e-5L, 4000},
        .fit = {"MinBound(Exponential(2),Exponential(3))", "MinBound(Exponential(1),Exponential(4))", "RR", 150, 2, 300,
                "", 0},
+       .access = Access::Own},
+
+      // The bin families. A bins file on [1, 3] with four bins whose
+      // distribution function passes the sweep's quantiles away from the
+      // bin edges (where a histogram's density jumps); the approximations
+      // use an odd number of bins of a normal, so that no edge falls on its
+      // centre. Quantiles are the generic search's, to its value tolerance
+      // 0.001 times the largest density. Their parameters are the basis's
+      // (none for the file forms), with their own warnings for an illegal
+      // index, tested with the families; they draw random values from the
+      // basis. The polygons' densities have kinks at their knots, where a
+      // difference quotient of the distribution function is off by h times
+      // the change of slope; the generic moments of a histogram spread over
+      // a normal's 40 standard deviations integrate a step function.
+      {.family = "Histogram", .count = 0, .parmNames = "FileName", .codes = "", .letters = "",
+       .examples = {{"Histogram(" + binsFile + ")", {}, "Histogram(" + binsFile + ")", {}}},
+       .refusals = {{"Histogram(" + oneBin + ")", oneBinRefusal}},
+       .factoryRefusals = {Count("Histogram(a,b)", "Wrong number of parameters for Histogram distribution.")},
+       .sweep = {1e-3L, 1e-6L, 1e-6L, 4000},
+       .fit = {"Histogram(" + binsFile + ")", "Histogram(" + binsFile + ")", "", 1000, 2, 3000, "", 0},
+       .access = Access::None},
+      {.family = "Polygon", .count = 0, .parmNames = "FileName", .codes = "", .letters = "",
+       .examples = {{"Polygon(" + binsFile + ")", {}, "Polygon(" + binsFile + ")", {}}},
+       .refusals = {{"Polygon(" + oneBin + ")", oneBinRefusal}},
+       .factoryRefusals = {Count("Polygon(a,b)", "Wrong number of parameters for Polygon distribution.")},
+       .sweep = {1e-3L, 1e-4L, 1e-6L, 4000},
+       .fit = {"Polygon(" + binsFile + ")", "Polygon(" + binsFile + ")", "", 1000, 2, 3000, "", 0},
+       .access = Access::None},
+      {.family = "FreqPolygon", .count = 0, .parmNames = "FileName", .codes = "", .letters = "",
+       .examples = {{"FreqPolygon(" + binsFile + ")", {}, "FreqPolygon(" + binsFile + ")", {}}},
+       .refusals = {{"FreqPolygon(" + oneBin + ")", oneBinRefusal}},
+       .factoryRefusals = {Count("FreqPolygon(a,b)", "Wrong number of parameters for FreqPolygon distribution.")},
+       .sweep = {1e-3L, 1e-4L, 1e-6L, 4000},
+       .fit = {"FreqPolygon(" + binsFile + ")", "FreqPolygon(" + binsFile + ")", "", 1000, 2, 3000, "", 0},
+       .access = Access::None},
+      {.family = "BinCen", .count = 0, .parmNames = "FileName", .codes = "", .letters = "",
+       .examples = {{"BinCen(" + binsFile + ")", {}, "BinCen(" + binsFile + ")", {}}},
+       .refusals = {{"BinCen(" + oneBin + ")", oneBinRefusal}},
+       .factoryRefusals = {Count("BinCen(a,b)", "Wrong number of parameters for BinCen distribution.")},
+       .sweep = {1e-18L, 1e-15L, 1e-15L, 4000},
+       .fit = {"BinCen(" + binsFile + ")", "BinCen(" + binsFile + ")", "", 1000, 2, 3000, "", 0},
+       .access = Access::None},
+      {.family = "ApprHistogram", .count = 0, .parmNames = "BasisDistribution(Parms),NBins or FileName", .codes = "",
+       .letters = "",
+       .examples = {{"ApprHistogram(Normal(0,1),201)", {0, 1}, "ApprHistogram(Normal(0,1),201)", {0.5L, 2}},
+                    {"ApprHistogram(" + basisFile + ")", {0, 2}, "ApprHistogram(Uniform(0,2),4)", {}}},
+       .refusals = {{"ApprHistogram(Normal(0,1),1)", W("ApprHistogram needs at least 2 bins; it was given 1.")}},
+       .factoryRefusals = {Count("ApprHistogram(Normal(0,1),10,2)", "Need 1 or 2 parameters to initialize bin approximation."),
+                           {"ApprHistogram(Normal(0,1),ten)", "Illegal parameter number ten\n" + RefusedText("ApprHistogram")}},
+       .sweep = {1e-3L, 1e-6L, 1e-6L, 4000},
+       .fit = {"ApprHistogram(Normal(1,2),201)", "ApprHistogram(Normal(0.5,3),201)", "RR", 1000, 2, 3000, "LMPC", 0.15L},
+       .access = Access::Own},
+      {.family = "ApprPolygon", .count = 0, .parmNames = "BasisDistribution(Parms),NBins or FileName", .codes = "",
+       .letters = "",
+       .examples = {{"ApprPolygon(Normal(0,1),201)", {0, 1}, "ApprPolygon(Normal(0,1),201)", {0.5L, 2}},
+                    {"ApprPolygon(" + basisFile + ")", {0, 2}, "ApprPolygon(Uniform(0,2),4)", {}}},
+       .refusals = {{"ApprPolygon(Normal(0,1),1)", W("ApprPolygon needs at least 2 bins; it was given 1.")}},
+       .factoryRefusals = {Count("ApprPolygon(Normal(0,1),10,2)", "Need 1 or 2 parameters to initialize bin approximation."),
+                           {"ApprPolygon(Normal(0,1),ten)", "Illegal parameter number ten\n" + RefusedText("ApprPolygon")}},
+       .sweep = {1e-3L, 1e-4L, 1e-6L, 4000},
+       .fit = {"ApprPolygon(Normal(1,2),201)", "ApprPolygon(Normal(0.5,3),201)", "RR", 1000, 2, 3000, "LMPC", 0.15L},
+       .access = Access::Own},
+      {.family = "ApprFreqPolygon", .count = 0, .parmNames = "BasisDistribution(Parms),NBins or FileName", .codes = "",
+       .letters = "",
+       .examples = {{"ApprFreqPolygon(Normal(0,1),201)", {0, 1}, "ApprFreqPolygon(Normal(0,1),201)", {0.5L, 2}},
+                    {"ApprFreqPolygon(" + basisFile + ")", {0, 2}, "ApprFreqPolygon(Uniform(0,2),4)", {}}},
+       .refusals = {{"ApprFreqPolygon(Normal(0,1),1)", W("ApprFreqPolygon needs at least 2 bins; it was given 1.")}},
+       .factoryRefusals = {Count("ApprFreqPolygon(Normal(0,1),10,2)", "Need 1 or 2 parameters to initialize bin approximation."),
+                           {"ApprFreqPolygon(Normal(0,1),ten)", "Illegal parameter number ten\n" + RefusedText("ApprFreqPolygon")}},
+       .sweep = {1e-3L, 1e-4L, 1e-6L, 4000},
+       .fit = {"ApprFreqPolygon(Normal(1,2),201)", "ApprFreqPolygon(Normal(0.5,3),201)", "RR", 1000, 2, 3000, "LMPC", 0.15L},
+       .access = Access::Own},
+      {.family = "ApprBinCen", .count = 0, .parmNames = "BasisDistribution(Parms),NBins or FileName", .codes = "",
+       .letters = "",
+       .examples = {{"ApprBinCen(Normal(0,1),201)", {0, 1}, "ApprBinCen(Normal(0,1),201)", {0.5L, 2}},
+                    {"ApprBinCen(" + basisFile + ")", {0, 2}, "ApprBinCen(Uniform(0,2),4)", {}}},
+       .refusals = {{"ApprBinCen(Normal(0,1),1)", W("ApprBinCen needs at least 2 bins; it was given 1.")}},
+       .factoryRefusals = {Count("ApprBinCen(Normal(0,1),10,2)", "Need 1 or 2 parameters to initialize bin approximation."),
+                           {"ApprBinCen(Normal(0,1),ten)", "Illegal parameter number ten\n" + RefusedText("ApprBinCen")}},
+       .sweep = {1e-18L, 1e-15L, 1e-15L, 4000},
+       .fit = {"ApprBinCen(Normal(1,2),201)", "ApprBinCen(Normal(0.5,3),201)", "RR", 1000, 2, 3000, "M", 0.15L},
        .access = Access::Own},
   };
 }

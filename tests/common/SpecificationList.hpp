@@ -32,7 +32,8 @@
 //   note        optional: a console note the family writes when its examples
 //               are made (every other console text is a failure)
 //
-// Texts that need a file (List) are written by ListSpecification().
+// Texts that need a file (List, the bin families) are written by
+// ListSpecification() and TestFile().
 #pragma once
 
 #include <cstdint>
@@ -124,6 +125,10 @@ const Specification* FindSpecification(const std::string& family);
 // A List specification reading a probability file written for the tests
 // (removed when the test program ends).
 std::string ListSpecification();
+
+// A file of the given contents written for the tests (removed when the test
+// program ends); the same contents give the same file.
+std::string TestFile(const std::string& contents);
 
 // Test listings show an entry by its first example and a fit row by the
 // text of its truth.

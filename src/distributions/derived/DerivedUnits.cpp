@@ -16,6 +16,7 @@ void DerivedUnitsStart() {
   ConvolutionUnitStart();
   DifferenceUnitStart();
   OrderStatisticsUnitStart();
+  BinsUnitStart();
 }
 
 }  // namespace kestrum

@@ -24,5 +24,7 @@ void ConvolutionUnitStart();
 void DifferenceUnitStart();
 // OrderIID, OrdExp, Order, OrdBinary, MinBound.
 void OrderStatisticsUnitStart();
+// Histogram, Polygon, FreqPolygon, BinCen and their approximating forms.
+void BinsUnitStart();
 
 }  // namespace kestrum

@@ -1,8 +1,8 @@
-// Mixtures and sums sit in the inner loop of a fit like any family: once
-// initialised, their densities and distribution functions (integrals and
-// sums over their components included) and a new Init with parameters of
-// the same size allocate no memory. Counted by replacing the global
-// allocation functions of this test program.
+// Mixtures, sums and bin approximations sit in the inner loop of a fit like
+// any family: once initialised, their densities and distribution functions
+// (integrals and sums over their components included) and a new Init with
+// parameters of the same size (a bin table rebuilt) allocate no memory.
+// Counted by replacing the global allocation functions of this test program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +29,15 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// The no-throw forms too (the bounded arrays use them), so that every
+// allocation is counted and freed by the same pair under a sanitizer.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace kestrum;
 using kestrum::test::CapturedConsole;
@@ -45,7 +54,11 @@ TEST(DerivedAllocation, DensitiesAndReinitialisationAllocateNothing) {
                                "Convolution(UniformInt(1,6),UniformInt(1,6),UniformInt(1,6))",
                                "ConvolutionIID(2,Exponential(1))",
                                "Difference(Normal(1,1),Normal(3,2))",
-                               "Difference(Poisson(2),Normal(0,1))"};
+                               "Difference(Poisson(2),Normal(0,1))",
+                               "ApprHistogram(Normal(0,1),100)",
+                               "ApprPolygon(Gamma(3,2),100)",
+                               "ApprFreqPolygon(Normal(0,1),100)",
+                               "ApprBinCen(Normal(0,1),100)"};
   CapturedConsole console;
   for (const char* spec : specs) {
     std::unique_ptr<GenericRV> rv;

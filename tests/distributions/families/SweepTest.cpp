@@ -87,10 +87,13 @@ bool DeliberateMismatch(const std::string& family, Fn f) {
   // The ex-Wald families draw their own values but leave Random out of
   // their table.
   const bool exWald = family == "ExWald" || family == "ExWaldMn" || family == "ExWaldMSM";
+  // So do the bin families (an approximation draws from its basis).
+  const bool bins = family.find("Histogram") != std::string::npos || family.find("Polygon") != std::string::npos ||
+                    family.find("BinCen") != std::string::npos;
   return (family == "LogNormal" && f == Fn::Kurtosis) || (family == "ChiSquare" && f == Fn::MGF) ||
          (family == "Cauchy" && f == Fn::MGF) || (family == "ExtremeVal" && f == Fn::Mean) ||
          (family == "GenErr" && (f == Fn::Variance || f == Fn::Kurtosis)) ||
-         (family == "List" && f == Fn::RawMoment) || (exWald && f == Fn::Random) ||
+         (family == "List" && f == Fn::RawMoment) || (exWald && f == Fn::Random) || (bins && f == Fn::Random) ||
          // A continuous mixture's quantile is the generic search; only the
          // others bisect on the mixture's own distribution function.
          (family == "Mixture" && f == Fn::InverseCDF);
