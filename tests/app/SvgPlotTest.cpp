@@ -55,9 +55,13 @@ TEST(SvgPlot, DataLandWhereTheAxesPutThem) {
   EXPECT_EQ(plot.PixelY(0), 252);
   EXPECT_EQ(plot.PixelY(0.5L), 142);
   plot.Add(SvgPlot::Style::Line, "density", {5, 10}, {0.5L, 1});
-  const std::string svg = plot.Render("f1");
+  const std::string svg = plot.Render();
   EXPECT_NE(svg.find("M224.00 142.00L384.00 32.00"), std::string::npos) << svg;
-  EXPECT_NE(svg.find("clip-path=\"url(#f1-area)\""), std::string::npos);
+  // The series are clipped by a nested viewport over the plotting area.
+  EXPECT_NE(svg.find("<svg x=\"64.00\" y=\"32.00\" width=\"320.00\" height=\"220.00\" "
+                     "viewBox=\"64.00 32.00 320.00 220.00\" overflow=\"hidden\">"),
+            std::string::npos)
+      << svg;
   EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
   EXPECT_EQ(Count(svg, "<svg"), Count(svg, "</svg>"));
 }
