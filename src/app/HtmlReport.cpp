@@ -366,7 +366,10 @@ std::string DensityFigure(const PlotData& data, const std::vector<const FitFigur
 }
 
 std::string DistributionFigure(const PlotData& data, const std::vector<const FitFigures*>& fits) {
-  SvgPlot plot(WideW, WideH, "Empirical and fitted distribution functions", "x", "cumulative probability");
+  SvgPlot plot(WideW, WideH,
+               data.fitKind == MomentsFitKind ? "Fitted distribution functions"
+                                              : "Observed and fitted distribution functions",
+               "x", "cumulative probability");
   plot.SetLegendCorner(SvgPlot::Corner::BottomRight);
   Real xlo = data.lo, xhi = data.hi;
   if (!(xlo < xhi)) {
