@@ -28,10 +28,29 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
+// A coordinate with two decimals. Figures write thousands of them, so the
+// digits come from one rounding to hundredths rather than from snprintf.
 std::string Num(Real x) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(x));
-  return buf;
+  if (!std::isfinite(x) || std::fabs(x) >= 1e15L) {
+    std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(x));
+    return buf;
+  }
+  const long long hundredths = std::llround(x * 100);
+  unsigned long long u = hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                        : static_cast<unsigned long long>(hundredths);
+  char* p = buf + sizeof buf;
+  *--p = static_cast<char>('0' + u % 10);
+  u /= 10;
+  *--p = static_cast<char>('0' + u % 10);
+  u /= 10;
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (hundredths < 0) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 // The outline of marker k at (x, y) as path data: circle, square, triangle
