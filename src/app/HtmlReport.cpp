@@ -609,7 +609,16 @@ std::string HtmlSection(const DataSetOutcome& out) {
         if (c != 'F' && c != 'f') ++free;
     }
     const Real criterion = data.fitKind == LikelihoodFitKind ? 2 * fit.Criterion : fit.Criterion;
-    FitFigures f = CollectFit(*fit.Dist, fit.Number, fit.Spec, data, criterion, free);
+    FitFigures f;
+    try {
+      f = CollectFit(*fit.Dist, fit.Number, fit.Spec, data, criterion, free);
+    } catch (const RunStop&) {
+      // A distribution that cannot be evaluated where a figure needs it
+      // loses its figures, not the run its fit finished.
+      f = SkippedFit(fit.Number, fit.Spec,
+                     "Fitted as " + fit.Dist->Description +
+                         ", but the figures could not be drawn: evaluating the fitted distribution stopped.");
+    }
     f.gofBins = fit.GofBins;
     f.chiSquare = fit.ChiSquare;
     f.df = fit.DegreesOfFreedom;

@@ -18,8 +18,11 @@
 
 #include "AppTestSupport.hpp"
 #include "NearReal.hpp"
+#include "SpecificationList.hpp"
+#include "app/DataSetFits.hpp"
 #include "app/HtmlReport.hpp"
 #include "app/RunSettings.hpp"
+#include "support/Console.hpp"
 #include "app/SvgPlot.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
@@ -133,6 +136,52 @@ TEST(HtmlReport, DiscreteFamilyGivesItsProbabilitiesAtItsValues) {
   ASSERT_EQ(f.cdfX.size(), 13u);
   EXPECT_NEAR_REAL(f.cdf[3], 8.5L * std::exp(-3.0L), 1e-15);  // P(X <= 2) at x = 2
 }
+
+// Every registered family, derived ones included, is drawn from its own
+// functions: a likelihood data set of its 40 quantiles at (i - 1/2)/40 gives
+// curves that are densities and distribution functions, a Q-Q plot that
+// rises, and a section; nothing stops the run.
+class EveryFamily : public testing::TestWithParam<test::Specification> {};
+
+TEST_P(EveryFamily, IsDrawnFromItsOwnFunctions) {
+  const std::string& spec = GetParam().examples.front().text;
+  CaptureConsole quiet;  // the families' warnings are not what this checks
+  ScopedThreadConsole scope(&quiet);
+  std::unique_ptr<GenericRV> rv;
+  ASSERT_TRUE(MakeDistributionOK(rv, spec) && rv != nullptr) << spec;
+  DataSetInput in;
+  in.ObsCount = 40;
+  in.Scores.assign(42, 0);
+  for (int i = 1; i <= 40; ++i) in.Scores[static_cast<std::size_t>(i)] = rv->InverseCDF((i - 0.5L) / 40);
+  try {
+    const PlotData data = PlotDataOf(in, LikelihoodFitKind);
+    ASSERT_LT(data.lo, data.hi) << spec;
+    const FitFigures f = CollectFit(*rv, 1, spec, data, 0, 1);
+    ASSERT_FALSE(f.pdf.empty()) << spec;
+    for (std::size_t i = 0; i < f.pdf.size(); ++i) {
+      if (std::isfinite(f.pdf[i])) {
+        EXPECT_GE(f.pdf[i], 0) << spec << " at " << f.pdfX[i];
+      }
+    }
+    for (std::size_t i = 0; i < f.cdf.size(); ++i) {
+      EXPECT_GE(f.cdf[i], -1e-9L) << spec << " at " << f.cdfX[i];
+      EXPECT_LE(f.cdf[i], 1 + 1e-9L) << spec << " at " << f.cdfX[i];
+      if (i > 0) {
+        EXPECT_GE(f.cdf[i], f.cdf[i - 1] - 1e-6L) << spec << " at " << f.cdfX[i];
+      }
+    }
+    ASSERT_EQ(f.qqTheoretical.size(), 40u);
+    for (std::size_t i = 1; i < f.qqTheoretical.size(); ++i)
+      EXPECT_GE(f.qqTheoretical[i], f.qqTheoretical[i - 1]) << spec;
+    const std::string section = DataSetSection(1, false, data, {f});
+    EXPECT_EQ(Count(section, "<svg xmlns"), 4) << spec;
+  } catch (const RunStop&) {
+    ADD_FAILURE() << spec << " stopped while drawn:\n" << quiet.Output();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EveryFamily, testing::ValuesIn(test::Specifications()),
+                         [](const auto& info) { return info.param.family; });
 
 class HtmlPage : public testing::Test {
  protected:
