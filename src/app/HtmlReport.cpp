@@ -650,7 +650,7 @@ std::string HtmlHead(const std::string& title) {
 
 std::string HtmlTail() { return "</body>\n</html>\n"; }
 
-void HtmlReportFile::Open(const std::string& name, bool append, const std::string& title) {
+bool HtmlReportFile::Open(const std::string& name, bool append, const std::string& title) {
   name_ = name;
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -673,6 +673,7 @@ void HtmlReportFile::Open(const std::string& name, bool append, const std::strin
                          : std::ios::out | std::ios::app | std::ios::binary);
   if (!file_.is_open()) RunTimeInputError("could not create " + name);
   if (fresh) file_ << HtmlHead(title);
+  return fresh;
 }
 
 void HtmlReportFile::Write(const std::string& section) {

@@ -115,8 +115,8 @@ std::string HtmlTail();
 class HtmlReportFile {
  public:
   // Opens name; append keeps an existing report's data sets and adds after
-  // them.
-  void Open(const std::string& name, bool append, const std::string& title);
+  // them. True when the page was begun afresh (it holds no data set yet).
+  bool Open(const std::string& name, bool append, const std::string& title);
   void Write(const std::string& section);
   void Close();
   bool IsOpen() const { return file_.is_open(); }

@@ -69,7 +69,8 @@ OutputFileChoice ChooseReport(const std::string& name) {
 // the next run at the overwrite question) and whether a data set was
 // finished.
 constexpr std::size_t MaxReportPath = 4096;
-char emptyReports[2][MaxReportPath];
+constexpr int MaxEmptyReports = 3;  // text, tab and HTML
+char emptyReports[MaxEmptyReports][MaxReportPath];
 volatile std::sig_atomic_t emptyReportCount = 0;
 volatile std::sig_atomic_t dataSetsFinished = 0;
 
@@ -109,12 +110,15 @@ void CatchInterrupts(bool on) {
 }
 
 // Notes a report that holds nothing yet, for the interrupt handler.
-void NoteReportOpened(std::ofstream& file, const std::string& name) {
-  file.seekp(0, std::ios::end);
-  const bool empty = file.tellp() == std::streampos(0);
-  if (!empty || name.size() >= MaxReportPath || emptyReportCount >= 2) return;
+void NoteEmptyReport(const std::string& name) {
+  if (name.size() >= MaxReportPath || emptyReportCount >= MaxEmptyReports) return;
   std::memcpy(emptyReports[emptyReportCount], name.c_str(), name.size() + 1);
   emptyReportCount = emptyReportCount + 1;
+}
+
+void NoteReportOpened(std::ofstream& file, const std::string& name) {
+  file.seekp(0, std::ios::end);
+  if (file.tellp() == std::streampos(0)) NoteEmptyReport(name);
 }
 
 // Writes out what a report holds so far, so that a data set once finished
@@ -338,8 +342,10 @@ int RunKestrum(const std::vector<std::string>& args) {
       reports.tabOn = true;
     }
     if (s.HtmlOutput) {
-      reports.html.Open(htmlChoice.name, htmlChoice.append,
-                        s.Title.empty() ? "Kestrum report: " + htmlChoice.name : s.Title);
+      // A page that holds no data set yet counts as empty.
+      if (reports.html.Open(htmlChoice.name, htmlChoice.append,
+                            s.Title.empty() ? "Kestrum report: " + htmlChoice.name : s.Title))
+        NoteEmptyReport(htmlChoice.name);
       reports.htmlOn = true;
     }
     DataSetLoop(reports);
