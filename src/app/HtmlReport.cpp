@@ -333,7 +333,8 @@ std::string DensityFigure(const PlotData& data, const std::vector<const FitFigur
   const bool counts = data.fitKind == LikelihoodFitKind || data.fitKind == ChiSquareFitKind;
   const bool anyDiscrete =
       std::any_of(fits.begin(), fits.end(), [](const FitFigures* f) { return f->discrete; });
-  SvgPlot plot(WideW, WideH, counts ? "Histogram and fitted densities" : "Fitted densities", "x",
+  SvgPlot plot(WideW, WideH, counts ? "Histogram and fitted densities" : "Fitted densities",
+               data.fitKind == LikelihoodFitKind ? "score" : "x",
                anyDiscrete ? "density; probability (bars)" : "density");
   Real xlo = data.lo, xhi = data.hi, histTop = 0, curveTop = 0;
   for (Real h : data.histHeights)
@@ -369,7 +370,7 @@ std::string DistributionFigure(const PlotData& data, const std::vector<const Fit
   SvgPlot plot(WideW, WideH,
                data.fitKind == MomentsFitKind ? "Fitted distribution functions"
                                               : "Observed and fitted distribution functions",
-               "x", "cumulative probability");
+               data.fitKind == LikelihoodFitKind ? "score" : "x", "cumulative probability");
   plot.SetLegendCorner(SvgPlot::Corner::BottomRight);
   Real xlo = data.lo, xhi = data.hi;
   if (!(xlo < xhi)) {
@@ -592,6 +593,7 @@ std::string DataSetSection(int d, bool severalDataSets, const PlotData& data, co
 std::string HtmlSection(const DataSetOutcome& out) {
   const PlotData data = PlotDataOf(out.Data, RunSettings.FitKind);
   std::vector<FitFigures> figures;
+  if (data.fitKind == NoFit) return DataSetSection(out.Data.Number, !RunSettings.SingleDataSet, data, figures);
   for (const FitOutcome& fit : out.Fits) {
     if (fit.Number < 1) continue;  // not reached: the data set stopped before it
     if (fit.Status != FitStatus::Fitted || fit.Dist == nullptr) {
