@@ -101,7 +101,7 @@ void GoToLabel(TextReader* file, const std::string& line, const std::string& arg
 constexpr const char* kCommandKeywords[] = {
     "MINSTEPSIZE", "SIMPLEXSTARTINGSTEP", "SIMPLEXMAXITERATION", "GRIDSEARCH", "RANDSEARCH",
     "RANDOMSEARCH", "NDISTS", "MOMENTFIT", "MLEFIT", "PCTILEFIT", "PERCENTILEFIT", "CHISQFIT",
-    "CHISQUAREFIT", "TEXTOUTPUT", "TABOUTPUT", "NOTEXTOUTPUT", "NOTABOUTPUT", "COLUMNFORMAT",
+    "CHISQUAREFIT", "TEXTOUTPUT", "TABOUTPUT", "NOTEXTOUTPUT", "NOTABOUTPUT", "HTMLOUTPUT", "NOHTMLOUTPUT", "COLUMNFORMAT",
     "RPTFORMAT", "PCTILES", "PERCENTILES", "BINEDGES", "COUNTWID", "COUNTDP", "SCOREWID",
     "SCOREDP", "PARMWID", "PARMDP", "ERRORWID", "ERRORDP", "PROBWID", "PROBDP",
     "CHISQUAREGOF", "TITLE", "COMMENT", "END", "GOTO", "INTEGRALPRECIS", "INVERSEPRECISION",
@@ -327,6 +327,10 @@ bool DoFitCommand(TextReader* file, const std::string& line, const std::string& 
     s.TextOutput = false;
   } else if (StartsWith(line, "NOTABOUTPUT")) {
     s.TabOutput = false;
+  } else if (StartsWith(line, "HTMLOUTPUT")) {
+    s.HtmlOutput = true;
+  } else if (StartsWith(line, "NOHTMLOUTPUT")) {
+    s.HtmlOutput = false;
   } else if (StartsWith(line, "COLUMNFORMAT")) {
     RefuseLayoutAfterData("COLUMNFORMAT");
     s.ColumnLayout = true;

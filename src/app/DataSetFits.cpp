@@ -7,6 +7,7 @@
 
 #include "app/DataInput.hpp"
 #include "app/GoodnessOfFit.hpp"
+#include "app/HtmlReport.hpp"
 #include "app/RunSettings.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/families/ChiSquare.hpp"
@@ -422,6 +423,17 @@ void FitDataSet(DataSetOutcome& out, const ReportsWanted& wanted, bool captureCo
   out.Text = r.text.str();
   out.Tab = r.tab.str();
   if (captureConsole) out.Console = capture.Output();
+  if (wanted.Html) {
+    // The figures probe each distribution beyond where its fit looked; what
+    // it warns there belongs to no fit, so it goes to a console of its own.
+    CaptureConsole quiet;
+    ScopedThreadConsole scope(&quiet);
+    try {
+      out.Html = HtmlSection(out);
+    } catch (...) {
+      if (!out.Stop) out.Stop = std::current_exception();
+    }
+  }
 }
 
 }  // namespace kestrum

@@ -74,6 +74,7 @@ struct DataSetOutcome {
   // This data set's part of each report and of the console.
   std::string Text;
   std::string Tab;
+  std::string Html;  // its section of the HTML report
   std::string Console;
   bool ConsoleCaptured = false;  // Console holds it (else it was written directly)
   // What ended the run inside this data set (a fatal stop or another error),
@@ -85,6 +86,7 @@ struct DataSetOutcome {
 struct ReportsWanted {
   bool Text = false;
   bool Tab = false;
+  bool Html = false;
 };
 
 // Fits every candidate distribution to out.Data, starting the goodness-of-fit

@@ -17,6 +17,7 @@
 #include "app/DataSetFits.hpp"
 #include "app/DataInput.hpp"
 #include "app/GoodnessOfFit.hpp"
+#include "app/HtmlReport.hpp"
 #include "app/RunSettings.hpp"
 #include "app/UnitSettings.hpp"
 #include "distributions/core/GenericRV.hpp"
@@ -49,6 +50,8 @@ struct Reports {
   std::ofstream tab;
   bool textOn = false;
   bool tabOn = false;
+  HtmlReportFile html;  // the HTML report, written a data set at a time
+  bool htmlOn = false;
   int fits = 0;     // fits asked for: distributions times data sets
   int skipped = 0;  // of those, the ones that did not run
 };
@@ -66,7 +69,8 @@ OutputFileChoice ChooseReport(const std::string& name) {
 // the next run at the overwrite question) and whether a data set was
 // finished.
 constexpr std::size_t MaxReportPath = 4096;
-char emptyReports[2][MaxReportPath];
+constexpr int MaxEmptyReports = 3;  // text, tab and HTML
+char emptyReports[MaxEmptyReports][MaxReportPath];
 volatile std::sig_atomic_t emptyReportCount = 0;
 volatile std::sig_atomic_t dataSetsFinished = 0;
 
@@ -106,12 +110,15 @@ void CatchInterrupts(bool on) {
 }
 
 // Notes a report that holds nothing yet, for the interrupt handler.
-void NoteReportOpened(std::ofstream& file, const std::string& name) {
-  file.seekp(0, std::ios::end);
-  const bool empty = file.tellp() == std::streampos(0);
-  if (!empty || name.size() >= MaxReportPath || emptyReportCount >= 2) return;
+void NoteEmptyReport(const std::string& name) {
+  if (name.size() >= MaxReportPath || emptyReportCount >= MaxEmptyReports) return;
   std::memcpy(emptyReports[emptyReportCount], name.c_str(), name.size() + 1);
   emptyReportCount = emptyReportCount + 1;
+}
+
+void NoteReportOpened(std::ofstream& file, const std::string& name) {
+  file.seekp(0, std::ios::end);
+  if (file.tellp() == std::streampos(0)) NoteEmptyReport(name);
 }
 
 // Writes out what a report holds so far, so that a data set once finished
@@ -136,6 +143,7 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (out.ConsoleCaptured && !out.Console.empty()) Con().Write(out.Console);
   if (r.textOn) r.text << out.Text;
   if (r.tabOn) r.tab << out.Tab;
+  if (r.htmlOn) r.html.Write(out.Html);
   for (const FitOutcome& fit : out.Fits) {
     if (fit.Number < 1) continue;
     ++r.fits;
@@ -154,7 +162,7 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
 
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
-  const ReportsWanted wanted{r.textOn, r.tabOn};
+  const ReportsWanted wanted{r.textOn, r.tabOn, r.htmlOn};
   int d = 0;
   int bins = DataSet.BinCount;
   do {
@@ -189,10 +197,11 @@ void Usage() {
   Con().WriteLn("  kestrum --help, -h     show this text (also with no arguments)");
   Con().WriteLn("  kestrum --version      show the version");
   Con().WriteLn();
-  Con().WriteLn("The reports go to BASE.txt (the text report, on by default) and BASE.tab");
-  Con().WriteLn("(the tab-separated report, with TABOUTPUT). BASE is the name of the parameters");
-  Con().WriteLn("file, with the name of the data file (less its extension) added when it");
-  Con().WriteLn("differs; OUTFILE name sets BASE to name.");
+  Con().WriteLn("The reports go to BASE.txt (the text report, on by default), BASE.tab (the");
+  Con().WriteLn("tab-separated report, with TABOUTPUT) and BASE.html (a page of figures, with");
+  Con().WriteLn("HTMLOUTPUT). BASE is the name of the parameters file, with the name of the");
+  Con().WriteLn("data file (less its extension) added when it differs; OUTFILE name sets BASE");
+  Con().WriteLn("to name.");
   Con().WriteLn();
   Con().WriteLn("Exit codes: 0 every fit ran; 1 program error or bad number in a command;");
   Con().WriteLn("2 a file could not be read or written; 3 bad input or no answer at a prompt;");
@@ -317,9 +326,10 @@ int RunKestrum(const std::vector<std::string>& args) {
     // Every question about existing reports is asked before any report is
     // opened, so an answer that ends the run changes no file.
     std::vector<OutputFileChoice> chosen;
-    OutputFileChoice textChoice, tabChoice;
+    OutputFileChoice textChoice, tabChoice, htmlChoice;
     if (s.TextOutput) chosen.push_back(textChoice = ChooseReport(s.OutputBaseName + ".txt"));
     if (s.TabOutput) chosen.push_back(tabChoice = ChooseReport(s.OutputBaseName + ".tab"));
+    if (s.HtmlOutput) chosen.push_back(htmlChoice = ChooseReport(s.OutputBaseName + ".html"));
     if (s.TextOutput) {
       OpenChosenFile(reports.text, textChoice);
       NoteReportOpened(reports.text, textChoice.name);
@@ -331,10 +341,18 @@ int RunKestrum(const std::vector<std::string>& args) {
       NoteReportOpened(reports.tab, tabChoice.name);
       reports.tabOn = true;
     }
+    if (s.HtmlOutput) {
+      // A page that holds no data set yet counts as empty.
+      if (reports.html.Open(htmlChoice.name, htmlChoice.append,
+                            s.Title.empty() ? "Kestrum report: " + htmlChoice.name : s.Title))
+        NoteEmptyReport(htmlChoice.name);
+      reports.htmlOn = true;
+    }
     DataSetLoop(reports);
     DataSet.DataFile.Close();
     CloseReport(reports.text);
     CloseReport(reports.tab);
+    reports.html.Close();
     ReportsWritten(chosen);
     const std::string incomplete = IncompleteRunLine(reports);
     if (!incomplete.empty()) {

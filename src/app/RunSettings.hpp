@@ -20,6 +20,7 @@ struct RunSettingsRecord {
   std::string Title;
   bool TextOutput = true;
   bool TabOutput = false;
+  bool HtmlOutput = false;  // HTMLOUTPUT: the HTML report with figures
   int FitKind = NoFit;
   bool SingleDataSet = true;  // cleared by COLUMNFORMAT and RPTFORMAT
   bool ColumnLayout = false;

@@ -23,7 +23,15 @@ std::string XmlEscape(const std::string& text);
 
 class SvgPlot {
  public:
-  enum class Style { Line, Steps, Points, Bars };
+  // Line: a polyline; Steps: a step function (horizontal, then vertical);
+  // Points: markers; Bars: grey bars between edges (a histogram); Stems:
+  // narrow bars in the series' colour at single values (probabilities of a
+  // discrete distribution); Reference: a thin grey dashed line (the line
+  // y = x of a Q-Q or P-P plot), which takes no colour of its own;
+  // DataSteps: a broad light grey step function under the curves (an
+  // empirical distribution function).
+  enum class Style { Line, Steps, Points, Bars, Stems, Reference, DataSteps };
+  enum class Corner { TopLeft, TopRight, BottomRight };
 
   SvgPlot(int width, int height, std::string title, std::string xLabel, std::string yLabel);
 
@@ -31,13 +39,19 @@ class SvgPlot {
   void SetXRange(Real lo, Real hi);
   void SetYRange(Real lo, Real hi);
 
+  // Where the legend goes (top right unless set).
+  void SetLegendCorner(Corner corner) { legend_ = corner; }
+
   // A series of points (x[i], y[i]). Bars: x holds the n + 1 edges and y the
   // n heights. Non-finite points are left out (a line is broken there).
-  void Add(Style style, std::string label, std::vector<Real> x, std::vector<Real> y);
+  // slot chooses the colour, dash pattern and marker, so that a candidate
+  // looks the same in every figure; -1 takes the next one in order.
+  void Add(Style style, std::string label, std::vector<Real> x, std::vector<Real> y, int slot = -1);
 
-  // The figure as an <svg> element; id names its clipping area, so that
-  // several figures can stand in one page.
-  std::string Render(const std::string& id = "plot") const;
+  // The figure as an <svg> element. The series are clipped to the plotting
+  // area by a nested viewport, so the figure needs no ids and any number of
+  // them can stand in one page.
+  std::string Render() const;
 
   // Where a data point lands on the canvas (after the ranges are known,
   // that is, after Render or with both ranges set).
@@ -50,6 +64,7 @@ class SvgPlot {
     std::string label;
     std::vector<Real> x;
     std::vector<Real> y;
+    int slot;
   };
   void FixRanges() const;
 
@@ -59,6 +74,9 @@ class SvgPlot {
   std::string xLabel_;
   std::string yLabel_;
   std::vector<Series> series_;
+  Corner legend_ = Corner::TopRight;
+  int nextSlot_ = 0;
+  int stemSeries_ = 0;
   bool xSet_ = false;
   bool ySet_ = false;
   mutable Real xLo_ = 0, xHi_ = 1, yLo_ = 0, yHi_ = 1;

@@ -140,14 +140,16 @@ const EffectCase kEffects[] = {
        EXPECT_EQ(s.ProbWid, 8);
        EXPECT_EQ(s.ProbDP, 4);
      }},
-    {"OutputSwitches", "NOTEXTOUTPUT\nTABOUTPUT\nAPPENDFILE\n",
+    {"OutputSwitches", "NOTEXTOUTPUT\nTABOUTPUT\nAPPENDFILE\nhtmloutput\n",
      [] {
+       EXPECT_TRUE(RunSettings.HtmlOutput);
        EXPECT_FALSE(RunSettings.TextOutput);
        EXPECT_TRUE(RunSettings.TabOutput);
        EXPECT_TRUE(RunSettings.AppendToOutput);
      }},
-    {"OverwriteCancelsAppend", "APPENDFILE\nOVERWRITE\nNOTABOUTPUT\nTEXTOUTPUT\n",
+    {"OverwriteCancelsAppend", "APPENDFILE\nOVERWRITE\nNOTABOUTPUT\nTEXTOUTPUT\nHTMLOUTPUT\nNOHTMLOUTPUT\n",
      [] {
+       EXPECT_FALSE(RunSettings.HtmlOutput);
        EXPECT_FALSE(RunSettings.AppendToOutput);
        EXPECT_TRUE(RunSettings.TextOutput);
        EXPECT_FALSE(RunSettings.TabOutput);

@@ -123,7 +123,7 @@ TEST(RobustRun, InterruptKeepsTheFinishedDataSets) {
     for (int i = 0; i < 3000; ++i) large += std::to_string((i * 37 % 101) / 25.0 - 2) + ' ';
     WriteFile("three.dat", small + small + large + '\n');
     WriteFile("run.rsp",
-              "TABOUTPUT\nCOLUMNFORMAT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT three.dat\n"
+              "TABOUTPUT\nHTMLOUTPUT\nCOLUMNFORMAT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT three.dat\n"
               "OUTFILE !run\n");
     Child child({"@run"});
     ASSERT_TRUE(child.Started());
@@ -136,6 +136,10 @@ TEST(RobustRun, InterruptKeepsTheFinishedDataSets) {
     const std::string tab = ReadFile("run.tab");
     EXPECT_EQ(tab.substr(0, 2), "1\t") << tab;
     EXPECT_NE(tab.find("\n2\t"), std::string::npos) << tab;
+    const std::string html = ReadFile("run.html");
+    EXPECT_NE(html.find("<h2>Data set 2</h2>"), std::string::npos);
+    EXPECT_EQ(html.find("<h2>Data set 3</h2>"), std::string::npos);
+    EXPECT_EQ(html.substr(html.size() - 11), "</section>\n");  // the last section whole
     EXPECT_NE(ReadFile("console.out").find("Kestrum interrupted"), std::string::npos);
   }
 }
@@ -149,13 +153,14 @@ TEST(RobustRun, InterruptBeforeAnyDataSetLeavesNoEmptyReport) {
   for (int i = 0; i < 3000; ++i) large += std::to_string((i * 37 % 101) / 25.0 - 2) + '\n';
   WriteFile("big.dat", large);
   WriteFile("keep.tab", "earlier\n");
-  WriteFile("run.rsp", "TABOUTPUT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT big.dat\nOUTFILE run\n");
+  WriteFile("run.rsp", "TABOUTPUT\nHTMLOUTPUT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT big.dat\nOUTFILE run\n");
   Child child({"@run", "OUTFILE_+keep"});
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(WaitForText("console.out", "...Fitting data set   1"));
   child.Signal(SIGTERM);
   EXPECT_EQ(child.Wait(), 128 + SIGTERM);
   EXPECT_FALSE(FileExistsHere("keep.txt"));
+  EXPECT_FALSE(FileExistsHere("keep.html"));
   EXPECT_EQ(ReadFile("keep.tab"), "earlier\n");
 }
 

@@ -32,6 +32,8 @@ TEST(SvgPlot, TicksAreRoundValuesInsideTheRange) {
       {0.0012L, 0.0049L, 4, {0.002L, 0.003L, 0.004L}},
       {-250, 250, 4, {-200, 0, 200}},
       {5, 5, 5, {5}},
+      // The round step above the raw one would leave a single tick.
+      {50, 880, 4, {200, 400, 600, 800}},
   };
   for (const Case& c : cases) {
     const std::vector<Real> t = NiceTicks(c.lo, c.hi, c.target);
@@ -55,9 +57,13 @@ TEST(SvgPlot, DataLandWhereTheAxesPutThem) {
   EXPECT_EQ(plot.PixelY(0), 252);
   EXPECT_EQ(plot.PixelY(0.5L), 142);
   plot.Add(SvgPlot::Style::Line, "density", {5, 10}, {0.5L, 1});
-  const std::string svg = plot.Render("f1");
+  const std::string svg = plot.Render();
   EXPECT_NE(svg.find("M224.00 142.00L384.00 32.00"), std::string::npos) << svg;
-  EXPECT_NE(svg.find("clip-path=\"url(#f1-area)\""), std::string::npos);
+  // The series are clipped by a nested viewport over the plotting area.
+  EXPECT_NE(svg.find("<svg x=\"64.00\" y=\"32.00\" width=\"320.00\" height=\"220.00\" "
+                     "viewBox=\"64.00 32.00 320.00 220.00\" overflow=\"hidden\">"),
+            std::string::npos)
+      << svg;
   EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
   EXPECT_EQ(Count(svg, "<svg"), Count(svg, "</svg>"));
 }
@@ -83,6 +89,32 @@ TEST(SvgPlot, TextIsEscaped) {
   EXPECT_NE(svg.find("Normal(0,1) &amp; &lt;data&gt;"), std::string::npos);
   EXPECT_NE(svg.find("n&lt;5"), std::string::npos);
   EXPECT_EQ(svg.find("<data>"), std::string::npos);
+}
+
+TEST(SvgPlot, StemsStandSideBySideAndASlotKeepsItsStyle) {
+  SvgPlot plot(400, 300, "t", "x", "y");
+  plot.SetXRange(0, 2);
+  plot.SetYRange(0, 1);
+  plot.Add(SvgPlot::Style::Bars, "data", {0, 2}, {0.25L});  // grey, takes no slot
+  plot.Add(SvgPlot::Style::Stems, "a", {1}, {0.5L}, 0);
+  plot.Add(SvgPlot::Style::Stems, "b", {1}, {0.5L}, 3);
+  // Off the canvas: clipped, and written with its sign.
+  plot.Add(SvgPlot::Style::Line, "c", {-1, 0}, {2, 0}, 3);
+  const std::string svg = plot.Render();
+  // x = 1 is pixel 224; the two stems sit 2 pixels to either side, 3 wide,
+  // from y = 0.5 (pixel 142) down to the axis (pixel 252).
+  EXPECT_NE(svg.find("<rect x=\"220.50\" y=\"142.00\" width=\"3\" height=\"110.00\" fill=\"#000000\"/>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("<rect x=\"224.50\" y=\"142.00\" width=\"3\" height=\"110.00\" fill=\"#009e73\"/>"),
+            std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("d=\"M-96.00 -188.00L64.00 252.00\" fill=\"none\" stroke=\"#009e73\" stroke-width=\"1.6\" "
+                     "stroke-dasharray=\"8 3 2 3\"/>"),
+            std::string::npos)
+      << svg;
+  for (const char* label : {">data</text>", ">a</text>", ">b</text>", ">c</text>"})
+    EXPECT_EQ(Count(svg, label), 1) << label;  // one legend line each
 }
 
 }  // namespace
