@@ -295,11 +295,15 @@ void StudRngRV::Init(int16_t df, int16_t nSamples) {
   BuildScaleNodes(df);
   if (BuildDescriptions) DescribeFamily(Description, "StudRng", {IntToStr(df), IntToStr(nSamples)});
   LowerBound = 0;
+  // The upper bound is the point 1e-10 below the top: the moments and the
+  // random values, which the generic routes take over [0, UpperBound], then
+  // lose next to nothing (a cut at the 0.999 point made every random value
+  // fall short of it and took 4% off the variance of StudRng(10,3)). With
+  // one degree of freedom the point lies near 1.35e10.
+  constexpr Real Top = 1 - 1e-10L;
   UpperBound = 1000;
-  // With few degrees of freedom the 0.999 point lies far beyond 1000
-  // (about 1350 for StudRng(1,3)).
-  while (UpperBound < 1e30L && CDF(UpperBound) < 0.999L) UpperBound *= 10;
-  UpperBound = InverseCDFBySearch(0.999L);
+  while (UpperBound < 1e30L && CDF(UpperBound) < Top) UpperBound *= 10;
+  UpperBound = InverseCDFBySearch(Top);
   Initialized = true;
 }
 

@@ -103,15 +103,16 @@ TEST(StudentizedRange, DensityIsTheSlopeOfTheDistributionFunction) {
   }
 }
 
-// One degree of freedom puts the 0.999 point near 1350, beyond the first
-// bracket of the quantile search; such legal parameters make a working
-// distribution whose upper bound is that point.
+// One degree of freedom puts the upper bound (the point 1e-10 below the
+// top) near 1.35e10, far beyond the first bracket of the quantile search;
+// such legal parameters make a working distribution.
 TEST(StudentizedRange, FewDegreesOfFreedomAreMade) {
   for (const char* spec : {"StudRng(1,3)", "StudRng(1,50)", "StudRng(2,100)"}) {
     CapturedConsole console;
     auto rv = Make(spec);
     ASSERT_TRUE(rv) << spec;
-    EXPECT_NEAR(rv->CDF(rv->UpperBound), 0.999L, 1e-7L) << spec;  // the quantile search's own tolerance
+    EXPECT_NEAR_REAL(1 - rv->CDF(rv->UpperBound), 1e-10L, 1e-13L) << spec;
+    EXPECT_NEAR_REAL(rv->CDF(rv->InverseCDF(0.999L)), 0.999L, 1e-8L) << spec;  // the search's tolerance
     EXPECT_EQ(console.Output(), "") << spec;
   }
 }
