@@ -206,7 +206,7 @@ std::shared_ptr<const StudRngRangeTable> RangeTableFor(int16_t samples) {
 StudRngRV::StudRngRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&StudRngRV::Df>(1), LowerBounded<&StudRngRV::NSamples>(2)};
   static constexpr ParmTable Table{"StudRng", "II", Rows, ReinitWith<&StudRngRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance});
   SetSearch(1, 1);
 }
 
@@ -301,9 +301,9 @@ void StudRngRV::Init(int16_t df, int16_t nSamples) {
   // fall short of it and took 4% off the variance of StudRng(10,3)). With
   // one degree of freedom the point lies near 1.35e10.
   constexpr Real Top = 1 - 1e-10L;
-  UpperBound = 1000;
-  while (UpperBound < 1e30L && CDF(UpperBound) < Top) UpperBound *= 10;
-  UpperBound = InverseCDFBySearch(Top);
+  Real above = 1000;
+  while (above < 1e30L && CDF(above) < Top) above *= 10;
+  UpperBound = Quantile(Top, above);
   Initialized = true;
 }
 
@@ -335,6 +335,34 @@ Real StudRngRV::Variance() {
   const Real v = Df;
   const Real mean = Mean();
   return table_->rangeSquare * v / (v - 2) - mean * mean;
+}
+
+Real StudRngRV::InverseCDF(Real p) {
+  if (!(p > 0 && p < 1)) return InverseCDFBySearch(p);
+  return Quantile(p, UpperBound);
+}
+
+// Newton's method on CDF(x) = p with the density, kept inside a bracket
+// [lo, hi] that every step narrows; a step that leaves the bracket is
+// replaced by its midpoint (geometric while the bracket spans decades).
+Real StudRngRV::Quantile(Real p, Real hi) {
+  Real lo = 0;
+  while (CDF(hi) < p && hi < 1e30L) {
+    lo = hi;
+    hi *= 10;
+  }
+  Real x = std::min<Real>(3, hi / 2);
+  for (int it = 0; it < 200; ++it) {
+    const Real f = CDF(x) - p;
+    if (f == 0) return x;
+    (f < 0 ? lo : hi) = x;
+    const Real d = PDF(x);
+    Real next = d > 0 ? x - f / d : -1;
+    if (!(next > lo && next < hi)) next = (lo > 0 && hi > 4 * lo) ? std::sqrt(lo * hi) : (lo + hi) / 2;
+    if (std::fabs(next - x) <= 1e-15L * x || hi - lo <= 1e-16L * hi) return next;
+    x = next;
+  }
+  return x;
 }
 
 Real StudRngRV::PDF(Real q) {

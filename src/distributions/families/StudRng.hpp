@@ -12,7 +12,8 @@
 // Gauss-Legendre nodes in ln s, set once per Df. The complement is summed on
 // its own in the upper tail, so small p-values keep their digits. The density
 // comes from the same integral with the derivative of W; the mean and
-// variance from the moments of the range and of 1/s.
+// variance from the moments of the range and of 1/s; quantiles by Newton's
+// method with that density.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,7 @@ class StudRngRV : public GenericRV {
 
   Real PDF(Real q) override;
   Real CDF(Real q) override;
+  Real InverseCDF(Real p) override;
   Real Mean() override;
   Real Variance() override;
 
@@ -56,6 +58,8 @@ class StudRngRV : public GenericRV {
   std::shared_ptr<const StudRngRangeTable> table_;
 
   void BuildScaleNodes(int16_t df);
+  // The p point, searched below hi (and above it when hi is short of p).
+  Real Quantile(Real p, Real hi);
   // Sum over the nodes of weight * series(q * s); which: 0 W, 1 1 - W, 2 W'.
   Real SumOverScale(Real q, int which) const;
 };
