@@ -12,6 +12,8 @@ quadrature on pieces one spread of t wide. Two samples are included as a check
 of the method itself: there P(Q <= q) = 2 T_v(q / sqrt 2) - 1 (printed as a
 comment beside the row). Prints the C++ table rows of StudentizedRangeTable.hpp:
     python3 studentized_range.py > StudentizedRangeTable.hpp
+It needs mpmath and takes about two hours of processor time, spread over
+seven processes.
 """
 import mpmath as mp
 

@@ -19,7 +19,6 @@ namespace kestrum {
 namespace {
 constexpr int GaussNodes = 10;  // Gauss-Legendre nodes per panel
 constexpr int ChebTerms = 16;   // Chebyshev coefficients per unit interval of w
-constexpr double ZPanel = 1.0;  // panel width over the normal value
 // Tail cut of the integrals in natural logarithms: what lies below
 // exp(-TailCut) of the peak is left out (about 1e-21).
 constexpr double TailCut = 48;
@@ -107,7 +106,10 @@ StudRngRangeTable BuildRangeTable(int16_t samples) {
   zHi += 0.05;
 
   const GaussRule& g = Gauss();
-  const int panels = static_cast<int>(std::ceil((zHi - zLo) / ZPanel));
+  // D^(r-1) peaks with a spread of about 1/sqrt(r): panels of a unit at
+  // most, and three per spread for many samples.
+  const double zPanel = std::min(1.0, 3 / std::sqrt(r));
+  const int panels = static_cast<int>(std::ceil((zHi - zLo) / zPanel));
   const double h = (zHi - zLo) / panels;
   std::vector<double> z, weight, a, aPow;
   z.reserve(panels * GaussNodes);
