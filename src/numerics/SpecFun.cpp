@@ -153,18 +153,18 @@ Real LnBinomCoef(int16_t n, int16_t k) {
   return sum + std::log(prod);
 }
 
+namespace {
+void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper);
+}  // namespace
+
 Real GammaIntegral(Real x, Real p, Real lnGammaP) {
-  constexpr Real kAccuracy = 1e-7L;
-  constexpr Real kOverflow = 1e30L;
   constexpr Real kLargeShape = 1e7L;
-  // Each expansion converges within a few times sqrt(p) steps for p up to
-  // kLargeShape; the cap ends a NaN argument's loop too.
-  constexpr long kMaxSteps = 1000000;
   if (x < 0) {
     Warning(10, "GammaIntegral received x < 0.");
     return 0;
   }
   if (x == 0) return 0;
+  if (std::isnan(x)) return x;
   if (std::isinf(x)) return 1;  // the whole mass lies below +infinity
   if (p > kLargeShape) {
     // At so large a shape both expansions below need of the order of
@@ -176,52 +176,12 @@ Real GammaIntegral(Real x, Real p, Real lnGammaP) {
     const Real z = (std::expm1(std::log1p((x - p) / p) / 3) + c) / std::sqrt(c);
     return std::erfc(-z / Sqrt2) / 2;
   }
-  const Real factor = std::exp(p * std::log(x) - x - lnGammaP);
-  if (x > 1 && x >= p) {
-    // Continued fraction, its recurrences rescaled before they overflow.
-    Real a = 1 - p;
-    Real b = a + x + 1;
-    Real term = 0;
-    Real pn1 = 1, pn2 = x, pn3 = x + 1, pn4 = x * b;
-    Real gin = pn3 / pn4;
-    for (long step = 0; step < kMaxSteps; ++step) {
-      a += 1;
-      b += 2;
-      term += 1;
-      const Real an = a * term;
-      const Real pn5 = b * pn3 - an * pn1;
-      const Real pn6 = b * pn4 - an * pn2;
-      if (pn6 != 0) {
-        const Real rn = pn5 / pn6;
-        const Real dif = std::fabs(gin - rn);
-        // Written so that a NaN ends the loop instead of running for ever.
-        if (!(dif > kAccuracy) && !(dif > kAccuracy * rn)) break;
-        gin = rn;
-      }
-      pn1 = pn3;
-      pn2 = pn4;
-      pn3 = pn5;
-      pn4 = pn6;
-      if (std::fabs(pn5) >= kOverflow) {
-        pn1 /= kOverflow;
-        pn2 /= kOverflow;
-        pn3 /= kOverflow;
-        pn4 /= kOverflow;
-      }
-    }
-    return 1 - factor * gin;
-  }
-  // Series.
-  Real gin = 1;
-  Real term = 1;
-  Real rn = p;
-  long step = 0;
-  do {
-    rn += 1;
-    term = term * x / rn;
-    gin += term;
-  } while (term > kAccuracy && ++step < kMaxSteps);
-  return factor * gin / p;
+  // The series or the continued fraction to about 1e-19 relative: each
+  // converges within a few times sqrt(p) steps for p up to kLargeShape.
+  Real lower = 0;
+  Real upper = 0;
+  GammaPair(p, x, lnGammaP, lower, upper);
+  return lower;
 }
 
 namespace {
@@ -241,7 +201,7 @@ Real LnGammaRatioLarge(Real a, Real b) {
 // continued fraction (modified Lentz) above. Used where the incomplete beta
 // tends to the gamma form; at most a few thousand steps for the shapes that
 // reach it.
-void GammaPair(Real a, Real u, Real& lower, Real& upper) {
+void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper) {
   constexpr int kMaxSteps = 100000;
   constexpr Real kTol = 1e-19L;
   if (u <= 0) {
@@ -249,7 +209,7 @@ void GammaPair(Real a, Real u, Real& lower, Real& upper) {
     upper = 1;
     return;
   }
-  const Real lnFront = a * std::log(u) - u - LnGamma(a);
+  const Real lnFront = a * std::log(u) - u - lnGammaA;
   if (u < a + 1) {
     Real term = 1 / a;
     Real sum = term;
@@ -282,6 +242,8 @@ void GammaPair(Real a, Real u, Real& lower, Real& upper) {
   upper = std::exp(lnFront) * h;
   lower = 1 - upper;
 }
+
+void GammaPair(Real a, Real u, Real& lower, Real& upper) { GammaPair(a, u, LnGamma(a), lower, upper); }
 
 // The continued fraction of I_y(a, b) by Lentz's method, for
 // y <= (a + 1) / (a + b + 2): I_y(a, b) = y^a (1 - y)^b / (a B(a, b)) times

@@ -34,8 +34,9 @@ Real TimesExp(Real a, Real b);
 Real BinomCoef(int16_t n, int16_t k);
 Real LnBinomCoef(int16_t n, int16_t k);
 
-// Regularised lower incomplete gamma ratio P(p, x), accurate to about 1e-7;
-// the caller passes lnGammaP = ln Gamma(p). x < 0 warns with code 10 and
+// Regularised lower incomplete gamma ratio P(p, x), to about 1e-18 relative
+// (beyond p = 1e7 by the Wilson-Hilferty transform, to about 1e-3 / p); the
+// caller passes lnGammaP = ln Gamma(p). x < 0 warns with code 10 and
 // gives 0.
 Real GammaIntegral(Real x, Real p, Real lnGammaP);
 

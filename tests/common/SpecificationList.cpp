@@ -327,7 +327,7 @@ std::vector<Specification> Build() {
        .refusals = {{"StudRng(0,3)", W("Cannot initialize studentized range with df, nsamples = 0, 3")},
                     {"StudRng(10,1)", W("Cannot initialize studentized range with df, nsamples = 10, 1")}},
        .factoryRefusals = {Count("StudRng(10)", "StudRng distribution requires 2 parameters.")},
-       .sweep = {1e-3L, 2e-2L, 1e-2L, 400},
+       .sweep = {1e-12L, 1e-6L, 1e-6L, 4000},
        .fit = {"StudRng(10,3)", "StudRng(8,4)", "II", 300, 2, 3000, "", 0}},
       {.family = "rPearson", .count = 1, .parmNames = "SampleSize", .codes = "I", .letters = "I",
        .examples = {{"rPearson(10)", {10}, "rPearson(10)", {}}},

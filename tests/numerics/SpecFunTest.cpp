@@ -205,15 +205,19 @@ TEST(GammaIntegral, BothBranchesAgainstBoost) {
       // Continued fraction: x > 1 and x >= p; large p drives the rescaling.
       {1.5L, 0.5L}, {2, 1}, {3, 2.5L}, {20, 10}, {600, 500}, {1000, 1000}, {1e4L, 100},
       {1.05L, 0.5L}, {30, 0.1L},
+      // Far lower tails keep their relative digits; huge shapes stay fast.
+      {1, 50}, {100, 400}, {9e5L, 1e6L}, {1.001e6L, 1e6L}, {9.99e6L, 1e7L},
   };
   for (const Row& r : rows) {
-    const Real got = GammaIntegral(r.x, r.p, boost::math::lgamma(r.p));
-    EXPECT_NEAR_REAL(got, boost::math::gamma_p(r.p, r.x), 1e-7L)
+    const Real expected = boost::math::gamma_p(r.p, r.x);
+    // ln Gamma(p) of size p ln p carries its rounding into the result.
+    const Real tol = 1e-18L * (1 + r.p * std::log(r.p + 1)) * expected;
+    EXPECT_NEAR_REAL(GammaIntegral(r.x, r.p, boost::math::lgamma(r.p)), expected, tol)
         << static_cast<double>(r.x) << " " << static_cast<double>(r.p);
   }
   // Closed forms P(1, x) = 1 - e^-x.
-  EXPECT_NEAR_REAL(GammaIntegral(1, 1, 0), 1 - 0.367879441171442321595523770161460867L, 1e-7L);
-  EXPECT_NEAR_REAL(GammaIntegral(2, 1, 0), 1 - 0.135335283236612691893999494972484403L, 1e-7L);
+  EXPECT_NEAR_REAL(GammaIntegral(1, 1, 0), 1 - 0.367879441171442321595523770161460867L, 1e-18L);
+  EXPECT_NEAR_REAL(GammaIntegral(2, 1, 0), 1 - 0.135335283236612691893999494972484403L, 1e-18L);
   EXPECT_EQ(con.Output(), "");
 }
 

@@ -125,19 +125,20 @@ TEST(ExtremeParameters, GenErrShapeTooSmallIsRefused) {
       << console.Output();
 }
 
-// The studentized range's moments integrate its distribution function to
-// that function's own accuracy (asked for more, each took two million
-// evaluations: 23 s for StudRng(4,1674)). Beyond 120 df the range is that of
-// normal samples, whose mean is the published control-chart constant d2.
+// The studentized range's mean is E[range] E[1/s]: the published control-chart
+// constant d2 (to three decimals) times sqrt(v/2) Gamma((v-1)/2) / Gamma(v/2).
+// Its moments end in reasonable time even for many samples.
 TEST(ExtremeParameters, StudentizedRangeMeansEndAndMatchD2) {
   struct Case {
     int n;
     Real d2;
   };
+  const Real v = 200;
+  const Real inverseScale = std::sqrt(v / 2) * std::exp(std::lgamma((v - 1) / 2) - std::lgamma(v / 2));
   for (const Case& c : {Case{2, 1.128L}, Case{5, 2.326L}, Case{10, 3.078L}, Case{25, 3.931L}}) {
     auto rv = Make("StudRng(200," + std::to_string(c.n) + ")");
     ASSERT_TRUE(rv) << c.n;
-    EXPECT_NEAR(rv->Mean(), c.d2, 2e-3L) << c.n;
+    EXPECT_NEAR(rv->Mean(), c.d2 * inverseScale, 2e-3L) << c.n;
   }
   auto wide = Make("StudRng(4,1674)");
   ASSERT_TRUE(wide);

@@ -411,12 +411,12 @@ TEST(NoncentralFEdges, InfiniteMomentsWarn) {
                                   W("Requested infinite variance of NoncentralF distribution."));
 }
 
-TEST(StudRngEdges, UpperBoundIsThe999Point) {
+TEST(StudRngEdges, UpperBoundLeavesATenBillionthAbove) {
   CapturedConsole console;
   auto rv = Make("StudRng(10,3)");
   ASSERT_NE(rv, nullptr);
   EXPECT_EQ(rv->LowerBound, 0);
-  EXPECT_NEAR_REAL(rv->CDF(rv->UpperBound), 0.999, 1e-5);
+  EXPECT_NEAR_REAL(1 - rv->CDF(rv->UpperBound), 1e-10L, 1e-13L);
   EXPECT_EQ(rv->CDF(0), 0);
   EXPECT_EQ(console.Output(), "");
 }

@@ -197,20 +197,20 @@ std::vector<Row> Rows() {
       {"NoncentralF(5,10,3)", Fn::Variance, 0, bm::variance(nf), 1e-13L, Boost},
 
       // StudRng: tabled upper 5% and 1% points of the studentized range
-      // (given to three decimals), and for two samples the exact relation
-      // P(q) = 2 T_v(q / sqrt 2) - 1. AS 190 drops quadrature nodes below
-      // 3e-5 and passes below 1e-4, so its probabilities are good to about
-      // 2e-4; for more than 120 df it drops the chi integral (infinite df).
-      {"StudRng(10,3)", Fn::CDF, 3.877L, 0.95L, 3e-4L, "table, q(0.95; 3, 10)"},
-      {"StudRng(20,3)", Fn::CDF, 3.578L, 0.95L, 3e-4L, "table, q(0.95; 3, 20)"},
-      {"StudRng(10,5)", Fn::CDF, 4.654L, 0.95L, 3e-4L, "table, q(0.95; 5, 10)"},
-      {"StudRng(5,4)", Fn::CDF, 5.218L, 0.95L, 3e-4L, "table, q(0.95; 4, 5)"},
-      {"StudRng(10,3)", Fn::CDF, 5.270L, 0.99L, 2e-4L, "table, q(0.99; 3, 10)"},
-      {"StudRng(120,3)", Fn::CDF, 3.356L, 0.95L, 3e-4L, "table, q(0.95; 3, 120)"},
-      {"StudRng(10,2)", Fn::CDF, 2.5L, 2 * bm::cdf(t10, 2.5L / std::sqrt(2.0L)) - 1, 3e-4L, Boost},
-      {"StudRng(30,2)", Fn::CDF, 2, 2 * bm::cdf(bm::students_t_distribution<L>(30), std::sqrt(2.0L)) - 1, 3e-4L,
+      // (given to three decimals, so good to the density there times 5e-4),
+      // and for two samples the exact relation P(q) = 2 T_v(q / sqrt 2) - 1.
+      // StudentizedRangeTest checks both tails to many more digits.
+      {"StudRng(10,3)", Fn::CDF, 3.877L, 0.95L, 5e-5L, "table, q(0.95; 3, 10)"},
+      {"StudRng(20,3)", Fn::CDF, 3.578L, 0.95L, 5e-5L, "table, q(0.95; 3, 20)"},
+      {"StudRng(10,5)", Fn::CDF, 4.654L, 0.95L, 5e-5L, "table, q(0.95; 5, 10)"},
+      {"StudRng(5,4)", Fn::CDF, 5.218L, 0.95L, 5e-5L, "table, q(0.95; 4, 5)"},
+      {"StudRng(10,3)", Fn::CDF, 5.270L, 0.99L, 1e-5L, "table, q(0.99; 3, 10)"},
+      {"StudRng(120,3)", Fn::CDF, 3.356L, 0.95L, 5e-5L, "table, q(0.95; 3, 120)"},
+      {"StudRng(10,2)", Fn::CDF, 2.5L, 2 * bm::cdf(t10, 2.5L / std::sqrt(2.0L)) - 1, 1e-14L, Boost},
+      {"StudRng(30,2)", Fn::CDF, 2, 2 * bm::cdf(bm::students_t_distribution<L>(30), std::sqrt(2.0L)) - 1, 1e-14L,
        Boost},
-      {"StudRng(1000,2)", Fn::CDF, 3, 2 * bm::cdf(z01, 3 / std::sqrt(2.0L)) - 1, 1e-5L, Boost},
+      {"StudRng(1000,2)", Fn::CDF, 3, 2 * bm::cdf(bm::students_t_distribution<L>(1000), 3 / std::sqrt(2.0L)) - 1,
+       1e-14L, Boost},
 
       // rPearson through t(SampleSize - 2).
       {"rPearson(3)", Fn::PDF, 0.5L, 1 / (Pi * std::sqrt(0.75L)), 1e-10L, Closed},
