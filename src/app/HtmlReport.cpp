@@ -147,13 +147,23 @@ void Curves(GenericRV& rv, const PlotData& data, FitFigures& f) {
     const Real step = std::max<Real>(1, std::ceil((last - first + 1) / MostDiscreteValues));
     f.cdfX.push_back(lo);
     f.cdf.push_back(rv.CDF(lo));
-    for (Real k = first; k <= last; k += step) {
-      const Real v = rv.NearestLegal(k);
-      if (!std::isfinite(v) || v < lo || v > hi || (!f.pdfX.empty() && v <= f.pdfX.back())) continue;
+    auto add = [&](Real v) {
+      if (!std::isfinite(v) || v < lo || v > hi || (!f.pdfX.empty() && v <= f.pdfX.back())) return;
       f.pdfX.push_back(v);
       f.pdf.push_back(rv.PDF(v));
       f.cdfX.push_back(v);
       f.cdf.push_back(rv.CDF(v));
+    };
+    for (Real k = first; k <= last; k += step) add(rv.NearestLegal(k));
+    // Values closer together than whole numbers (a proportion, an A'): the
+    // family's own values in order, as many as the figure shows.
+    if (f.pdfX.size() < 2 && rv.NValues > 1) {
+      f.pdfX.clear();
+      f.pdf.clear();
+      f.cdfX.resize(1);
+      f.cdf.resize(1);
+      const int32_t every = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(static_cast<Real>(rv.NValues) / MostDiscreteValues)));
+      for (int32_t i = 1; i <= rv.NValues; i += every) add(rv.IthValue(i));
     }
     f.cdfX.push_back(hi);
     f.cdf.push_back(rv.CDF(hi));

@@ -51,6 +51,9 @@ void FamilyUnitsStart() {
   PoissonUnitStart();
   BinomialUnitStart();
   QuantalUnitStart();
+  ZfromPUnitStart();
+  YNdPrimeUnitStart();
+  APrimeUnitStart();
 }
 
 }  // namespace kestrum

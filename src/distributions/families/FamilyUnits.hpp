@@ -55,5 +55,8 @@ void ConstantUnitStart();
 void PoissonUnitStart();
 void BinomialUnitStart();
 void QuantalUnitStart();
+void ZfromPUnitStart();
+void YNdPrimeUnitStart();
+void APrimeUnitStart();
 
 }  // namespace kestrum

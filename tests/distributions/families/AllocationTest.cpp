@@ -61,7 +61,12 @@ TEST(Allocation, ClosedFormsAndReinitialisationAllocateNothing) {
                                "ArcsinTrans(Normal(0,1))", "Truncated(Normal(0,1),-1,1.5)",
                                "TruncatedP(Exponential(1),0.1,0.9)", "Bounded(Poisson(5),2,8)",
                                "Truncated(Poisson(5),2,8)",
-                               "Bounded(Normal(0,1),-1,1.5)", "BoundedP(Poisson(5),0.1,0.9)"};
+                               "Bounded(Normal(0,1),-1,1.5)", "BoundedP(Poisson(5),0.1,0.9)",
+                               // Signal-detection families: their value tables are rebuilt in
+                               // place (the first density after an Init of YNdPrime lists
+                               // its pairs again).
+                               "ZfromP(20,0.3,0.5)", "ZfromP(20,0.3,0)", "YNdPrime(20,0.7,15,0.3,0.5)",
+                               "YNdPrimeSym(20,1,0)", "APrime(20,0.7,15,0.3)", "APrimeSym(20,0.8)"};
   CapturedConsole console;
   for (const char* spec : specs) {
     std::unique_ptr<GenericRV> rv = Make(spec);
