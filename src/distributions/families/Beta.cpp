@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
@@ -55,6 +56,27 @@ Real BetaRV::PDF(Real x) {
     return 0;
   }
   return std::exp((A - 1) * std::log(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
+}
+
+// The log-likelihood as (A - 1) ln x + (B - 1) ln(1 - x) summed, less n
+// ln B(A, B): the two logarithms the formula needs and no exponential.
+Real BetaRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  const Real aLess1 = A - 1;
+  const Real bLess1 = B - 1;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > 0 && x[i] < 1) {
+      const Real v = aLess1 * std::log(x[i]) + bLess1 * std::log1p(-x[i]);
+      if (LnDensityInRange(v - LnBetaAB)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    // Scores outside (0, 1) get the density's own warning and rule.
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(-LnBetaAB);
 }
 
 Real BetaRV::CDF(Real x) {

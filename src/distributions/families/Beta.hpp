@@ -31,5 +31,6 @@ class BetaRV : public GenericRV {
   Real Kurtosis() override;
   void ParmsToVector(ParmVector& v) override;
   void ParmsFromVector(ParmVector& v) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 };
 }  // namespace kestrum

@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
@@ -51,6 +52,8 @@ void BinomialRV::Init(int32_t n, Real p) {
   lnP_ = P > 0 ? std::log(P) : 0;
   lnQ_ = Q > 0 ? std::log1p(-P) : 0;
   lnFactN_ = LnFactorial(N);
+  lnQToN_ = N * lnQ_;
+  lnPToN_ = N * lnP_;
 
   // With both N P and N Q above 20 the probabilities are computed exactly
   // (log-factorials, and the incomplete beta for a distribution function
@@ -153,6 +156,45 @@ Real BinomialRV::PDF(Real x) {
       return PoissonPart.PDF(N - k);
     }
   }
+}
+
+// The log-likelihood from tabled log-factorials: ln C(N, k) + k ln P +
+// (N - k) ln Q for the exact probabilities, the Poisson's x ln Mu - Mu - ln x!
+// for its approximations; no exponential or logarithm per score. The
+// approximations' end counts (the Poisson mass beyond N) and P of 0 or 1 take
+// the density's route.
+Real BinomialRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  const bool exact = Approximation == Exact;
+  const bool closed = exact ? P > 0 && P < 1 : PoissonPart.Mu > 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (closed && LegalValue(x[i])) {
+      Real v = 0;
+      bool inRange = false;
+      if (exact) {
+        const Real k = std::round(x[i]);
+        v = k * lnP_ + (N - k) * lnQ_ - LnFactorial(k) - LnFactorial(N - k);
+        inRange = LnDensityInRange(v + lnFactN_);
+        // Near either end the density multiplies up from Q^N (or P^N), which
+        // must then be an ordinary real for the two to agree.
+        if (k <= MaxSmallCount || N - k <= MaxSmallCount)
+          inRange = inRange && LnDensityInRange(k <= N - k ? lnQToN_ : lnPToN_);
+      } else {
+        const Real k = std::trunc(x[i]);
+        if (Approximation == PoissonOfNP ? k < N : k >= 1) {
+          v = PoissonPart.LnProbability(Approximation == PoissonOfNP ? k : N - k);
+          inRange = LnDensityInRange(v);
+        }
+      }
+      if (inRange) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(exact ? lnFactN_ : 0);
 }
 
 Real BinomialRV::CDF(Real x) {

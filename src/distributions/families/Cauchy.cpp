@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -33,6 +34,7 @@ void CauchyRV::Init(Real location, Real scale) {
   InvPi = 1 / Pi;
   Height = InvPi / scale;
   invScale_ = 1 / scale;
+  lnHeight_ = std::log(Height);
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
   AcceptParms({location, scale});
@@ -41,6 +43,23 @@ void CauchyRV::Init(Real location, Real scale) {
 Real CauchyRV::PDF(Real x) {
   const Real z = (x - Location) * invScale_;
   return Height / (1 + z * z);
+}
+
+// The log-likelihood as -ln(1 + z^2) summed, plus n ln Height: the one
+// logarithm the formula needs per score.
+Real CauchyRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real z = (x[i] - Location) * invScale_;
+    const Real v = -std::log1p(z * z);
+    if (LnDensityInRange(v + lnHeight_)) {
+      sum.Add(v);
+    } else {
+      sum.AddByPDF(*this, x[i]);
+    }
+  }
+  return sum.Total(lnHeight_);
 }
 
 Real CauchyRV::CDF(Real x) { return 0.5L + InvPi * std::atan((x - Location) * invScale_); }

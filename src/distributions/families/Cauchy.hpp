@@ -26,7 +26,10 @@ class CauchyRV : public GenericRV {
   Real CenMoment(int16_t k) override;
   void MomentFit(int32_t n, const Real targets[], const std::string& fitControl) override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real invScale_ = 1;  // 1 / Scale
+  Real lnHeight_ = 0;  // ln Height
 };
 }  // namespace kestrum

@@ -5,6 +5,7 @@
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
@@ -49,6 +50,7 @@ void ExGaussianRV::StoreParameters(Real mu, Real sigma, Real rate) {
   Rate = rate;
   invSigma_ = 1 / sigma;
   rateSigma_ = rate * sigma;
+  lnRate_ = std::log(rate);
   LowerBound = mu - NormalBoundSDs * sigma;
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = mu + NormalBoundSDs * sigma + StandardExponential->InverseCDF(1 - 1e-35L) / rate;
@@ -63,6 +65,25 @@ Real ExGaussianRV::PDF(Real x) {
   const Real z = (x - Mu) * invSigma_;
   const Real e = rateSigma_ * (rateSigma_ / 2 - z);
   return Rate * NormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
+}
+
+// The log-likelihood as ln of the density's normal tail times exp(e) summed
+// (AS 66 in log form: one logarithm per score and no exponential in its far
+// tails), plus n ln Rate.
+Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real z = (x[i] - Mu) * invSigma_;
+    const Real e = rateSigma_ * (rateSigma_ / 2 - z);
+    const Real v = LnNormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
+    if (LnDensityInRange(v) && LnDensityInRange(v + lnRate_)) {
+      sum.Add(v);
+    } else {
+      sum.AddByPDF(*this, x[i]);
+    }
+  }
+  return sum.Total(lnRate_);
 }
 
 Real ExGaussianRV::CDF(Real x) {

@@ -6,6 +6,7 @@
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
@@ -33,6 +34,7 @@ void ExponentialRV::Init(Real rate) {
   BeginInit();
   if (rate <= 0) return RefuseParms("Trying to initialize Exponential distrib. with negative rate.");
   Rate = rate;
+  lnRate_ = std::log(rate);
   LowerBound = 1e-35L / rate;
   UpperBound = 14 / rate;
   // The generic search inside the provisional bounds: 1 - 1e-35 is 1 in
@@ -45,6 +47,21 @@ void ExponentialRV::Init(Real rate) {
 Real ExponentialRV::PDF(Real x) {
   if (x < LowerBound || x > UpperBound) return 0;
   return Rate * std::exp(-Rate * x);
+}
+
+// The log-likelihood as ln Rate - Rate x summed: no exponential or logarithm
+// per score. Inside the bounds Rate x is at most 14.
+Real ExponentialRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] < LowerBound || x[i] > UpperBound) {
+      sum.AddByPDF(*this, x[i]);
+    } else {
+      sum.Add(-Rate * x[i]);
+    }
+  }
+  return sum.Total(lnRate_);
 }
 
 Real ExponentialRV::CDF(Real x) {

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -27,6 +28,7 @@ void ExtremeValRV::Init(Real alpha, Real beta) {
   Alpha = alpha;
   Beta = beta;
   invBeta_ = 1 / beta;
+  lnBeta_ = std::log(beta);
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
   AcceptParms({alpha, beta});
@@ -38,6 +40,25 @@ Real ExtremeValRV::PDF(Real x) {
   const Real l = (Alpha - x) * invBeta_;
   if (l > MaxLnArg) return 0;
   return std::exp(l - std::exp(l)) * invBeta_;
+}
+
+// The log-likelihood as l - e^l summed, l = (Alpha - x) / Beta, less n
+// ln Beta: the one exponential the formula needs per score.
+Real ExtremeValRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real l = (Alpha - x[i]) * invBeta_;
+    if (l < LnDensityGuard) {
+      const Real v = l - std::exp(l);
+      if (v > -LnDensityGuard && LnDensityInRange(v - lnBeta_)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(-lnBeta_);
 }
 
 Real ExtremeValRV::CDF(Real x) {

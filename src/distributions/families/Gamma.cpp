@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
@@ -59,6 +60,26 @@ Real GammaRV::PDF(Real x) {
   if (x <= 0 || x >= UpperBound) return 0;
   const Real lnX = N == 1 ? 0 : (N - 1) * std::log(x);
   return std::exp(lnDensityConst_ + lnX - Rate * x);
+}
+
+// The log-likelihood as (N - 1) ln x - Rate x summed, plus n times
+// N ln Rate - ln Gamma(N): one logarithm per score (none for one stage), no
+// exponential.
+Real GammaRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  const Real nLess1 = N - 1;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > 0 && x[i] < UpperBound) {
+      const Real v = (N == 1 ? 0 : nLess1 * std::log(x[i])) - Rate * x[i];
+      if (LnDensityInRange(v + lnDensityConst_)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnDensityConst_);
 }
 
 Real GammaRV::CDF(Real x) {

@@ -25,6 +25,7 @@ class GammaRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)

@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -31,6 +32,7 @@ void GeometricRV::Init(Real p) {
   P = p;
   Q = 1 - p;
   lnQ_ = Q > 0 ? std::log1p(-p) : 0;
+  lnP_ = std::log(p);
   if (BuildDescriptions) Description = DescribeFamily("Geometric", {RealToStr(p)});
   LowerBound = 1;
 
@@ -74,6 +76,24 @@ Real GeometricRV::NearestLegal(Real x) {
 Real GeometricRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1 + LowerBound; }
 
 Real GeometricRV::PDF(Real x) { return LegalValue(x) ? Term(x) : 0; }
+
+// The log-likelihood as (x - 1) ln Q summed, plus n ln P: no exponential or
+// logarithm per score.
+Real GeometricRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (Q > 0 && LegalValue(x[i])) {
+      const Real v = (x[i] - 1) * lnQ_;
+      if (LnDensityInRange(v) && LnDensityInRange(v + lnP_)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnP_);
+}
 
 Real GeometricRV::Mean() { return 1 / P; }
 

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -28,12 +29,29 @@ void LaPlaceRV::Init(Real location, Real scale) {
   Scale = scale;
   HalfOverScale = 0.5L / scale;
   invScale_ = 1 / scale;
+  lnHalfOverScale_ = std::log(HalfOverScale);
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
   AcceptParms({location, scale});
 }
 
 Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Location) * invScale_); }
+
+// The log-likelihood as -|x - Location| / Scale summed, plus n
+// ln(0.5 / Scale): no exponential or logarithm per score.
+Real LaPlaceRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real v = -std::fabs(x[i] - Location) * invScale_;
+    if (v > -LnDensityGuard && LnDensityInRange(v + lnHalfOverScale_)) {
+      sum.Add(v);
+    } else {
+      sum.AddByPDF(*this, x[i]);
+    }
+  }
+  return sum.Total(lnHalfOverScale_);
+}
 
 Real LaPlaceRV::CDF(Real x) {
   const Real z = (x - Location) * invScale_;

@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Console.hpp"
@@ -28,6 +29,7 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   Sigma = sigma;
   invSigma_ = 1 / sigma;
   densityScale_ = invSigma_ / SqrtTwoPi;
+  lnDensityScale_ = -std::log(sigma) - LnRootTwoPi;
   LowerBound = InverseCDF(1e-35L);
   // The upper bound mirrors the lower one on the log scale: the normal
   // quantile cannot reach 1 - 1e-35 (which is 1 in extended precision), and
@@ -44,6 +46,28 @@ Real LogNormalRV::PDF(Real x) {
   }
   const Real z = (std::log(x) - Mu) * invSigma_;
   return std::exp(-z * z / 2) * densityScale_ / x;
+}
+
+// The log-likelihood as the sum of -z^2/2 - ln x, plus n times the log of
+// the density's scale: one logarithm per score, the one z needs.
+Real LogNormalRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > 0) {
+      const Real lnX = std::log(x[i]);
+      const Real z = (lnX - Mu) * invSigma_;
+      const Real e = -z * z / 2;
+      if (e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_) &&
+          LnDensityInRange(e + lnDensityScale_ - lnX)) {
+        sum.Add(e - lnX);
+        continue;
+      }
+    }
+    // Scores at or below 0 get the density's own warning and rule.
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnDensityScale_);
 }
 
 Real LogNormalRV::CDF(Real x) {

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -25,6 +26,7 @@ void LogisticRV::Init(Real mu, Real beta) {
   Mu = mu;
   Beta = beta;
   invBeta_ = 1 / beta;
+  lnBeta_ = std::log(beta);
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(NearlyOne);
   AcceptParms({mu, beta});
@@ -37,6 +39,22 @@ Real LogisticRV::PDF(Real x) {
   const Real e = std::exp(-std::fabs(x - Mu) * invBeta_);
   const Real onePlus = 1 + e;
   return e * invBeta_ / (onePlus * onePlus);
+}
+
+// The log-likelihood as -|x - Mu| / Beta - 2 ln(1 + e) summed, e the
+// exponential of the first, less n ln Beta.
+Real LogisticRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real a = -std::fabs(x[i] - Mu) * invBeta_;
+    if (a > -LnDensityGuard && LnDensityInRange(a - lnBeta_)) {
+      sum.Add(a - 2 * std::log1p(std::exp(a)));
+    } else {
+      sum.AddByPDF(*this, x[i]);
+    }
+  }
+  return sum.Total(-lnBeta_);
 }
 
 Real LogisticRV::CDF(Real x) {

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -80,6 +81,7 @@ void NormalRV::Init(Real mu, Real sigma) {
   Sigma = sigma;
   invSigma_ = 1 / sigma;
   densityScale_ = invSigma_ / SqrtTwoPi;
+  lnDensityScale_ = -std::log(sigma) - LnRootTwoPi;
   LowerBound = mu - BoundSDs * sigma;
   UpperBound = mu + BoundSDs * sigma;
   AcceptParms({mu, sigma});
@@ -148,6 +150,23 @@ Real NormalRV::CenMoment(int16_t k) {
     }
     default: return IntegralX_muToNxPDF(LowerBound, UpperBound, Mu, k);
   }
+}
+
+// The log-likelihood as the sum of -z^2/2, plus n times the log of the
+// density's scale: no exponential or logarithm per score.
+Real NormalRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real z = (x[i] - Mu) * invSigma_;
+    const Real e = -z * z / 2;
+    if (e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_)) {
+      sum.Add(e);
+    } else {
+      sum.AddByPDF(*this, x[i]);
+    }
+  }
+  return sum.Total(lnDensityScale_);
 }
 
 Real NormalRV::Mean() { return Mu; }

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -36,6 +37,7 @@ void Pareto1RV::Init(Real k, Real a) {
   KPowA = PowerOf(k, a);
   NegAPlus1 = -(1 + a);
   densityScale_ = KPowA * a;
+  lnDensityScale_ = std::log(a) + a * std::log(k);
   LowerBound = k;
   // Provisional upper bound K 10^(6/A), where the distribution function is
   // 1 - 1e-6 (the largest real when that lies beyond the range); then the
@@ -54,6 +56,26 @@ void Pareto1RV::Init(Real k, Real a) {
 Real Pareto1RV::PDF(Real x) {
   if (x < K) return 0;
   return PowerOf(x, NegAPlus1) * densityScale_;
+}
+
+// The log-likelihood as -(1 + A) ln x summed, plus n ln(A K^A): the one
+// logarithm the formula needs per score.
+Real Pareto1RV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  // The density's own scale must be an ordinary real for the two to agree.
+  const bool scaleInRange = LnDensityInRange(lnDensityScale_);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] >= K && scaleInRange) {
+      const Real v = NegAPlus1 * std::log(x[i]);
+      if (LnDensityInRange(v) && LnDensityInRange(v + lnDensityScale_)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnDensityScale_);
 }
 
 Real Pareto1RV::CDF(Real x) {

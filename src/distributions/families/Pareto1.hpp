@@ -25,7 +25,10 @@ class Pareto1RV : public GenericRV {
   Real RawMoment(int16_t n) override;
   Real CenMoment(int16_t n) override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real densityScale_ = 1;  // K^A A
+  Real lnDensityScale_ = 0;  // ln A + A ln K
 };
 }  // namespace kestrum

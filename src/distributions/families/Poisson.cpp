@@ -6,6 +6,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -233,6 +234,24 @@ Real PoissonRV::InverseCDF(Real p) {
       lo = mid;
   }
   return hi;
+}
+
+// The log-likelihood as x ln Mu - ln x! summed (the log-factorials from the
+// table), less n Mu: no exponential or logarithm per score.
+Real PoissonRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (Mu > 0 && LegalValue(x[i])) {
+      const Real v = x[i] * lnMu_ - LnFactorial(x[i]);
+      if (LnDensityInRange(v - Mu)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(-Mu);
 }
 
 Real PoissonRV::Mean() { return Mu; }

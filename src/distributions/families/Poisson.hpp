@@ -45,6 +45,10 @@ class PoissonRV : public GenericRV {
   Real InverseCDF(Real p) override;
   Real Mean() override;
   Real Variance() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
+  // ln of the probability of count k, for a legal k and Mu > 0.
+  Real LnProbability(Real k) const { return k * lnMu_ - Mu - LnFactorial(k); }
 
  private:
   Real lnMu_ = 0;  // ln Mu, for Mu > 0

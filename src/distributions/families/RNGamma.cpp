@@ -6,6 +6,7 @@
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
@@ -49,6 +50,25 @@ Real RNGammaRV::PDF(Real x) {
   // formula, beyond the practical upper bound too.
   if (x <= 0) return 0;
   return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
+}
+
+// The log-likelihood as (N - 1) ln x - Rate x summed, plus n times
+// N ln Rate - ln Gamma(N): one logarithm per score, no exponential.
+Real RNGammaRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  const Real nLess1 = N - 1;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > 0) {
+      const Real v = nLess1 * std::log(x[i]) - Rate * x[i];
+      if (LnDensityInRange(v + lnDensityConst_)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnDensityConst_);
 }
 
 Real RNGammaRV::CDF(Real x) {

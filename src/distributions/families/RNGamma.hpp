@@ -24,6 +24,7 @@ class RNGammaRV : public GenericRV {
   Real Mean() override;
   Real Variance() override;
   Real CenMoment(int16_t n) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)

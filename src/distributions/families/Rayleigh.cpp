@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -25,6 +26,7 @@ void RayleighRV::Init(Real sigma) {
   SigmaSq = sigma * sigma;
   invSigmaSq_ = 1 / SigmaSq;
   halfInvSigmaSq_ = invSigmaSq_ / 2;
+  lnInvSigmaSq_ = -2 * std::log(sigma);
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
   AcceptParms({sigma});
@@ -35,6 +37,25 @@ void RayleighRV::Init(Real sigma) {
 Real RayleighRV::PDF(Real x) {
   if (x < 0) return 0;
   return x * invSigmaSq_ * std::exp(-x * x * halfInvSigmaSq_);
+}
+
+// The log-likelihood as ln x - x^2 / (2 Sigma^2) summed, less n ln Sigma^2:
+// the one logarithm the formula needs per score.
+Real RayleighRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > 0) {
+      const Real e = -x[i] * x[i] * halfInvSigmaSq_;
+      const Real v = std::log(x[i]) + e;
+      if (e > -LnDensityGuard && LnDensityInRange(v + lnInvSigmaSq_)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnInvSigmaSq_);
 }
 
 Real RayleighRV::CDF(Real x) {

@@ -23,7 +23,10 @@ class RayleighRV : public GenericRV {
   Real Skewness() override;
   Real Kurtosis() override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
+  Real lnInvSigmaSq_ = 0;    // ln(1 / Sigma^2)
   Real invSigmaSq_ = 1;      // 1 / Sigma^2
   Real halfInvSigmaSq_ = 0.5L;  // 1 / (2 Sigma^2)
 };

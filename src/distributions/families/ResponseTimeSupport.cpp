@@ -11,6 +11,7 @@ namespace {
 constexpr Real TailFrom = 1.28L;
 // The constant of the tail form: P(Z > a) = TailScale exp(-a^2/2) / D(a).
 constexpr Real TailScale = 0.398942280385L;
+const Real LnTailScale = std::log(TailScale);
 
 // P(Z > a) for 0 <= a <= 1.28.
 inline Real CentralTail(Real a) {
@@ -52,6 +53,18 @@ Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent) {
   // of 1, so 1 - q is 1 and its exponential need not be formed.
   if (a > 9.5L) return std::exp(s);
   return std::exp(s) - qs;
+}
+
+Real LnNormalUpperTailTimesExp(Real t, Real s, Real tailExponent) {
+  const Real a = std::fabs(t);
+  if (a <= TailFrom) {
+    const Real q = CentralTail(a);
+    return std::log(t >= 0 ? q : 1 - q) + s;
+  }
+  if (t > 0) return LnTailScale + tailExponent - std::log(TailDenominator(a));
+  // Beyond 9.5, 1 - q is 1 (as in the product form).
+  if (a > 9.5L) return s;
+  return s + std::log1p(-TailScale * std::exp(-a * a / 2) / TailDenominator(a));
 }
 
 Real ScaledErfc(Real x) {

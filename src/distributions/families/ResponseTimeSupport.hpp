@@ -24,6 +24,12 @@ inline Real NormalLowerTail(Real z) { return NormalUpperTail(-z); }
 // used where |t| > 1.28 (AS 66's tail branch).
 Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent);
 
+// ln(P(Z > t) e^s) by the same arithmetic, without forming the product:
+// where t > 1.28 it is ln of AS 66's tail form taken term by term (no
+// exponential, however far out), and where t < -1.28 it is s + ln(1 - q)
+// with q the small tail, so no subtracted value is taken the logarithm of.
+Real LnNormalUpperTailTimesExp(Real t, Real s, Real tailExponent);
+
 // exp(x^2) erfc(x) for x >= 0 (erfc(x) = 2 P(Z > x sqrt 2)), by the same
 // arithmetic: beyond 1.28 / sqrt 2 it needs no exponential at all.
 Real ScaledErfc(Real x);

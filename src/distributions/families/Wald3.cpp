@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
@@ -42,6 +43,7 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   lnExpTerm_ = std::min(2 * a * mu / SigmaSq, MaxLnArg);
   ExpTerm = std::exp(lnExpTerm_);
   densityScale_ = a / (sigma * SqrtTwoPi);
+  lnDensityScale_ = std::log(densityScale_);
   // Provisional bounds, then the generic search inside them.
   LowerBound = 1e-35L;
   UpperBound = 100 * a / mu;
@@ -58,6 +60,30 @@ Real Wald3RV::PDF(Real x) {
   const Real e = -d * d / (x * TwoSigmaSq);
   if (e < MinLnArg) return 0;
   return densityScale_ / (x * std::sqrt(x)) * std::exp(e);
+}
+
+// The log-likelihood as -(A - x Mu)^2 / (2 Sigma^2 x) - 1.5 ln x summed,
+// plus n ln(A / (Sigma sqrt(2 pi))): one logarithm per score, no
+// exponential.
+Real Wald3RV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > 0) {
+      const Real d = A - x[i] * Mu;
+      const Real e = -d * d / (x[i] * TwoSigmaSq);
+      const Real lnX15 = 1.5L * std::log(x[i]);
+      const Real v = e - lnX15;
+      // The density divides its scale by x^1.5 before the exponential.
+      if (e > -LnDensityGuard && LnDensityInRange(v + lnDensityScale_) &&
+          LnDensityInRange(lnDensityScale_ - lnX15)) {
+        sum.Add(v);
+        continue;
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnDensityScale_);
 }
 
 Real Wald3RV::CDF(Real x) {

@@ -42,8 +42,11 @@ class Wald3RV : public GenericRV {
   // gives their product (the ex-Wald density needs exactly that).
   Real CDFTimesExp(Real x, Real s) const;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real densityScale_ = 0;  // A / (Sigma sqrt(2 pi))
+  Real lnDensityScale_ = 0;  // its logarithm
   Real lnExpTerm_ = 0;     // ln ExpTerm
 
   // The distribution function's closed form, times e^s when Scaled.

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
@@ -37,6 +38,7 @@ void WeibullRV::Init(Real scale, Real power, Real origin) {
   Power = std::clamp(power, MinPower, MaxPower);
   Origin = origin;
   InvPower = 1 / Power;
+  lnPowerOverScale_ = std::log(Power / scale);
   UpperBound = InverseCDF(NearlyOne);
   LowerBound = InverseCDF(1e-35L);
   AcceptParms({scale, Power, origin});
@@ -49,6 +51,33 @@ Real WeibullRV::PDF(Real x) {
   const Real z = (x - Origin) / Scale;
   const Real zPowerLess1 = PowerOf(z, Power - 1);
   return (Power / Scale) * zPowerLess1 * std::exp(-z * zPowerLess1);
+}
+
+// The log-likelihood as (Power - 1) ln z - z^Power summed, plus n times
+// ln(Power / Scale): one logarithm and one exponential per score, where the
+// density takes two of each.
+Real WeibullRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  LnLikelihoodSum sum;
+  const Real powerLess1 = Power - 1;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (x[i] > Origin) {
+      const Real lnZ = std::log((x[i] - Origin) / Scale);
+      const Real a = powerLess1 * lnZ;
+      const Real b = Power * lnZ;
+      // z^(Power - 1) and z^Power must be ordinary reals, as the density
+      // forms them.
+      if (LnDensityInRange(a) && LnDensityInRange(b)) {
+        const Real v = a - std::exp(b);
+        if (LnDensityInRange(v + lnPowerOverScale_)) {
+          sum.Add(v);
+          continue;
+        }
+      }
+    }
+    sum.AddByPDF(*this, x[i]);
+  }
+  return sum.Total(lnPowerOverScale_);
 }
 
 Real WeibullRV::CDF(Real x) {
