@@ -23,7 +23,7 @@ BetaRV::BetaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BetaRV::A>(0), LowerBounded<&BetaRV::B>(0)};
   static constexpr ParmTable Table{"Beta", "RR", Rows, ReinitWith<&BetaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
-                                          Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::InverseCDF});
+                                          Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::InverseCDF, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }

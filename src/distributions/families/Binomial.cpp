@@ -34,7 +34,7 @@ BinomialRV::BinomialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BinomialRV::N>(1), Bounded<&BinomialRV::P>(0, 1)};
   static constexpr ParmTable Table{"Binomial", "IR", Rows, ReinitWith<&BinomialRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness,
-                                        Fn::Kurtosis});
+                                        Fn::Kurtosis, Fn::LnLikelihood});
 }
 
 void BinomialRV::Init(int32_t n, Real p) {

@@ -19,7 +19,7 @@ constexpr Real Pi = std::numbers::pi_v<Real>;
 CauchyRV::CauchyRV() {
   static constexpr ParmRow Rows[] = {Plain<&CauchyRV::Location>(), LowerBounded<&CauchyRV::Scale>(0)};
   static constexpr ParmTable Table{"Cauchy", "RR", Rows, ReinitWith<&CauchyRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-4L);
   SetSearch(0.1L, 1e-7L, 10000);
   TailLow = 1e-4L;

@@ -30,7 +30,7 @@ ExGaussianRV::ExGaussianRV() {
       LowerBounded<&ExGaussianRV::Rate>(0)
   };
   static constexpr ParmTable Table{"ExGaussian", "RRR", Rows, ReinitWith<&ExGaussianRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-10L, 10000);
 }

@@ -25,7 +25,7 @@ ExponentialRV::ExponentialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ExponentialRV::Rate>(0)};
   static constexpr ParmTable Table{"Exponential", "R", Rows, ReinitWith<&ExponentialRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment,
-                                          Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random});
+                                          Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }

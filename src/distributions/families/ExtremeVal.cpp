@@ -15,7 +15,7 @@ namespace kestrum {
 ExtremeValRV::ExtremeValRV() {
   static constexpr ParmRow Rows[] = {Plain<&ExtremeValRV::Alpha>(), Plain<&ExtremeValRV::Beta>()};
   static constexpr ParmTable Table{"ExtremeVal", "RR", Rows, ReinitWith<&ExtremeValRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }

@@ -35,7 +35,7 @@ GammaRV::GammaRV() {
   static constexpr ParmTable Table{"Gamma", "IR", Rows, ReinitWith<&GammaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
                                           Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::MGF,
-                                          Fn::ConditionalRawMoment});
+                                          Fn::ConditionalRawMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }

@@ -20,7 +20,7 @@ constexpr Real MaxExactCount = 1152921504606846976.0L;  // 2^60
 GeometricRV::GeometricRV() {
   static constexpr ParmRow Rows[] = {Bounded<&GeometricRV::P>(0, 1)};
   static constexpr ParmTable Table{"Geometric", "R", Rows, ReinitWith<&GeometricRV::Init>};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::Mean});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::Mean, Fn::LnLikelihood});
 }
 
 void GeometricRV::Init(Real p) {

@@ -16,7 +16,7 @@ LaPlaceRV::LaPlaceRV() {
   static constexpr ParmRow Rows[] = {Plain<&LaPlaceRV::Location>(), LowerBounded<&LaPlaceRV::Scale>(0)};
   static constexpr ParmTable Table{"LaPlace", "RR", Rows, ReinitWith<&LaPlaceRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::SkewCubeRoot, Fn::Kurtosis});
+                                          Fn::SkewCubeRoot, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   TailLow = 1e-8L;
   TailHigh = 1 - 1e-8L;

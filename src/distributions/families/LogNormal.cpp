@@ -17,7 +17,7 @@ LogNormalRV::LogNormalRV() {
   static constexpr ParmRow Rows[] = {Plain<&LogNormalRV::Mu>(), LowerBounded<&LogNormalRV::Sigma>(0)};
   static constexpr ParmTable Table{"LogNormal", "RR", Rows, ReinitWith<&LogNormalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::Skewness, Fn::Random, Fn::ConditionalRawMoment});
+                                          Fn::Skewness, Fn::Random, Fn::ConditionalRawMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-10L);
   SetSearch(0.1L, 1e-7L, 10000);
 }

@@ -16,7 +16,7 @@ LogisticRV::LogisticRV() {
   static constexpr ParmRow Rows[] = {Plain<&LogisticRV::Mu>(), LowerBounded<&LogisticRV::Beta>(0)};
   static constexpr ParmTable Table{"Logistic", "RR", Rows, ReinitWith<&LogisticRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::SkewCubeRoot, Fn::Kurtosis});
+                                          Fn::SkewCubeRoot, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 

@@ -69,7 +69,7 @@ NormalRV::NormalRV() {
   static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::RawMoment, Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis,
-                                          Fn::Random, Fn::MGF});
+                                          Fn::Random, Fn::MGF, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 

@@ -24,7 +24,7 @@ constexpr Real BoundSearchResolution = 1e-16L;
 Pareto1RV::Pareto1RV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&Pareto1RV::K>(0), LowerBounded<&Pareto1RV::A>(0)};
   static constexpr ParmTable Table{"Pareto1", "RR", Rows, ReinitWith<&Pareto1RV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 

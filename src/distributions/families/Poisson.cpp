@@ -137,7 +137,7 @@ Real PoissonSumAbove(Real mu, Real k) {
 PoissonRV::PoissonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
   static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::LnLikelihood});
 }
 
 void PoissonRV::Init(Real mu) {

@@ -19,7 +19,7 @@ namespace kestrum {
 RNGammaRV::RNGammaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&RNGammaRV::N>(0), LowerBounded<&RNGammaRV::Rate>(0)};
   static constexpr ParmTable Table{"RNGamma", "RR", Rows, ReinitWith<&RNGammaRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }

@@ -16,7 +16,7 @@ RayleighRV::RayleighRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&RayleighRV::Sigma>(0)};
   static constexpr ParmTable Table{"Rayleigh", "R", Rows, ReinitWith<&RayleighRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::Skewness, Fn::Kurtosis});
+                                          Fn::Skewness, Fn::Kurtosis, Fn::LnLikelihood});
 }
 
 void RayleighRV::Init(Real sigma) {

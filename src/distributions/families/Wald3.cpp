@@ -28,7 +28,7 @@ Wald3RV::Wald3RV() {
       LowerBounded<&Wald3RV::A>(0)
   };
   static constexpr ParmTable Table{"Wald3", "RFR", Rows, ReinitWith<&Wald3RV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random, Fn::LnLikelihood});
 }
 
 void Wald3RV::Init(Real mu, Real sigma, Real a) {

@@ -28,7 +28,7 @@ WeibullRV::WeibullRV() {
   };
   static constexpr ParmTable Table{"Weibull", "RRR", Rows, ReinitWith<&WeibullRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::Random});
+                                          Fn::Random, Fn::LnLikelihood});
 }
 
 void WeibullRV::Init(Real scale, Real power, Real origin) {
