@@ -1,0 +1,233 @@
+// Closed-form log-likelihoods against the generic sum of log-densities, side
+// by side in one run.
+//
+// BM_LnLikelihood: one family's log-likelihood of 6000 scores drawn from it
+// (fixed seed). The time is the family's own sum; "generic_ns" is the base
+// object's sum over the same scores, measured in the same run, and "speedup"
+// their ratio, both per score.
+//
+// BM_MLFit: a whole maximum-likelihood fit of 1000 or 6000 scores from the
+// starting values a user would type, once with the family's sum and once
+// with the generic one ("generic_ms"); "speedup" is the ratio of the fit
+// times, and the counters give both fits' evaluations and -2 ln L.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/StartUp.hpp"
+#include "distributions/core/GenericRV.hpp"
+#include "distributions/core/Registry.hpp"
+#include "distributions/families/Beta.hpp"
+#include "distributions/families/Cauchy.hpp"
+#include "distributions/families/ExGaussian.hpp"
+#include "distributions/families/Exponential.hpp"
+#include "distributions/families/Gamma.hpp"
+#include "distributions/families/LogNormal.hpp"
+#include "distributions/families/Logistic.hpp"
+#include "distributions/families/Normal.hpp"
+#include "distributions/families/Poisson.hpp"
+#include "distributions/families/RNGamma.hpp"
+#include "distributions/families/Wald3.hpp"
+#include "distributions/families/Weibull.hpp"
+#include "estimation/SearchSettings.hpp"
+#include "random/RNG.hpp"
+#include "support/RunAbort.hpp"
+
+namespace {
+
+using namespace kestrum;
+using Clock = std::chrono::steady_clock;
+
+void StartOnce() {
+  static const bool started = [] {
+    StartUpUnits();
+    NoWarnings = true;
+    return true;
+  }();
+  (void)started;
+}
+
+// n scores drawn from spec with a fixed seed, 1-based.
+std::vector<Real> Scores(const std::string& spec, int n) {
+  StartOnce();
+  std::unique_ptr<GenericRV> rv;
+  MakeDistribution(rv, spec);
+  std::vector<Real> x(static_cast<std::size_t>(n) + 1, 0);
+  if (!rv) return {};
+  TheMersenne().SeedMT(20261221);
+  for (int i = 1; i <= n; ++i) x[static_cast<std::size_t>(i)] = rv->Random();
+  return x;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_LnLikelihood(benchmark::State& state, const char* spec) {
+  constexpr int N = 6000;
+  const std::vector<Real> x = Scores(spec, N);
+  std::unique_ptr<GenericRV> rv;
+  MakeDistribution(rv, spec);
+  if (x.empty() || !rv) {
+    state.SkipWithError("not made");
+    return;
+  }
+  // The generic sum, over enough repetitions for a steady figure.
+  int reps = 0;
+  const auto g0 = Clock::now();
+  auto g1 = g0;
+  Real sink = 0;
+  do {
+    sink += rv->GenericRV::LnLikelihood(N, x.data());
+    ++reps;
+    g1 = Clock::now();
+  } while (Seconds(g0, g1) < 0.05);
+  benchmark::DoNotOptimize(sink);
+  const double genericNs = Seconds(g0, g1) * 1e9 / reps / N;
+
+  const auto t0 = Clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(rv->LnLikelihood(N, x.data()));
+  const auto t1 = Clock::now();
+  const double ns = Seconds(t0, t1) * 1e9 / static_cast<double>(state.iterations()) / N;
+  state.counters["ns_per_score"] = ns;
+  state.counters["generic_ns"] = genericNs;
+  state.counters["speedup"] = genericNs / ns;
+}
+
+#define LNL(name, spec) BENCHMARK_CAPTURE(BM_LnLikelihood, name, spec)->Unit(benchmark::kMicrosecond)
+LNL(Normal, "Normal(100,15)");
+LNL(LogNormal, "LogNormal(6,0.4)");
+LNL(Exponential, "Exponential(0.01)");
+LNL(Gamma, "Gamma(3,0.02)");
+LNL(RNGamma, "RNGamma(2.5,0.01)");
+LNL(Weibull, "Weibull(500,2.5,100)");
+LNL(Beta, "Beta(2,3)");
+LNL(ExGaussian, "ExGaussian(400,40,0.01)");
+LNL(ExGaussian_RateSigma10, "ExGaussian(0,1,10)");
+LNL(Cauchy, "Cauchy(0,1)");
+LNL(Logistic, "Logistic(100,15)");
+LNL(LaPlace, "LaPlace(0,2)");
+LNL(ExtremeVal, "ExtremeVal(10,2)");
+LNL(Rayleigh, "Rayleigh(3)");
+LNL(Pareto1, "Pareto1(2,3)");
+LNL(Wald3, "Wald3(1.5,1,2)");
+LNL(Poisson, "Poisson(3.5)");
+LNL(Poisson_Large, "Poisson(2500)");
+LNL(Binomial, "Binomial(1000,0.3)");
+LNL(Geometric, "Geometric(0.3)");
+
+// ---------------------------------------------------------------------------
+// Whole fits.
+
+// The family with the base object's log-likelihood, the route it replaces.
+template <class RV>
+class GenericSum : public RV {
+ public:
+  Real LnLikelihood(int32_t n, const Real x[]) override { return GenericRV::LnLikelihood(n, x); }
+};
+
+// Evaluations of a fit: the family's re-initialisations through the vector.
+template <class RV>
+class Counted final : public RV {
+ public:
+  long Evaluations = 0;
+  void ParmsFromVector(ParmVector& v) override {
+    ++Evaluations;
+    RV::ParmsFromVector(v);
+  }
+};
+
+template <class RV, class Start>
+void Fit(benchmark::State& state, const char* truth, const char* letters, Start start) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Real> x = Scores(truth, n);
+  if (x.empty()) {
+    state.SkipWithError("not made");
+    return;
+  }
+  // The generic route: one fit, timed on its own.
+  Real genericError = 0;
+  long genericEvaluations = 0;
+  const auto g0 = Clock::now();
+  {
+    Counted<GenericSum<RV>> rv;
+    start(rv);
+    rv.MLFit(n, x.data(), letters);
+    genericError = LastFitError;
+    genericEvaluations = rv.Evaluations;
+  }
+  const double genericSeconds = Seconds(g0, Clock::now());
+
+  Real error = 0;
+  long evaluations = 0;
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    Counted<RV> rv;
+    start(rv);
+    rv.MLFit(n, x.data(), letters);
+    error = LastFitError;
+    evaluations = rv.Evaluations;
+    benchmark::DoNotOptimize(error);
+  }
+  const double seconds = Seconds(t0, Clock::now()) / static_cast<double>(state.iterations());
+  state.counters["generic_ms"] = genericSeconds * 1e3;
+  state.counters["speedup"] = genericSeconds / seconds;
+  state.counters["evals"] = static_cast<double>(evaluations);
+  state.counters["generic_evals"] = static_cast<double>(genericEvaluations);
+  state.counters["m2lnL"] = static_cast<double>(2 * error);
+  state.counters["generic_m2lnL"] = static_cast<double>(2 * genericError);
+}
+
+void BM_MLFitNormal(benchmark::State& s) {
+  Fit<NormalRV>(s, "Normal(100,15)", "RR", [](NormalRV& r) { r.Init(90, 10); });
+}
+void BM_MLFitLogNormal(benchmark::State& s) {
+  Fit<LogNormalRV>(s, "LogNormal(6,0.4)", "RR", [](LogNormalRV& r) { r.Init(5, 1); });
+}
+void BM_MLFitExponential(benchmark::State& s) {
+  Fit<ExponentialRV>(s, "Exponential(0.01)", "R", [](ExponentialRV& r) { r.Init(0.02L); });
+}
+void BM_MLFitGamma(benchmark::State& s) {
+  Fit<GammaRV>(s, "Gamma(3,0.02)", "FR", [](GammaRV& r) { r.Init(3, 0.01L); });
+}
+void BM_MLFitRNGamma(benchmark::State& s) {
+  Fit<RNGammaRV>(s, "RNGamma(2.5,0.01)", "RR", [](RNGammaRV& r) { r.Init(2, 0.02L); });
+}
+void BM_MLFitWeibull(benchmark::State& s) {
+  Fit<WeibullRV>(s, "Weibull(500,2.5,100)", "RRF", [](WeibullRV& r) { r.Init(400, 2, 100); });
+}
+void BM_MLFitBeta(benchmark::State& s) {
+  Fit<BetaRV>(s, "Beta(2,3)", "RR", [](BetaRV& r) { r.Init(1, 1); });
+}
+void BM_MLFitExGaussian(benchmark::State& s) {
+  Fit<ExGaussianRV>(s, "ExGaussian(400,40,0.01)", "RRR", [](ExGaussianRV& r) { r.Init(380, 50, 0.0125L); });
+}
+void BM_MLFitCauchy(benchmark::State& s) {
+  Fit<CauchyRV>(s, "Cauchy(0,1)", "RR", [](CauchyRV& r) { r.Init(0.5L, 2); });
+}
+void BM_MLFitLogistic(benchmark::State& s) {
+  Fit<LogisticRV>(s, "Logistic(100,15)", "RR", [](LogisticRV& r) { r.Init(90, 10); });
+}
+void BM_MLFitWald3(benchmark::State& s) {
+  Fit<Wald3RV>(s, "Wald3(1.5,1,2)", "RFR", [](Wald3RV& r) { r.Init(1, 1, 1.5L); });
+}
+void BM_MLFitPoisson(benchmark::State& s) {
+  Fit<PoissonRV>(s, "Poisson(3.5)", "R", [](PoissonRV& r) { r.Init(2); });
+}
+#define FIT(fn) BENCHMARK(fn)->Arg(1000)->Arg(6000)->Unit(benchmark::kMillisecond)
+FIT(BM_MLFitNormal);
+FIT(BM_MLFitLogNormal);
+FIT(BM_MLFitExponential);
+FIT(BM_MLFitGamma);
+FIT(BM_MLFitRNGamma);
+FIT(BM_MLFitWeibull);
+FIT(BM_MLFitBeta);
+FIT(BM_MLFitExGaussian);
+FIT(BM_MLFitCauchy);
+FIT(BM_MLFitLogistic);
+FIT(BM_MLFitWald3);
+FIT(BM_MLFitPoisson);
+
+}  // namespace
