@@ -24,4 +24,21 @@ Real LnScoreTerm(const GenericRV& rv, Real x, Real a) {
   return std::log(a);
 }
 
+Real LnLikelihoodByPDF(GenericRV& rv, int32_t n, const Real x[]) {
+  Real sum = 0;
+  for (int32_t i = 1; i <= n; ++i) sum += LnScoreFromPDF(rv, x[i]);
+  return sum;
+}
+
+void FactorRange::Set(Real c, Real typical) {
+  Shift = typical > 0 && std::isfinite(typical) ? std::ilogb(typical) : 0;
+  Scale = std::ldexp(Real{1}, -Shift);
+  // |c| ln g <= LnDensityGuard / 4, and g within [2^-8000, 2^8000].
+  constexpr Real Widest = 8000 * std::numbers::ln2_v<Real>;
+  const Real a = std::fabs(c);
+  const Real lnReach = a * Widest > LnDensityGuard / 4 ? LnDensityGuard / 4 / a : Widest;
+  Hi = std::exp(lnReach);
+  Lo = 1 / Hi;
+}
+
 }  // namespace kestrum

@@ -9,6 +9,11 @@
 // beyond LnDensityGuard in size is treated the same way, because there the
 // density itself may be 0, subnormal or infinite in Real.
 #pragma once
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
 #include "distributions/core/GenericRV.hpp"
 #include "support/Real.hpp"
 
@@ -33,24 +38,91 @@ Real LnScoreTerm(const GenericRV& rv, Real x, Real a);
 // The term of score x from the family's own density.
 inline Real LnScoreFromPDF(GenericRV& rv, Real x) { return LnScoreTerm(rv, x, rv.PDF(x)); }
 
+// The log-likelihood of x[1..n] as the sum of those terms, in order: the
+// route of a family whose parameters its closed form does not cover.
+Real LnLikelihoodByPDF(GenericRV& rv, int32_t n, const Real x[]);
+
 }  // namespace kestrum
 
 namespace kestrum {
 
-// The running sum of a closed-form log-likelihood: the score-dependent parts
-// of the closed-form terms and their count (the constant part is added once,
-// count times, at the end), and the terms of the scores the rules decide.
-struct LnLikelihoodSum {
-  Real closed = 0;
-  int32_t count = 0;
-  Real rest = 0;
-
-  void Add(Real v) {
-    closed += v;
-    ++count;
+// The logarithm of a product of positive factors, carried as a mantissa and a
+// binary exponent so that the whole product costs one logarithm. Each factor
+// must lie in [2^-8000, 2^8000] (FactorRange keeps them there); the mantissa
+// is brought back into [2^-4096, 2^4096] by exact powers of two, without a
+// call, so that a loop using it keeps its sums in registers.
+class LnProduct {
+ public:
+  void Times(Real g) {
+    m_ *= g;
+    while (m_ > 0x1p4096L) {
+      m_ *= 0x1p-4096L;
+      e_ += 4096;
+    }
+    while (m_ < 0x1p-4096L) {
+      m_ *= 0x1p4096L;
+      e_ -= 4096;
+    }
   }
-  void AddByPDF(GenericRV& rv, Real x) { rest += LnScoreFromPDF(rv, x); }
-  Real Total(Real constant) const { return closed + static_cast<Real>(count) * constant + rest; }
+  Real Ln() const { return std::log(m_) + static_cast<Real>(e_) * std::numbers::ln2_v<Real>; }
+
+ private:
+  Real m_ = 1;
+  int64_t e_ = 0;
 };
+
+// The factors g of a product whose logarithm enters a log-density with the
+// coefficient c, taken relative to a power of two near their typical size
+// (f = g 2^Shift, exactly) and held to where |c ln g| <= LnDensityGuard / 4.
+struct FactorRange {
+  Real Scale = 1;  // 2^-Shift
+  int Shift = 0;
+  Real Lo = 1, Hi = 1;
+
+  // typical > 0: a size the factors take (a mode, a scale).
+  void Set(Real c, Real typical);
+  bool Covers(Real g) const { return g >= Lo && g <= Hi; }
+  // c ln f less c ln g: the part of each term that the shift carries.
+  Real LnShift(Real c) const { return c * Shift * std::numbers::ln2_v<Real>; }
+};
+
+// A closed-form log-likelihood with P product factors per score:
+//   ln density(x) = K + v(x) + sum over j of c[j] ln g_j(x).
+// term(x, v, g) returns false for a score the closed form does not cover
+// (outside the support, or where it cannot vouch that the density is an
+// ordinary real) and otherwise sets v and g. The covered scores are summed in
+// one tight loop; the others take the family's PDF and the rules in a second
+// pass, made only when there are any.
+template <int P, class Term>
+Real ClosedLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, const std::array<Real, P>& c, Term term) {
+  Real sum = 0;
+  int32_t count = 0;
+  std::array<LnProduct, P> products{};
+  for (int32_t i = 1; i <= n; ++i) {
+    Real v;
+    std::array<Real, P> g;
+    if (term(x[i], v, g)) {
+      sum += v;
+      ++count;
+      for (int j = 0; j < P; ++j) products[static_cast<std::size_t>(j)].Times(g[static_cast<std::size_t>(j)]);
+    }
+  }
+  Real total = sum + static_cast<Real>(count) * k;
+  for (int j = 0; j < P; ++j) total += c[static_cast<std::size_t>(j)] * products[static_cast<std::size_t>(j)].Ln();
+  if (count < n) {
+    Real rest = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      Real v;
+      std::array<Real, P> g;
+      if (!term(x[i], v, g)) rest += LnScoreFromPDF(rv, x[i]);
+    }
+    total += rest;
+  }
+  return total;
+}
+
+// True when the part of a term outside its products keeps the whole
+// log-density far from the ends of Real's range.
+inline bool LnPartInRange(Real l) { return l > -LnDensityGuard / 2 && l < LnDensityGuard / 2; }
 
 }  // namespace kestrum

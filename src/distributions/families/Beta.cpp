@@ -39,6 +39,8 @@ void BetaRV::Init(Real a, Real b) {
   B = b;
   LnBetaAB = LnBetaFn(a, b);
   SumAB = a + b;
+  scores_.Set(a - 1, a / SumAB);
+  complements_.Set(b - 1, b / SumAB);
   const Real m = std::min(a, b);
   RandScale = m <= 1 ? m : std::sqrt((2 * a * b - SumAB) / (SumAB - 2));
   RandShift = RandScale + a;
@@ -58,25 +60,20 @@ Real BetaRV::PDF(Real x) {
   return std::exp((A - 1) * std::log(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
 }
 
-// The log-likelihood as (A - 1) ln x + (B - 1) ln(1 - x) summed, less n
-// ln B(A, B): the two logarithms the formula needs and no exponential.
+// The log-likelihood as (A - 1) ln of the product of the scores plus (B - 1)
+// ln of the product of their complements, less n ln B(A, B): two logarithms
+// for all the scores. Scores outside (0, 1) get the density's own warning and
+// rule.
 Real BetaRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  const Real aLess1 = A - 1;
-  const Real bLess1 = B - 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > 0 && x[i] < 1) {
-      const Real v = aLess1 * std::log(x[i]) + bLess1 * std::log1p(-x[i]);
-      if (LnDensityInRange(v - LnBetaAB)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    // Scores outside (0, 1) get the density's own warning and rule.
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(-LnBetaAB);
+  const Real k = -LnBetaAB + scores_.LnShift(A - 1) + complements_.LnShift(B - 1);
+  if (!LnPartInRange(k)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<2>(*this, n, x, k, {A - 1, B - 1}, [this](Real xi, Real& v, std::array<Real, 2>& g) {
+    v = 0;
+    g[0] = xi * scores_.Scale;
+    g[1] = (1 - xi) * complements_.Scale;
+    return xi > 0 && xi < 1 && scores_.Covers(g[0]) && complements_.Covers(g[1]);
+  });
 }
 
 Real BetaRV::CDF(Real x) {

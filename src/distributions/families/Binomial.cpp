@@ -165,36 +165,28 @@ Real BinomialRV::PDF(Real x) {
 // the density's route.
 Real BinomialRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  const bool exact = Approximation == Exact;
-  const bool closed = exact ? P > 0 && P < 1 : PoissonPart.Mu > 0;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (closed && LegalValue(x[i])) {
-      Real v = 0;
-      bool inRange = false;
-      if (exact) {
-        const Real k = std::round(x[i]);
-        v = k * lnP_ + (N - k) * lnQ_ - LnFactorial(k) - LnFactorial(N - k);
-        inRange = LnDensityInRange(v + lnFactN_);
-        // Near either end the density multiplies up from Q^N (or P^N), which
-        // must then be an ordinary real for the two to agree.
-        if (k <= MaxSmallCount || N - k <= MaxSmallCount)
-          inRange = inRange && LnDensityInRange(k <= N - k ? lnQToN_ : lnPToN_);
-      } else {
-        const Real k = std::trunc(x[i]);
-        if (Approximation == PoissonOfNP ? k < N : k >= 1) {
-          v = PoissonPart.LnProbability(Approximation == PoissonOfNP ? k : N - k);
-          inRange = LnDensityInRange(v);
-        }
-      }
-      if (inRange) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
+  if (Approximation == Exact) {
+    if (!(P > 0 && P < 1)) return LnLikelihoodByPDF(*this, n, x);
+    return ClosedLnLikelihood<0>(*this, n, x, lnFactN_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+      if (!LegalValue(xi)) return false;
+      const Real k = std::round(xi);
+      v = k * lnP_ + (N - k) * lnQ_ - LnFactorial(k) - LnFactorial(N - k);
+      // Near either end the density multiplies up from Q^N (or P^N), which
+      // must then be an ordinary real for the two to agree.
+      if ((k <= MaxSmallCount || N - k <= MaxSmallCount) && !LnDensityInRange(k <= N - k ? lnQToN_ : lnPToN_))
+        return false;
+      return LnDensityInRange(v + lnFactN_);
+    });
   }
-  return sum.Total(exact ? lnFactN_ : 0);
+  if (!(PoissonPart.Mu > 0)) return LnLikelihoodByPDF(*this, n, x);
+  const bool mirrored = Approximation == PoissonOfNQ;
+  return ClosedLnLikelihood<0>(*this, n, x, 0, {}, [this, mirrored](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!LegalValue(xi)) return false;
+    const Real k = std::trunc(xi);
+    if (mirrored ? k < 1 : k >= N) return false;
+    v = PoissonPart.LnProbability(mirrored ? N - k : k);
+    return LnDensityInRange(v);
+  });
 }
 
 Real BinomialRV::CDF(Real x) {

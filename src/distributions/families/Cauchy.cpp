@@ -35,6 +35,7 @@ void CauchyRV::Init(Real location, Real scale) {
   Height = InvPi / scale;
   invScale_ = 1 / scale;
   lnHeight_ = std::log(Height);
+  squares_.Set(-1, 1);
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
   AcceptParms({location, scale});
@@ -45,21 +46,17 @@ Real CauchyRV::PDF(Real x) {
   return Height / (1 + z * z);
 }
 
-// The log-likelihood as -ln(1 + z^2) summed, plus n ln Height: the one
-// logarithm the formula needs per score.
+// The log-likelihood as n ln Height less ln of the product of the (1 + z^2):
+// one logarithm for all the scores.
 Real CauchyRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Real z = (x[i] - Location) * invScale_;
-    const Real v = -std::log1p(z * z);
-    if (LnDensityInRange(v + lnHeight_)) {
-      sum.Add(v);
-    } else {
-      sum.AddByPDF(*this, x[i]);
-    }
-  }
-  return sum.Total(lnHeight_);
+  if (!LnPartInRange(lnHeight_)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, lnHeight_, {-1}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
+    const Real z = (xi - Location) * invScale_;
+    v = 0;
+    g[0] = 1 + z * z;
+    return squares_.Covers(g[0]);
+  });
 }
 
 Real CauchyRV::CDF(Real x) { return 0.5L + InvPi * std::atan((x - Location) * invScale_); }

@@ -5,6 +5,7 @@
 // the 1e-4 to the 1 - 1e-4 quantile.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -31,5 +32,6 @@ class CauchyRV : public GenericRV {
  private:
   Real invScale_ = 1;  // 1 / Scale
   Real lnHeight_ = 0;  // ln Height
+  FactorRange squares_;  // of the product of the (1 + z^2)
 };
 }  // namespace kestrum

@@ -67,23 +67,17 @@ Real ExGaussianRV::PDF(Real x) {
   return Rate * NormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
 }
 
-// The log-likelihood as ln of the density's normal tail times exp(e) summed
-// (AS 66 in log form: one logarithm per score and no exponential in its far
-// tails), plus n ln Rate.
+// The log-likelihood from AS 66 in log form: the exponents summed, and the
+// tail's factors and denominators gathered under one logarithm each, plus
+// n ln Rate. No logarithm per score, and no exponential in the far tails.
 Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Real z = (x[i] - Mu) * invSigma_;
+  return ClosedLnLikelihood<2>(*this, n, x, lnRate_, {1, -1}, [this](Real xi, Real& v, std::array<Real, 2>& g) {
+    const Real z = (xi - Mu) * invSigma_;
     const Real e = rateSigma_ * (rateSigma_ / 2 - z);
-    const Real v = LnNormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
-    if (LnDensityInRange(v) && LnDensityInRange(v + lnRate_)) {
-      sum.Add(v);
-    } else {
-      sum.AddByPDF(*this, x[i]);
-    }
-  }
-  return sum.Total(lnRate_);
+    NormalUpperTailTimesExpLnParts(rateSigma_ - z, e, -z * z / 2, v, g[0], g[1]);
+    return LnPartInRange(v) && LnPartInRange(v + lnRate_) && g[1] < 0x1p4000L;
+  });
 }
 
 Real ExGaussianRV::CDF(Real x) {

@@ -53,15 +53,10 @@ Real ExponentialRV::PDF(Real x) {
 // per score. Inside the bounds Rate x is at most 14.
 Real ExponentialRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] < LowerBound || x[i] > UpperBound) {
-      sum.AddByPDF(*this, x[i]);
-    } else {
-      sum.Add(-Rate * x[i]);
-    }
-  }
-  return sum.Total(lnRate_);
+  return ClosedLnLikelihood<0>(*this, n, x, lnRate_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    v = -Rate * xi;
+    return xi >= LowerBound && xi <= UpperBound;
+  });
 }
 
 Real ExponentialRV::CDF(Real x) {

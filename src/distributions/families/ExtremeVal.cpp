@@ -46,19 +46,12 @@ Real ExtremeValRV::PDF(Real x) {
 // ln Beta: the one exponential the formula needs per score.
 Real ExtremeValRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Real l = (Alpha - x[i]) * invBeta_;
-    if (l < LnDensityGuard) {
-      const Real v = l - std::exp(l);
-      if (v > -LnDensityGuard && LnDensityInRange(v - lnBeta_)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(-lnBeta_);
+  return ClosedLnLikelihood<0>(*this, n, x, -lnBeta_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    const Real l = (Alpha - xi) * invBeta_;
+    if (!(l < LnDensityGuard)) return false;
+    v = l - std::exp(l);
+    return v > -LnDensityGuard && LnDensityInRange(v - lnBeta_);
+  });
 }
 
 Real ExtremeValRV::CDF(Real x) {

@@ -48,6 +48,7 @@ void GammaRV::Init(int16_t n, Real rate) {
   Rate = rate;
   LnGammaN = LnGamma(n);
   lnDensityConst_ = n * std::log(rate) - LnGammaN;
+  scores_.Set(n - 1, n / rate);
   LowerBound = 0;
   // N times the standard exponential's cut, then the generic search inside
   // it for the first point where the distribution function is 1.
@@ -62,24 +63,17 @@ Real GammaRV::PDF(Real x) {
   return std::exp(lnDensityConst_ + lnX - Rate * x);
 }
 
-// The log-likelihood as (N - 1) ln x - Rate x summed, plus n times
-// N ln Rate - ln Gamma(N): one logarithm per score (none for one stage), no
-// exponential.
+// The log-likelihood as -Rate x summed, plus (N - 1) ln of the product of the
+// scores (one logarithm for all of them), plus n times N ln Rate - ln Gamma(N).
 Real GammaRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  const Real nLess1 = N - 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > 0 && x[i] < UpperBound) {
-      const Real v = (N == 1 ? 0 : nLess1 * std::log(x[i])) - Rate * x[i];
-      if (LnDensityInRange(v + lnDensityConst_)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnDensityConst_);
+  const Real c = N - 1;
+  const Real k = lnDensityConst_ + scores_.LnShift(c);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {c}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -Rate * xi;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && xi < UpperBound && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real GammaRV::CDF(Real x) {

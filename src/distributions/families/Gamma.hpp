@@ -3,6 +3,7 @@
 // the closed-form Poisson sum of the survival probability.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -29,5 +30,6 @@ class GammaRV : public GenericRV {
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)
+  FactorRange scores_;       // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

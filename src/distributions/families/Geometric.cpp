@@ -81,18 +81,12 @@ Real GeometricRV::PDF(Real x) { return LegalValue(x) ? Term(x) : 0; }
 // logarithm per score.
 Real GeometricRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (Q > 0 && LegalValue(x[i])) {
-      const Real v = (x[i] - 1) * lnQ_;
-      if (LnDensityInRange(v) && LnDensityInRange(v + lnP_)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnP_);
+  if (!(Q > 0)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<0>(*this, n, x, lnP_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!LegalValue(xi)) return false;
+    v = (xi - 1) * lnQ_;
+    return LnDensityInRange(v) && LnDensityInRange(v + lnP_);
+  });
 }
 
 Real GeometricRV::Mean() { return 1 / P; }

@@ -41,16 +41,10 @@ Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Loc
 // ln(0.5 / Scale): no exponential or logarithm per score.
 Real LaPlaceRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Real v = -std::fabs(x[i] - Location) * invScale_;
-    if (v > -LnDensityGuard && LnDensityInRange(v + lnHalfOverScale_)) {
-      sum.Add(v);
-    } else {
-      sum.AddByPDF(*this, x[i]);
-    }
-  }
-  return sum.Total(lnHalfOverScale_);
+  return ClosedLnLikelihood<0>(*this, n, x, lnHalfOverScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    v = -std::fabs(xi - Location) * invScale_;
+    return v > -LnDensityGuard && LnDensityInRange(v + lnHalfOverScale_);
+  });
 }
 
 Real LaPlaceRV::CDF(Real x) {

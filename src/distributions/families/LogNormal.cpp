@@ -49,25 +49,18 @@ Real LogNormalRV::PDF(Real x) {
 }
 
 // The log-likelihood as the sum of -z^2/2 - ln x, plus n times the log of
-// the density's scale: one logarithm per score, the one z needs.
+// the density's scale: one logarithm per score, the one z needs. Scores at or
+// below 0 get the density's own warning and rule.
 Real LogNormalRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > 0) {
-      const Real lnX = std::log(x[i]);
-      const Real z = (lnX - Mu) * invSigma_;
-      const Real e = -z * z / 2;
-      if (e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_) &&
-          LnDensityInRange(e + lnDensityScale_ - lnX)) {
-        sum.Add(e - lnX);
-        continue;
-      }
-    }
-    // Scores at or below 0 get the density's own warning and rule.
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnDensityScale_);
+  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!(xi > 0)) return false;
+    const Real lnX = std::log(xi);
+    const Real z = (lnX - Mu) * invSigma_;
+    const Real e = -z * z / 2;
+    v = e - lnX;
+    return e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_) && LnDensityInRange(v + lnDensityScale_);
+  });
 }
 
 Real LogNormalRV::CDF(Real x) {

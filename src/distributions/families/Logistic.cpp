@@ -41,20 +41,17 @@ Real LogisticRV::PDF(Real x) {
   return e * invBeta_ / (onePlus * onePlus);
 }
 
-// The log-likelihood as -|x - Mu| / Beta - 2 ln(1 + e) summed, e the
-// exponential of the first, less n ln Beta.
+// The log-likelihood as -|x - Mu| / Beta summed, less 2 ln of the product of
+// the (1 + e), e the exponential of the first, less n ln Beta: one
+// exponential per score and one logarithm for all of them.
 Real LogisticRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Real a = -std::fabs(x[i] - Mu) * invBeta_;
-    if (a > -LnDensityGuard && LnDensityInRange(a - lnBeta_)) {
-      sum.Add(a - 2 * std::log1p(std::exp(a)));
-    } else {
-      sum.AddByPDF(*this, x[i]);
-    }
-  }
-  return sum.Total(-lnBeta_);
+  return ClosedLnLikelihood<1>(*this, n, x, -lnBeta_, {-2}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -std::fabs(xi - Mu) * invBeta_;
+    if (!(v > -LnDensityGuard && LnPartInRange(v - lnBeta_))) return false;
+    g[0] = 1 + std::exp(v);
+    return true;
+  });
 }
 
 Real LogisticRV::CDF(Real x) {

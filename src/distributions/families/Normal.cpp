@@ -156,17 +156,11 @@ Real NormalRV::CenMoment(int16_t k) {
 // density's scale: no exponential or logarithm per score.
 Real NormalRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Real z = (x[i] - Mu) * invSigma_;
-    const Real e = -z * z / 2;
-    if (e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_)) {
-      sum.Add(e);
-    } else {
-      sum.AddByPDF(*this, x[i]);
-    }
-  }
-  return sum.Total(lnDensityScale_);
+  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    const Real z = (xi - Mu) * invSigma_;
+    v = -z * z / 2;
+    return v > -LnDensityGuard && LnDensityInRange(v + lnDensityScale_);
+  });
 }
 
 Real NormalRV::Mean() { return Mu; }

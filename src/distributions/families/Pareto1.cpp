@@ -38,6 +38,7 @@ void Pareto1RV::Init(Real k, Real a) {
   NegAPlus1 = -(1 + a);
   densityScale_ = KPowA * a;
   lnDensityScale_ = std::log(a) + a * std::log(k);
+  scores_.Set(NegAPlus1, k);
   LowerBound = k;
   // Provisional upper bound K 10^(6/A), where the distribution function is
   // 1 - 1e-6 (the largest real when that lies beyond the range); then the
@@ -58,24 +59,19 @@ Real Pareto1RV::PDF(Real x) {
   return PowerOf(x, NegAPlus1) * densityScale_;
 }
 
-// The log-likelihood as -(1 + A) ln x summed, plus n ln(A K^A): the one
-// logarithm the formula needs per score.
+// The log-likelihood as -(1 + A) ln of the product of the scores (one
+// logarithm for all of them), plus n ln(A K^A).
 Real Pareto1RV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  // The density's own scale must be an ordinary real for the two to agree.
-  const bool scaleInRange = LnDensityInRange(lnDensityScale_);
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] >= K && scaleInRange) {
-      const Real v = NegAPlus1 * std::log(x[i]);
-      if (LnDensityInRange(v) && LnDensityInRange(v + lnDensityScale_)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnDensityScale_);
+  const Real k = lnDensityScale_ + scores_.LnShift(NegAPlus1);
+  // The density's factors K^A A and x^-(1 + A) must be ordinary reals too.
+  if (!(LnPartInRange(lnDensityScale_) && LnPartInRange(scores_.LnShift(NegAPlus1)) && LnPartInRange(k)))
+    return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {NegAPlus1}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = 0;
+    g[0] = xi * scores_.Scale;
+    return xi >= K && scores_.Covers(g[0]);
+  });
 }
 
 Real Pareto1RV::CDF(Real x) {

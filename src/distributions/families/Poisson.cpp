@@ -240,18 +240,12 @@ Real PoissonRV::InverseCDF(Real p) {
 // table), less n Mu: no exponential or logarithm per score.
 Real PoissonRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (Mu > 0 && LegalValue(x[i])) {
-      const Real v = x[i] * lnMu_ - LnFactorial(x[i]);
-      if (LnDensityInRange(v - Mu)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(-Mu);
+  if (!(Mu > 0)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<0>(*this, n, x, -Mu, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!LegalValue(xi)) return false;
+    v = xi * lnMu_ - LnFactorial(xi);
+    return LnDensityInRange(v - Mu);
+  });
 }
 
 Real PoissonRV::Mean() { return Mu; }

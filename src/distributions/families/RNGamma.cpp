@@ -34,6 +34,7 @@ void RNGammaRV::Init(Real n, Real rate) {
   Rate = rate;
   LnGammaN = LnGamma(n);
   lnDensityConst_ = n * std::log(rate) - LnGammaN;
+  scores_.Set(n - 1, n / rate);
   // The support starts at 0 itself: a fixed positive start would cut off a
   // large share of the mass when the rate is large or N is small.
   LowerBound = 0;
@@ -52,23 +53,17 @@ Real RNGammaRV::PDF(Real x) {
   return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
 }
 
-// The log-likelihood as (N - 1) ln x - Rate x summed, plus n times
-// N ln Rate - ln Gamma(N): one logarithm per score, no exponential.
+// The log-likelihood as -Rate x summed, plus (N - 1) ln of the product of the
+// scores (one logarithm for all of them), plus n times N ln Rate - ln Gamma(N).
 Real RNGammaRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  const Real nLess1 = N - 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > 0) {
-      const Real v = nLess1 * std::log(x[i]) - Rate * x[i];
-      if (LnDensityInRange(v + lnDensityConst_)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnDensityConst_);
+  const Real c = N - 1;
+  const Real k = lnDensityConst_ + scores_.LnShift(c);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {c}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -Rate * xi;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real RNGammaRV::CDF(Real x) {

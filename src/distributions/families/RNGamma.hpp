@@ -6,6 +6,7 @@
 // Weibull proposal E^(1/N) of an exponential E.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -28,5 +29,6 @@ class RNGammaRV : public GenericRV {
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)
+  FactorRange scores_;       // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

@@ -27,6 +27,7 @@ void RayleighRV::Init(Real sigma) {
   invSigmaSq_ = 1 / SigmaSq;
   halfInvSigmaSq_ = invSigmaSq_ / 2;
   lnInvSigmaSq_ = -2 * std::log(sigma);
+  scores_.Set(1, sigma);
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
   AcceptParms({sigma});
@@ -39,23 +40,18 @@ Real RayleighRV::PDF(Real x) {
   return x * invSigmaSq_ * std::exp(-x * x * halfInvSigmaSq_);
 }
 
-// The log-likelihood as ln x - x^2 / (2 Sigma^2) summed, less n ln Sigma^2:
-// the one logarithm the formula needs per score.
+// The log-likelihood as -x^2 / (2 Sigma^2) summed, plus ln of the product of
+// the scores (one logarithm for all of them), less n ln Sigma^2.
 Real RayleighRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > 0) {
-      const Real e = -x[i] * x[i] * halfInvSigmaSq_;
-      const Real v = std::log(x[i]) + e;
-      if (e > -LnDensityGuard && LnDensityInRange(v + lnInvSigmaSq_)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnInvSigmaSq_);
+  const Real k = lnInvSigmaSq_ + scores_.LnShift(1);
+  // The density's factor x / Sigma^2 must be an ordinary real too.
+  if (!LnPartInRange(2 * lnInvSigmaSq_)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {1}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -xi * xi * halfInvSigmaSq_;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && v > -LnDensityGuard && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real RayleighRV::CDF(Real x) {

@@ -55,16 +55,24 @@ Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent) {
   return std::exp(s) - qs;
 }
 
-Real LnNormalUpperTailTimesExp(Real t, Real s, Real tailExponent) {
+void NormalUpperTailTimesExpLnParts(Real t, Real s, Real tailExponent, Real& add, Real& times, Real& over) {
   const Real a = std::fabs(t);
+  over = 1;
   if (a <= TailFrom) {
     const Real q = CentralTail(a);
-    return std::log(t >= 0 ? q : 1 - q) + s;
+    add = s;
+    times = t >= 0 ? q : 1 - q;
+    return;
   }
-  if (t > 0) return LnTailScale + tailExponent - std::log(TailDenominator(a));
+  if (t > 0) {
+    add = LnTailScale + tailExponent;
+    times = 1;
+    over = TailDenominator(a);
+    return;
+  }
+  add = s;
   // Beyond 9.5, 1 - q is 1 (as in the product form).
-  if (a > 9.5L) return s;
-  return s + std::log1p(-TailScale * std::exp(-a * a / 2) / TailDenominator(a));
+  times = a > 9.5L ? 1 : 1 - TailScale * std::exp(-a * a / 2) / TailDenominator(a);
 }
 
 Real ScaledErfc(Real x) {

@@ -24,11 +24,14 @@ inline Real NormalLowerTail(Real z) { return NormalUpperTail(-z); }
 // used where |t| > 1.28 (AS 66's tail branch).
 Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent);
 
-// ln(P(Z > t) e^s) by the same arithmetic, without forming the product:
-// where t > 1.28 it is ln of AS 66's tail form taken term by term (no
-// exponential, however far out), and where t < -1.28 it is s + ln(1 - q)
-// with q the small tail, so no subtracted value is taken the logarithm of.
-Real LnNormalUpperTailTimesExp(Real t, Real s, Real tailExponent);
+// ln(P(Z > t) e^s) = add + ln(times) - ln(over), by the same arithmetic and
+// without forming the product, so that a log-likelihood can gather the
+// factors of many scores under one logarithm. Where t > 1.28 it is AS 66's
+// tail form term by term (add = ln of its constant + tailExponent, over its
+// denominator: no exponential however far out); where t < -1.28, times is
+// 1 - q with q <= 0.1 the small tail, so no small difference is taken the
+// logarithm of. times lies in [0.1, 1] and over in [1, 1.3 + |t|].
+void NormalUpperTailTimesExpLnParts(Real t, Real s, Real tailExponent, Real& add, Real& times, Real& over);
 
 // exp(x^2) erfc(x) for x >= 0 (erfc(x) = 2 P(Z > x sqrt 2)), by the same
 // arithmetic: beyond 1.28 / sqrt 2 it needs no exponential at all.

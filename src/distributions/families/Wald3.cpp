@@ -44,6 +44,7 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   ExpTerm = std::exp(lnExpTerm_);
   densityScale_ = a / (sigma * SqrtTwoPi);
   lnDensityScale_ = std::log(densityScale_);
+  scores_.Set(-1.5L, a / mu);
   // Provisional bounds, then the generic search inside them.
   LowerBound = 1e-35L;
   UpperBound = 100 * a / mu;
@@ -62,28 +63,22 @@ Real Wald3RV::PDF(Real x) {
   return densityScale_ / (x * std::sqrt(x)) * std::exp(e);
 }
 
-// The log-likelihood as -(A - x Mu)^2 / (2 Sigma^2 x) - 1.5 ln x summed,
-// plus n ln(A / (Sigma sqrt(2 pi))): one logarithm per score, no
-// exponential.
+// The log-likelihood as -(A - x Mu)^2 / (2 Sigma^2 x) summed, less 1.5 ln of
+// the product of the scores (one logarithm for all of them), plus
+// n ln(A / (Sigma sqrt(2 pi))).
 Real Wald3RV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > 0) {
-      const Real d = A - x[i] * Mu;
-      const Real e = -d * d / (x[i] * TwoSigmaSq);
-      const Real lnX15 = 1.5L * std::log(x[i]);
-      const Real v = e - lnX15;
-      // The density divides its scale by x^1.5 before the exponential.
-      if (e > -LnDensityGuard && LnDensityInRange(v + lnDensityScale_) &&
-          LnDensityInRange(lnDensityScale_ - lnX15)) {
-        sum.Add(v);
-        continue;
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnDensityScale_);
+  const Real k = lnDensityScale_ + scores_.LnShift(-1.5L);
+  // The density's factor A / (Sigma sqrt(2 pi) x^1.5) must be an ordinary
+  // real too.
+  if (!(LnPartInRange(lnDensityScale_) && LnPartInRange(scores_.LnShift(-1.5L)) && LnPartInRange(k)))
+    return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {-1.5L}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    const Real d = A - xi * Mu;
+    v = -d * d / (xi * TwoSigmaSq);
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && v > -LnDensityGuard && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real Wald3RV::CDF(Real x) {

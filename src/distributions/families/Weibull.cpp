@@ -55,29 +55,20 @@ Real WeibullRV::PDF(Real x) {
 
 // The log-likelihood as (Power - 1) ln z - z^Power summed, plus n times
 // ln(Power / Scale): one logarithm and one exponential per score, where the
-// density takes two of each.
+// density takes two of each. z^(Power - 1) and z^Power must be ordinary
+// reals, as the density forms them.
 Real WeibullRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  LnLikelihoodSum sum;
-  const Real powerLess1 = Power - 1;
-  for (int32_t i = 1; i <= n; ++i) {
-    if (x[i] > Origin) {
-      const Real lnZ = std::log((x[i] - Origin) / Scale);
-      const Real a = powerLess1 * lnZ;
-      const Real b = Power * lnZ;
-      // z^(Power - 1) and z^Power must be ordinary reals, as the density
-      // forms them.
-      if (LnDensityInRange(a) && LnDensityInRange(b)) {
-        const Real v = a - std::exp(b);
-        if (LnDensityInRange(v + lnPowerOverScale_)) {
-          sum.Add(v);
-          continue;
-        }
-      }
-    }
-    sum.AddByPDF(*this, x[i]);
-  }
-  return sum.Total(lnPowerOverScale_);
+  return ClosedLnLikelihood<0>(*this, n, x, lnPowerOverScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!(xi > Origin)) return false;
+    const Real lnZ = std::log((xi - Origin) / Scale);
+    const Real a = (Power - 1) * lnZ;
+    const Real b = Power * lnZ;
+    if (!(LnDensityInRange(a) && LnDensityInRange(b))) return false;
+    const Real w = std::exp(b);
+    v = a - w;
+    return w < LnDensityGuard && LnDensityInRange(v + lnPowerOverScale_);
+  });
 }
 
 Real WeibullRV::CDF(Real x) {
