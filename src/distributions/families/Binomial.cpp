@@ -168,9 +168,16 @@ Real BinomialRV::LnLikelihood(int32_t n, const Real x[]) {
   if (Approximation == Exact) {
     if (!(P > 0 && P < 1)) return LnLikelihoodByPDF(*this, n, x);
     return ClosedLnLikelihood<0>(*this, n, x, lnFactN_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
-      if (!LegalValue(xi)) return false;
-      const Real k = std::round(xi);
-      v = k * lnP_ + (N - k) * lnQ_ - LnFactorial(k) - LnFactorial(N - k);
+      if (!BinomialRV::LegalValue(xi)) return false;
+      // 0 <= k <= N < 2^31: exact as a double and as an integer.
+      int64_t ik = 0;
+      const Real k = IsSmallCount(xi, ik) ? xi : std::round(xi);
+      ik = static_cast<int64_t>(static_cast<double>(k));
+      const int64_t im = N - ik;
+      const Real m = N - k;
+      const Real lnFactK = ik < LnFactorialTableCount ? lnFactorials_[ik] : LnFactorial(k);
+      const Real lnFactM = im < LnFactorialTableCount ? lnFactorials_[im] : LnFactorial(m);
+      v = k * lnP_ + m * lnQ_ - lnFactK - lnFactM;
       // Near either end the density multiplies up from Q^N (or P^N), which
       // must then be an ordinary real for the two to agree.
       if ((k <= MaxSmallCount || N - k <= MaxSmallCount) && !LnDensityInRange(k <= N - k ? lnQToN_ : lnPToN_))
@@ -181,8 +188,9 @@ Real BinomialRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!(PoissonPart.Mu > 0)) return LnLikelihoodByPDF(*this, n, x);
   const bool mirrored = Approximation == PoissonOfNQ;
   return ClosedLnLikelihood<0>(*this, n, x, 0, {}, [this, mirrored](Real xi, Real& v, std::array<Real, 0>&) {
-    if (!LegalValue(xi)) return false;
-    const Real k = std::trunc(xi);
+    if (!BinomialRV::LegalValue(xi)) return false;
+    int64_t ik = 0;
+    const Real k = IsSmallCount(xi, ik) ? xi : std::trunc(xi);
     if (mirrored ? k < 1 : k >= N) return false;
     v = PoissonPart.LnProbability(mirrored ? N - k : k);
     return LnDensityInRange(v);

@@ -47,6 +47,7 @@ class BinomialRV : public GenericRV {
   Real lnQ_ = 0;
   Real lnFactN_ = 0;    // ln N!
   Real lnQToN_ = 0;     // N ln Q and N ln P
+  const Real* lnFactorials_ = LnFactorialTableData();
   Real lnPToN_ = 0;
   Real qToN_ = 0;       // Q^N and P^N, the probabilities of 0 and of N
   Real pToN_ = 0;       //   successes (exact approximation)

@@ -83,7 +83,7 @@ Real GeometricRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   if (!(Q > 0)) return LnLikelihoodByPDF(*this, n, x);
   return ClosedLnLikelihood<0>(*this, n, x, lnP_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
-    if (!LegalValue(xi)) return false;
+    if (!GeometricRV::LegalValue(xi)) return false;
     v = (xi - 1) * lnQ_;
     return LnDensityInRange(v) && LnDensityInRange(v + lnP_);
   });

@@ -41,9 +41,13 @@ Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Loc
 // ln(0.5 / Scale): no exponential or logarithm per score.
 Real LaPlaceRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<0>(*this, n, x, lnHalfOverScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+  // The exponent is at most 0: one comparison keeps both the exponential and
+  // the density far from underflow.
+  if (!LnDensityInRange(lnHalfOverScale_)) return LnLikelihoodByPDF(*this, n, x);
+  const Real vLow = -LnDensityGuard - std::max(lnHalfOverScale_, Real{0});
+  return ClosedLnLikelihood<0>(*this, n, x, lnHalfOverScale_, {}, [this, vLow](Real xi, Real& v, std::array<Real, 0>&) {
     v = -std::fabs(xi - Location) * invScale_;
-    return v > -LnDensityGuard && LnDensityInRange(v + lnHalfOverScale_);
+    return v > vLow;
   });
 }
 

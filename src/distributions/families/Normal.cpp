@@ -1,5 +1,6 @@
 #include "distributions/families/Normal.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -156,10 +157,14 @@ Real NormalRV::CenMoment(int16_t k) {
 // density's scale: no exponential or logarithm per score.
 Real NormalRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+  // -z^2/2 <= 0: one comparison keeps both the exponential and the density
+  // far from underflow.
+  if (!LnDensityInRange(lnDensityScale_)) return LnLikelihoodByPDF(*this, n, x);
+  const Real vLow = -LnDensityGuard - std::max(lnDensityScale_, Real{0});
+  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this, vLow](Real xi, Real& v, std::array<Real, 0>&) {
     const Real z = (xi - Mu) * invSigma_;
     v = -z * z / 2;
-    return v > -LnDensityGuard && LnDensityInRange(v + lnDensityScale_);
+    return v > vLow;
   });
 }
 

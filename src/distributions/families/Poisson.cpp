@@ -110,6 +110,8 @@ Real LnFactorial(Real k) {
          inv * (1 / 12.0L - inv2 * (1 / 360.0L - inv2 * (1 / 1260.0L - inv2 / 1680.0L)));
 }
 
+const Real* LnFactorialTableData() { return LnFactorialTable().data(); }
+
 Real InverseFactorial(int k) { return InverseFactorialTable()[static_cast<std::size_t>(k)]; }
 
 Real PoissonSumUpTo(Real mu, Real k) {
@@ -242,8 +244,13 @@ Real PoissonRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   if (!(Mu > 0)) return LnLikelihoodByPDF(*this, n, x);
   return ClosedLnLikelihood<0>(*this, n, x, -Mu, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
-    if (!LegalValue(xi)) return false;
-    v = xi * lnMu_ - LnFactorial(xi);
+    int64_t k;
+    if (IsSmallCount(xi, k)) {
+      v = xi * lnMu_ - (k < LnFactorialTableCount ? lnFactorials_[k] : LnFactorial(xi));
+    } else {
+      if (!LegalValue(xi)) return false;
+      v = xi * lnMu_ - LnFactorial(xi);
+    }
     return LnDensityInRange(v - Mu);
   });
 }
