@@ -119,6 +119,43 @@ LNL(Binomial, "Binomial(1000,0.3)");
 LNL(Geometric, "Geometric(0.3)");
 
 // ---------------------------------------------------------------------------
+// The integer-stage gamma's Init at a new rate each time, as a fit calls it;
+// "search_ns" is the generic search for the upper bound that Init used to run
+// (measured in the same run), and "speedup" the ratio of a whole Init then
+// to one now.
+void BM_GammaInit(benchmark::State& state) {
+  StartOnce();
+  const auto n = static_cast<int16_t>(state.range(0));
+  GammaRV rv;
+  BuildDescriptions = false;
+  Real rate = 0.01L;
+  int reps = 0;
+  const auto g0 = Clock::now();
+  auto g1 = g0;
+  do {
+    rate *= 1.0001L;
+    rv.Init(n, rate);
+    rv.UpperBound = n * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
+    benchmark::DoNotOptimize(rv.InverseCDFBySearch(1 - 1e-35L));
+    ++reps;
+    g1 = Clock::now();
+  } while (Seconds(g0, g1) < 0.05);
+  const double withSearchNs = Seconds(g0, g1) * 1e9 / reps;
+  const auto t0 = Clock::now();
+  for (auto _ : state) {
+    rate *= 1.0001L;
+    rv.Init(n, rate);
+    benchmark::DoNotOptimize(rv.UpperBound);
+  }
+  const double ns = Seconds(t0, Clock::now()) * 1e9 / static_cast<double>(state.iterations());
+  BuildDescriptions = true;
+  state.counters["init_ns"] = ns;
+  state.counters["search_ns"] = withSearchNs - ns;
+  state.counters["speedup"] = withSearchNs / ns;
+}
+BENCHMARK(BM_GammaInit)->Arg(1)->Arg(3)->Arg(30);
+
+// ---------------------------------------------------------------------------
 // Whole fits.
 
 // The family with the base object's log-likelihood, the route it replaces.
