@@ -2,14 +2,17 @@
 // by side in one run.
 //
 // BM_LnLikelihood: one family's log-likelihood of 6000 scores drawn from it
-// (fixed seed). The time is the family's own sum; "generic_ns" is the base
-// object's sum over the same scores, measured in the same run, and "speedup"
-// their ratio, both per score.
+// (fixed seed), its own sum ("ns_per_score") and the base object's generic
+// sum over the same scores ("generic_ns"), alternated in one loop, and
+// "speedup" their ratio.
 //
 // BM_MLFit: a whole maximum-likelihood fit of 1000 or 6000 scores from the
-// starting values a user would type, once with the family's sum and once
-// with the generic one ("generic_ms"); "speedup" is the ratio of the fit
-// times, and the counters give both fits' evaluations and -2 ln L.
+// starting values a user would type, with the family's sum ("ms") and with
+// the generic one ("generic_ms") alternated; "speedup" is the ratio of the
+// fit times, and the counters give both fits' evaluations and -2 ln L.
+//
+// BM_GammaInit: the integer-stage gamma's Init against the generic search
+// for its upper bound that it used to run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -74,26 +77,23 @@ void BM_LnLikelihood(benchmark::State& state, const char* spec) {
     state.SkipWithError("not made");
     return;
   }
-  // The generic sum, over enough repetitions for a steady figure.
-  int reps = 0;
-  const auto g0 = Clock::now();
-  auto g1 = g0;
-  Real sink = 0;
-  do {
-    sink += rv->GenericRV::LnLikelihood(N, x.data());
-    ++reps;
-    g1 = Clock::now();
-  } while (Seconds(g0, g1) < 0.05);
-  benchmark::DoNotOptimize(sink);
-  const double genericNs = Seconds(g0, g1) * 1e9 / reps / N;
-
-  const auto t0 = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(rv->LnLikelihood(N, x.data()));
-  const auto t1 = Clock::now();
-  const double ns = Seconds(t0, t1) * 1e9 / static_cast<double>(state.iterations()) / N;
-  state.counters["ns_per_score"] = ns;
-  state.counters["generic_ns"] = genericNs;
-  state.counters["speedup"] = genericNs / ns;
+  // The two sums alternate, each timed on its own, so that both meet the
+  // same load of a shared machine.
+  double own = 0;
+  double generic = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(rv->LnLikelihood(N, x.data()));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(rv->GenericRV::LnLikelihood(N, x.data()));
+    const auto t2 = Clock::now();
+    own += Seconds(t0, t1);
+    generic += Seconds(t1, t2);
+  }
+  const double calls = static_cast<double>(state.iterations()) * N;
+  state.counters["ns_per_score"] = own * 1e9 / calls;
+  state.counters["generic_ns"] = generic * 1e9 / calls;
+  state.counters["speedup"] = generic / own;
 }
 
 #define LNL(name, spec) BENCHMARK_CAPTURE(BM_LnLikelihood, name, spec)->Unit(benchmark::kMicrosecond)
@@ -184,33 +184,39 @@ void Fit(benchmark::State& state, const char* truth, const char* letters, Start 
     state.SkipWithError("not made");
     return;
   }
-  // The generic route: one fit, timed on its own.
-  Real genericError = 0;
-  long genericEvaluations = 0;
-  const auto g0 = Clock::now();
-  {
-    Counted<GenericSum<RV>> rv;
-    start(rv);
-    rv.MLFit(n, x.data(), letters);
-    genericError = LastFitError;
-    genericEvaluations = rv.Evaluations;
-  }
-  const double genericSeconds = Seconds(g0, Clock::now());
-
+  // The fit with the family's sum and with the generic one alternate, each
+  // timed on its own.
+  double own = 0;
+  double generic = 0;
   Real error = 0;
+  Real genericError = 0;
   long evaluations = 0;
-  const auto t0 = Clock::now();
+  long genericEvaluations = 0;
   for (auto _ : state) {
-    Counted<RV> rv;
-    start(rv);
-    rv.MLFit(n, x.data(), letters);
-    error = LastFitError;
-    evaluations = rv.Evaluations;
-    benchmark::DoNotOptimize(error);
+    const auto t0 = Clock::now();
+    {
+      Counted<RV> rv;
+      start(rv);
+      rv.MLFit(n, x.data(), letters);
+      error = LastFitError;
+      evaluations = rv.Evaluations;
+    }
+    const auto t1 = Clock::now();
+    {
+      Counted<GenericSum<RV>> rv;
+      start(rv);
+      rv.MLFit(n, x.data(), letters);
+      genericError = LastFitError;
+      genericEvaluations = rv.Evaluations;
+    }
+    const auto t2 = Clock::now();
+    own += Seconds(t0, t1);
+    generic += Seconds(t1, t2);
   }
-  const double seconds = Seconds(t0, Clock::now()) / static_cast<double>(state.iterations());
-  state.counters["generic_ms"] = genericSeconds * 1e3;
-  state.counters["speedup"] = genericSeconds / seconds;
+  const double fits = static_cast<double>(state.iterations());
+  state.counters["ms"] = own * 1e3 / fits;
+  state.counters["generic_ms"] = generic * 1e3 / fits;
+  state.counters["speedup"] = generic / own;
   state.counters["evals"] = static_cast<double>(evaluations);
   state.counters["generic_evals"] = static_cast<double>(genericEvaluations);
   state.counters["m2lnL"] = static_cast<double>(2 * error);

@@ -95,20 +95,25 @@ struct FactorRange {
 // pass, made only when there are any.
 template <int P, class Term>
 Real ClosedLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, const std::array<Real, P>& c, Term term) {
+  static_assert(P >= 0 && P <= 2, "at most two products");
   Real sum = 0;
   int32_t count = 0;
-  std::array<LnProduct, P> products{};
+  // Named products rather than an array, so that they stay in registers.
+  LnProduct first;
+  LnProduct second;
   for (int32_t i = 1; i <= n; ++i) {
     Real v;
     std::array<Real, P> g;
     if (term(x[i], v, g)) {
       sum += v;
       ++count;
-      for (int j = 0; j < P; ++j) products[static_cast<std::size_t>(j)].Times(g[static_cast<std::size_t>(j)]);
+      if constexpr (P >= 1) first.Times(g[0]);
+      if constexpr (P >= 2) second.Times(g[1]);
     }
   }
   Real total = sum + static_cast<Real>(count) * k;
-  for (int j = 0; j < P; ++j) total += c[static_cast<std::size_t>(j)] * products[static_cast<std::size_t>(j)].Ln();
+  if constexpr (P >= 1) total += c[0] * first.Ln();
+  if constexpr (P >= 2) total += c[1] * second.Ln();
   if (count < n) {
     Real rest = 0;
     for (int32_t i = 1; i <= n; ++i) {

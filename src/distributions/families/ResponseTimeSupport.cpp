@@ -11,7 +11,6 @@ namespace {
 constexpr Real TailFrom = 1.28L;
 // The constant of the tail form: P(Z > a) = TailScale exp(-a^2/2) / D(a).
 constexpr Real TailScale = 0.398942280385L;
-const Real LnTailScale = std::log(TailScale);
 
 // P(Z > a) for 0 <= a <= 1.28.
 inline Real CentralTail(Real a) {
@@ -53,26 +52,6 @@ Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent) {
   // of 1, so 1 - q is 1 and its exponential need not be formed.
   if (a > 9.5L) return std::exp(s);
   return std::exp(s) - qs;
-}
-
-void NormalUpperTailTimesExpLnParts(Real t, Real s, Real tailExponent, Real& add, Real& times, Real& over) {
-  const Real a = std::fabs(t);
-  over = 1;
-  if (a <= TailFrom) {
-    const Real q = CentralTail(a);
-    add = s;
-    times = t >= 0 ? q : 1 - q;
-    return;
-  }
-  if (t > 0) {
-    add = LnTailScale + tailExponent;
-    times = 1;
-    over = TailDenominator(a);
-    return;
-  }
-  add = s;
-  // Beyond 9.5, 1 - q is 1 (as in the product form).
-  times = a > 9.5L ? 1 : 1 - TailScale * std::exp(-a * a / 2) / TailDenominator(a);
 }
 
 Real ScaledErfc(Real x) {
