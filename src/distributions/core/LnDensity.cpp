@@ -33,8 +33,8 @@ Real LnLikelihoodByPDF(GenericRV& rv, int32_t n, const Real x[]) {
 void FactorRange::Set(Real c, Real typical) {
   Shift = typical > 0 && std::isfinite(typical) ? std::ilogb(typical) : 0;
   Scale = std::ldexp(Real{1}, -Shift);
-  // |c| ln g <= LnDensityGuard / 4, and g within [2^-8000, 2^8000].
-  constexpr Real Widest = 8000 * std::numbers::ln2_v<Real>;
+  // |c| ln g <= LnDensityGuard / 4, and g within [2^-60, 2^60].
+  constexpr Real Widest = 60 * std::numbers::ln2_v<Real>;
   const Real a = std::fabs(c);
   const Real lnReach = a * Widest > LnDensityGuard / 4 ? LnDensityGuard / 4 / a : Widest;
   Hi = std::exp(lnReach);

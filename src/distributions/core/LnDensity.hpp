@@ -48,13 +48,16 @@ namespace kestrum {
 
 // The logarithm of a product of positive factors, carried as a mantissa and a
 // binary exponent so that the whole product costs one logarithm. Each factor
-// must lie in [2^-8000, 2^8000] (FactorRange keeps them there); the mantissa
-// is brought back into [2^-4096, 2^4096] by exact powers of two, without a
-// call, so that a loop using it keeps its sums in registers.
+// lies in [2^-60, 2^60] (FactorRange keeps them there), so that after
+// Normalize, which brings the mantissa back into [2^-4096, 2^4096] by exact
+// powers of two, ProductBatch more factors cannot take it out of range; the
+// loop normalises once a batch, without a call.
+inline constexpr int ProductBatch = 64;
+
 class LnProduct {
  public:
-  void Times(Real g) {
-    m_ *= g;
+  void Times(Real g) { m_ *= g; }
+  void Normalize() {
     while (m_ > 0x1p4096L) {
       m_ *= 0x1p-4096L;
       e_ += 4096;
@@ -73,7 +76,8 @@ class LnProduct {
 
 // The factors g of a product whose logarithm enters a log-density with the
 // coefficient c, taken relative to a power of two near their typical size
-// (f = g 2^Shift, exactly) and held to where |c ln g| <= LnDensityGuard / 4.
+// (f = g 2^Shift, exactly) and held to where |c ln g| <= LnDensityGuard / 4
+// and |log2 g| <= 60.
 struct FactorRange {
   Real Scale = 1;  // 2^-Shift
   int Shift = 0;
@@ -109,6 +113,12 @@ Real ClosedLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, const 
       ++count;
       if constexpr (P >= 1) first.Times(g[0]);
       if constexpr (P >= 2) second.Times(g[1]);
+      if constexpr (P >= 1) {
+        if (count % ProductBatch == 0) {
+          first.Normalize();
+          second.Normalize();
+        }
+      }
     }
   }
   Real total = sum + static_cast<Real>(count) * k;

@@ -220,6 +220,37 @@ TEST(ClosedFormLnLikelihood, ScoresTheRulesDecideGiveTheSameTermsAndWarnings) {
   }
 }
 
+TEST(ClosedFormLnLikelihood, LongDataSetsWhoseProductsLeaveTheRangeOfReals) {
+  // Thousands of factors far from 1 (scores far above or below the family's
+  // typical size): their product leaves the range of extended reals many
+  // times over, and the sum must still agree with the sum of ln PDF.
+  CapturedConsole console;
+  struct Long {
+    const char* spec;
+    L from, to;  // the scores spread evenly between these
+  };
+  const Long rows[] = {
+      {"Pareto1(2,3)", 1e6L, 3e6L},       {"Gamma(3,2)", 9, 10},
+      {"RNGamma(4.5,0.001)", 2e4L, 3e4L}, {"Beta(2,3)", 1e-6L, 2e-6L},
+      {"Beta(3,2)", 1 - 2e-6L, 1 - 1e-6L}, {"Cauchy(0,1)", 1e5L, 2e5L},
+      {"Rayleigh(3)", 1e-5L, 2e-5L},      {"Wald3(1.5,1,2)", 5, 6},
+      {"ExGaussian(0,1,50)", -8, -7},     {"ChiSquare(3)", 1e-9L, 2e-9L},
+      {"t(3)", 1e4L, 2e4L},
+  };
+  constexpr int N = 5000;
+  for (const Long& row : rows) {
+    SCOPED_TRACE(row.spec);
+    auto rv = Make(row.spec);
+    ASSERT_NE(rv, nullptr);
+    std::vector<L> x;
+    for (int i = 0; i < N; ++i) x.push_back(row.from + (row.to - row.from) * i / (N - 1));
+    const std::vector<L> terms = DefinitionTerms(*rv, x);
+    EXPECT_LE(std::fabs(Override(*rv, x) - Sum(terms)), 1e-15L * SumOfSizes(terms))
+        << D(Override(*rv, x)) << " against " << D(Sum(terms));
+  }
+  EXPECT_EQ(console.Output(), "");
+}
+
 TEST(ClosedFormLnLikelihood, EmptyDataAndAnUninitialisedObject) {
   CapturedConsole console;
   for (const Row& row : Rows()) {
