@@ -6,7 +6,7 @@
 // sum over the same scores ("generic_ns"), alternated in one loop, and
 // "speedup" their ratio.
 //
-// BM_MLFit: a whole maximum-likelihood fit of 1000 or 6000 scores from the
+// BM_ClosedFormFit: a whole maximum-likelihood fit of 1000 or 6000 scores from the
 // starting values a user would type, with the family's sum ("ms") and with
 // the generic one ("generic_ms") alternated; "speedup" is the ratio of the
 // fit times, and the counters give both fits' evaluations and -2 ln L.
@@ -226,54 +226,54 @@ void Fit(benchmark::State& state, const char* truth, const char* letters, Start 
   state.counters["generic_m2lnL"] = static_cast<double>(2 * genericError);
 }
 
-void BM_MLFitNormal(benchmark::State& s) {
+void BM_ClosedFormFitNormal(benchmark::State& s) {
   Fit<NormalRV>(s, "Normal(100,15)", "RR", [](NormalRV& r) { r.Init(90, 10); });
 }
-void BM_MLFitLogNormal(benchmark::State& s) {
+void BM_ClosedFormFitLogNormal(benchmark::State& s) {
   Fit<LogNormalRV>(s, "LogNormal(6,0.4)", "RR", [](LogNormalRV& r) { r.Init(5, 1); });
 }
-void BM_MLFitExponential(benchmark::State& s) {
+void BM_ClosedFormFitExponential(benchmark::State& s) {
   Fit<ExponentialRV>(s, "Exponential(0.01)", "R", [](ExponentialRV& r) { r.Init(0.02L); });
 }
-void BM_MLFitGamma(benchmark::State& s) {
+void BM_ClosedFormFitGamma(benchmark::State& s) {
   Fit<GammaRV>(s, "Gamma(3,0.02)", "FR", [](GammaRV& r) { r.Init(3, 0.01L); });
 }
-void BM_MLFitRNGamma(benchmark::State& s) {
+void BM_ClosedFormFitRNGamma(benchmark::State& s) {
   Fit<RNGammaRV>(s, "RNGamma(2.5,0.01)", "RR", [](RNGammaRV& r) { r.Init(2, 0.02L); });
 }
-void BM_MLFitWeibull(benchmark::State& s) {
+void BM_ClosedFormFitWeibull(benchmark::State& s) {
   Fit<WeibullRV>(s, "Weibull(500,2.5,100)", "RRF", [](WeibullRV& r) { r.Init(400, 2, 100); });
 }
-void BM_MLFitBeta(benchmark::State& s) {
+void BM_ClosedFormFitBeta(benchmark::State& s) {
   Fit<BetaRV>(s, "Beta(2,3)", "RR", [](BetaRV& r) { r.Init(1, 1); });
 }
-void BM_MLFitExGaussian(benchmark::State& s) {
+void BM_ClosedFormFitExGaussian(benchmark::State& s) {
   Fit<ExGaussianRV>(s, "ExGaussian(400,40,0.01)", "RRR", [](ExGaussianRV& r) { r.Init(380, 50, 0.0125L); });
 }
-void BM_MLFitCauchy(benchmark::State& s) {
+void BM_ClosedFormFitCauchy(benchmark::State& s) {
   Fit<CauchyRV>(s, "Cauchy(0,1)", "RR", [](CauchyRV& r) { r.Init(0.5L, 2); });
 }
-void BM_MLFitLogistic(benchmark::State& s) {
+void BM_ClosedFormFitLogistic(benchmark::State& s) {
   Fit<LogisticRV>(s, "Logistic(100,15)", "RR", [](LogisticRV& r) { r.Init(90, 10); });
 }
-void BM_MLFitWald3(benchmark::State& s) {
+void BM_ClosedFormFitWald3(benchmark::State& s) {
   Fit<Wald3RV>(s, "Wald3(1.5,1,2)", "RFR", [](Wald3RV& r) { r.Init(1, 1, 1.5L); });
 }
-void BM_MLFitPoisson(benchmark::State& s) {
+void BM_ClosedFormFitPoisson(benchmark::State& s) {
   Fit<PoissonRV>(s, "Poisson(3.5)", "R", [](PoissonRV& r) { r.Init(2); });
 }
 #define FIT(fn) BENCHMARK(fn)->Arg(1000)->Arg(6000)->Unit(benchmark::kMillisecond)
-FIT(BM_MLFitNormal);
-FIT(BM_MLFitLogNormal);
-FIT(BM_MLFitExponential);
-FIT(BM_MLFitGamma);
-FIT(BM_MLFitRNGamma);
-FIT(BM_MLFitWeibull);
-FIT(BM_MLFitBeta);
-FIT(BM_MLFitExGaussian);
-FIT(BM_MLFitCauchy);
-FIT(BM_MLFitLogistic);
-FIT(BM_MLFitWald3);
-FIT(BM_MLFitPoisson);
+FIT(BM_ClosedFormFitNormal);
+FIT(BM_ClosedFormFitLogNormal);
+FIT(BM_ClosedFormFitExponential);
+FIT(BM_ClosedFormFitGamma);
+FIT(BM_ClosedFormFitRNGamma);
+FIT(BM_ClosedFormFitWeibull);
+FIT(BM_ClosedFormFitBeta);
+FIT(BM_ClosedFormFitExGaussian);
+FIT(BM_ClosedFormFitCauchy);
+FIT(BM_ClosedFormFitLogistic);
+FIT(BM_ClosedFormFitWald3);
+FIT(BM_ClosedFormFitPoisson);
 
 }  // namespace
