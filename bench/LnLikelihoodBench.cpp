@@ -11,6 +11,9 @@
 // the generic one ("generic_ms") alternated; "speedup" is the ratio of the
 // fit times, and the counters give both fits' evaluations and -2 ln L.
 //
+// BM_LnLikelihoodNormalFloor: the normal's sum against a plain loop of its
+// closed form in Real over the same scores.
+//
 // BM_GammaInit: the integer-stage gamma's Init against the generic search
 // for its upper bound that it used to run.
 #include <benchmark/benchmark.h>
@@ -95,6 +98,38 @@ void BM_LnLikelihood(benchmark::State& state, const char* spec) {
   state.counters["generic_ns"] = generic * 1e9 / calls;
   state.counters["speedup"] = generic / own;
 }
+
+// The normal's sum against the floor of a closed form in Real: a plain loop
+// of -(x - mu)^2 / (2 sigma^2) over the same scores, alternated with it.
+void BM_LnLikelihoodNormalFloor(benchmark::State& state) {
+  constexpr int N = 6000;
+  const std::vector<Real> x = Scores("Normal(100,15)", N);
+  std::unique_ptr<GenericRV> rv;
+  MakeDistribution(rv, "Normal(100,15)");
+  const Real mu = 100;
+  const Real h = 1 / (2 * 15.0L * 15.0L);
+  double own = 0;
+  double floor = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(rv->LnLikelihood(N, x.data()));
+    const auto t1 = Clock::now();
+    Real s = 0;
+    for (int i = 1; i <= N; ++i) {
+      const Real d = x[static_cast<std::size_t>(i)] - mu;
+      s -= d * d * h;
+    }
+    benchmark::DoNotOptimize(s);
+    const auto t2 = Clock::now();
+    own += Seconds(t0, t1);
+    floor += Seconds(t1, t2);
+  }
+  const double calls = static_cast<double>(state.iterations()) * N;
+  state.counters["ns_per_score"] = own * 1e9 / calls;
+  state.counters["floor_ns"] = floor * 1e9 / calls;
+  state.counters["over_floor"] = own / floor;
+}
+BENCHMARK(BM_LnLikelihoodNormalFloor)->Unit(benchmark::kMicrosecond);
 
 #define LNL(name, spec) BENCHMARK_CAPTURE(BM_LnLikelihood, name, spec)->Unit(benchmark::kMicrosecond)
 LNL(Normal, "Normal(100,15)");
