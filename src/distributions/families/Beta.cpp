@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
@@ -22,7 +23,7 @@ BetaRV::BetaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BetaRV::A>(0), LowerBounded<&BetaRV::B>(0)};
   static constexpr ParmTable Table{"Beta", "RR", Rows, ReinitWith<&BetaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
-                                          Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::InverseCDF});
+                                          Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::InverseCDF, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -38,6 +39,8 @@ void BetaRV::Init(Real a, Real b) {
   B = b;
   LnBetaAB = LnBetaFn(a, b);
   SumAB = a + b;
+  scores_.Set(a - 1, a / SumAB);
+  complements_.Set(b - 1, b / SumAB);
   const Real m = std::min(a, b);
   RandScale = m <= 1 ? m : std::sqrt((2 * a * b - SumAB) / (SumAB - 2));
   RandShift = RandScale + a;
@@ -55,6 +58,22 @@ Real BetaRV::PDF(Real x) {
     return 0;
   }
   return std::exp((A - 1) * std::log(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
+}
+
+// The log-likelihood as (A - 1) ln of the product of the scores plus (B - 1)
+// ln of the product of their complements, less n ln B(A, B): two logarithms
+// for all the scores. Scores outside (0, 1) get the density's own warning and
+// rule.
+Real BetaRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real k = -LnBetaAB + scores_.LnShift(A - 1) + complements_.LnShift(B - 1);
+  if (!LnPartInRange(k)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<2>(*this, n, x, k, {A - 1, B - 1}, [this](Real xi, Real& v, std::array<Real, 2>& g) {
+    v = 0;
+    g[0] = xi * scores_.Scale;
+    g[1] = (1 - xi) * complements_.Scale;
+    return xi > 0 && xi < 1 && scores_.Covers(g[0]) && complements_.Covers(g[1]);
+  });
 }
 
 Real BetaRV::CDF(Real x) {

@@ -5,6 +5,7 @@
 // when both are free.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -31,5 +32,12 @@ class BetaRV : public GenericRV {
   Real Kurtosis() override;
   void ParmsToVector(ParmVector& v) override;
   void ParmsFromVector(ParmVector& v) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
+ private:
+  // The products of the scores and of their complements in the
+  // log-likelihood.
+  FactorRange scores_;
+  FactorRange complements_;
 };
 }  // namespace kestrum

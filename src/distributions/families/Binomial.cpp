@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
@@ -33,7 +34,7 @@ BinomialRV::BinomialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&BinomialRV::N>(1), Bounded<&BinomialRV::P>(0, 1)};
   static constexpr ParmTable Table{"Binomial", "IR", Rows, ReinitWith<&BinomialRV::Init>};
   SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness,
-                                        Fn::Kurtosis});
+                                        Fn::Kurtosis, Fn::LnLikelihood});
 }
 
 void BinomialRV::Init(int32_t n, Real p) {
@@ -51,6 +52,8 @@ void BinomialRV::Init(int32_t n, Real p) {
   lnP_ = P > 0 ? std::log(P) : 0;
   lnQ_ = Q > 0 ? std::log1p(-P) : 0;
   lnFactN_ = LnFactorial(N);
+  lnQToN_ = N * lnQ_;
+  lnPToN_ = N * lnP_;
 
   // With both N P and N Q above 20 the probabilities are computed exactly
   // (log-factorials, and the incomplete beta for a distribution function
@@ -153,6 +156,45 @@ Real BinomialRV::PDF(Real x) {
       return PoissonPart.PDF(N - k);
     }
   }
+}
+
+// The log-likelihood from tabled log-factorials: ln C(N, k) + k ln P +
+// (N - k) ln Q for the exact probabilities, the Poisson's x ln Mu - Mu - ln x!
+// for its approximations; no exponential or logarithm per score. The
+// approximations' end counts (the Poisson mass beyond N) and P of 0 or 1 take
+// the density's route.
+Real BinomialRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  if (Approximation == Exact) {
+    if (!(P > 0 && P < 1)) return LnLikelihoodByPDF(*this, n, x);
+    return ClosedLnLikelihood<0>(*this, n, x, lnFactN_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+      if (!BinomialRV::LegalValue(xi)) return false;
+      // 0 <= k <= N < 2^31: exact as a double and as an integer.
+      int64_t ik = 0;
+      const Real k = IsSmallCount(xi, ik) ? xi : std::round(xi);
+      ik = static_cast<int64_t>(static_cast<double>(k));
+      const int64_t im = N - ik;
+      const Real m = N - k;
+      const Real lnFactK = ik < LnFactorialTableCount ? lnFactorials_[ik] : LnFactorial(k);
+      const Real lnFactM = im < LnFactorialTableCount ? lnFactorials_[im] : LnFactorial(m);
+      v = k * lnP_ + m * lnQ_ - lnFactK - lnFactM;
+      // Near either end the density multiplies up from Q^N (or P^N), which
+      // must then be an ordinary real for the two to agree.
+      if ((k <= MaxSmallCount || N - k <= MaxSmallCount) && !LnDensityInRange(k <= N - k ? lnQToN_ : lnPToN_))
+        return false;
+      return LnDensityInRange(v + lnFactN_);
+    });
+  }
+  if (!(PoissonPart.Mu > 0)) return LnLikelihoodByPDF(*this, n, x);
+  const bool mirrored = Approximation == PoissonOfNQ;
+  return ClosedLnLikelihood<0>(*this, n, x, 0, {}, [this, mirrored](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!BinomialRV::LegalValue(xi)) return false;
+    int64_t ik = 0;
+    const Real k = IsSmallCount(xi, ik) ? xi : std::trunc(xi);
+    if (mirrored ? k < 1 : k >= N) return false;
+    v = PoissonPart.LnProbability(mirrored ? N - k : k);
+    return LnDensityInRange(v);
+  });
 }
 
 Real BinomialRV::CDF(Real x) {

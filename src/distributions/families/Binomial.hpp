@@ -38,6 +38,7 @@ class BinomialRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real ExactCDF(Real k) const;
@@ -45,6 +46,9 @@ class BinomialRV : public GenericRV {
   Real lnP_ = 0;        // ln P and ln Q, for 0 < P < 1
   Real lnQ_ = 0;
   Real lnFactN_ = 0;    // ln N!
+  Real lnQToN_ = 0;     // N ln Q and N ln P
+  const Real* lnFactorials_ = LnFactorialTableData();
+  Real lnPToN_ = 0;
   Real qToN_ = 0;       // Q^N and P^N, the probabilities of 0 and of N
   Real pToN_ = 0;       //   successes (exact approximation)
   Real odds_ = 1;       // P / Q

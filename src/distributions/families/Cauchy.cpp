@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -18,7 +19,7 @@ constexpr Real Pi = std::numbers::pi_v<Real>;
 CauchyRV::CauchyRV() {
   static constexpr ParmRow Rows[] = {Plain<&CauchyRV::Location>(), LowerBounded<&CauchyRV::Scale>(0)};
   static constexpr ParmTable Table{"Cauchy", "RR", Rows, ReinitWith<&CauchyRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-4L);
   SetSearch(0.1L, 1e-7L, 10000);
   TailLow = 1e-4L;
@@ -33,6 +34,8 @@ void CauchyRV::Init(Real location, Real scale) {
   InvPi = 1 / Pi;
   Height = InvPi / scale;
   invScale_ = 1 / scale;
+  lnHeight_ = std::log(Height);
+  squares_.Set(-1, 1);
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
   AcceptParms({location, scale});
@@ -41,6 +44,19 @@ void CauchyRV::Init(Real location, Real scale) {
 Real CauchyRV::PDF(Real x) {
   const Real z = (x - Location) * invScale_;
   return Height / (1 + z * z);
+}
+
+// The log-likelihood as n ln Height less ln of the product of the (1 + z^2):
+// one logarithm for all the scores.
+Real CauchyRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  if (!LnPartInRange(lnHeight_)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, lnHeight_, {-1}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
+    const Real z = (xi - Location) * invScale_;
+    v = 0;
+    g[0] = 1 + z * z;
+    return squares_.Covers(g[0]);
+  });
 }
 
 Real CauchyRV::CDF(Real x) { return 0.5L + InvPi * std::atan((x - Location) * invScale_); }

@@ -5,6 +5,7 @@
 // the 1e-4 to the 1 - 1e-4 quantile.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -26,7 +27,11 @@ class CauchyRV : public GenericRV {
   Real CenMoment(int16_t k) override;
   void MomentFit(int32_t n, const Real targets[], const std::string& fitControl) override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real invScale_ = 1;  // 1 / Scale
+  Real lnHeight_ = 0;  // ln Height
+  FactorRange squares_;  // of the product of the (1 + z^2)
 };
 }  // namespace kestrum

@@ -14,7 +14,7 @@ namespace kestrum {
 ChiRV::ChiRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ChiRV::Df>(0)};
   static constexpr ParmTable Table{"Chi", "R", Rows, ReinitWith<&ChiRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::LnLikelihood});
 }
 
 void ChiRV::Init(Real df) {
@@ -28,6 +28,7 @@ void ChiRV::Init(Real df) {
   GammaHalf = std::exp(LnGammaHalf);
   LnNorm = -(HalfDf - 1) * Ln2 - LnGammaHalf;
   Norm = std::exp(LnNorm);
+  scores_.Set(DfMinus1, std::sqrt(df));
   LowerBound = 0;
   UpperBound = 4;
   while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
@@ -43,6 +44,18 @@ Real ChiRV::PDF(Real x) {
   // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
   // beyond the extended range while their product is not.
   return std::exp(LnNorm + DfMinus1 * std::log(x) - x * x / 2);
+}
+
+// The log-likelihood as -x^2/2 summed, plus (Df - 1) ln of the product of
+// the scores (one logarithm for all of them), plus n ln Norm.
+Real ChiRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real k = LnNorm + scores_.LnShift(DfMinus1);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {DfMinus1}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -xi * xi / 2;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && v > -LnDensityGuard && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real ChiRV::CDF(Real x) {

@@ -2,6 +2,7 @@
 // square root of a chi-square variable.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -19,9 +20,13 @@ class ChiRV : public GenericRV {
   void Init(Real df);
 
   Real PDF(Real x) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
   Real CDF(Real x) override;
   Real RawMoment(int16_t k) override;
   Real Mean() override;
   Real Variance() override;
+
+ private:
+  FactorRange scores_;  // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

@@ -15,7 +15,7 @@ ChiSquareRV::ChiSquareRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ChiSquareRV::Df>(0)};
   static constexpr ParmTable Table{"ChiSquare", "R", Rows, ReinitWith<&ChiSquareRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
-                                          Fn::Skewness, Fn::Kurtosis});
+                                          Fn::Skewness, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -31,6 +31,7 @@ void ChiSquareRV::Init(Real df) {
   GammaHalf = std::exp(LnGammaHalf);
   LnNorm = -HalfDf * Ln2 - LnGammaHalf;
   Norm = std::exp(LnNorm);
+  scores_.Set(HalfDfMinus1, df);
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
   LowerBound = 0;
@@ -57,6 +58,18 @@ Real ChiSquareRV::PDF(Real x) {
   // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
   // beyond the extended range while their product is not.
   return std::exp(LnNorm + HalfDfMinus1 * std::log(x) - x / 2);
+}
+
+// The log-likelihood as -x/2 summed, plus (Df/2 - 1) ln of the product of
+// the scores (one logarithm for all of them), plus n ln Norm.
+Real ChiSquareRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real k = LnNorm + scores_.LnShift(HalfDfMinus1);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {HalfDfMinus1}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -xi / 2;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real ChiSquareRV::CDF(Real x) { return GammaIntegral(x / 2, HalfDf, LnGammaHalf); }

@@ -2,6 +2,7 @@
 // its distribution function is the incomplete gamma ratio P(Df/2, x/2).
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -19,6 +20,7 @@ class ChiSquareRV : public GenericRV {
   void Init(Real df);
 
   Real PDF(Real x) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
   Real CDF(Real x) override;
   Real MGF(Real t) override;
   Real RawMoment(int16_t k) override;
@@ -26,5 +28,8 @@ class ChiSquareRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
+
+ private:
+  FactorRange scores_;  // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

@@ -5,6 +5,7 @@
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
@@ -29,7 +30,7 @@ ExGaussianRV::ExGaussianRV() {
       LowerBounded<&ExGaussianRV::Rate>(0)
   };
   static constexpr ParmTable Table{"ExGaussian", "RRR", Rows, ReinitWith<&ExGaussianRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-10L, 10000);
 }
@@ -49,6 +50,7 @@ void ExGaussianRV::StoreParameters(Real mu, Real sigma, Real rate) {
   Rate = rate;
   invSigma_ = 1 / sigma;
   rateSigma_ = rate * sigma;
+  lnRate_ = std::log(rate);
   LowerBound = mu - NormalBoundSDs * sigma;
   // The standard exponential's quantile at 1 - 1e-35 is its upper bound, 14.
   UpperBound = mu + NormalBoundSDs * sigma + StandardExponential->InverseCDF(1 - 1e-35L) / rate;
@@ -63,6 +65,19 @@ Real ExGaussianRV::PDF(Real x) {
   const Real z = (x - Mu) * invSigma_;
   const Real e = rateSigma_ * (rateSigma_ / 2 - z);
   return Rate * NormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
+}
+
+// The log-likelihood from AS 66 in log form: the exponents summed, and the
+// tail's factors and denominators gathered under one logarithm each, plus
+// n ln Rate. No logarithm per score, and no exponential in the far tails.
+Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  return ClosedLnLikelihood<2>(*this, n, x, lnRate_, {1, -1}, [this](Real xi, Real& v, std::array<Real, 2>& g) {
+    const Real z = (xi - Mu) * invSigma_;
+    const Real e = rateSigma_ * (rateSigma_ / 2 - z);
+    NormalUpperTailTimesExpLnParts(rateSigma_ - z, e, -z * z / 2, v, g[0], g[1]);
+    return LnPartInRange(v) && LnPartInRange(v + lnRate_) && g[1] < 0x1p4000L;
+  });
 }
 
 Real ExGaussianRV::CDF(Real x) {

@@ -31,6 +31,7 @@ class ExGaussianRV : public GenericRV {
   Real Mean() override;
   Real Variance() override;
   Real CenMoment(int16_t n) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
   // New slot after the base table.
   virtual void Init(Real mu, Real sigma, Real rate);
@@ -43,5 +44,6 @@ class ExGaussianRV : public GenericRV {
  private:
   Real invSigma_ = 1;   // 1 / Sigma
   Real rateSigma_ = 1;  // Rate Sigma
+  Real lnRate_ = 0;     // ln Rate
 };
 }  // namespace kestrum

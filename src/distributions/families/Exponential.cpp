@@ -6,6 +6,7 @@
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
@@ -24,7 +25,7 @@ ExponentialRV::ExponentialRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&ExponentialRV::Rate>(0)};
   static constexpr ParmTable Table{"Exponential", "R", Rows, ReinitWith<&ExponentialRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::CenMoment,
-                                          Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random});
+                                          Fn::SkewCubeRoot, Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -33,6 +34,7 @@ void ExponentialRV::Init(Real rate) {
   BeginInit();
   if (rate <= 0) return RefuseParms("Trying to initialize Exponential distrib. with negative rate.");
   Rate = rate;
+  lnRate_ = std::log(rate);
   LowerBound = 1e-35L / rate;
   UpperBound = 14 / rate;
   // The generic search inside the provisional bounds: 1 - 1e-35 is 1 in
@@ -45,6 +47,16 @@ void ExponentialRV::Init(Real rate) {
 Real ExponentialRV::PDF(Real x) {
   if (x < LowerBound || x > UpperBound) return 0;
   return Rate * std::exp(-Rate * x);
+}
+
+// The log-likelihood as ln Rate - Rate x summed: no exponential or logarithm
+// per score. Inside the bounds Rate x is at most 14.
+Real ExponentialRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  return ClosedLnLikelihood<0>(*this, n, x, lnRate_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    v = -Rate * xi;
+    return xi >= LowerBound && xi <= UpperBound;
+  });
 }
 
 Real ExponentialRV::CDF(Real x) {

@@ -23,6 +23,10 @@ class ExponentialRV : public GenericRV {
   Real SkewCubeRoot() override;
   Real Skewness() override;
   Real Kurtosis() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
+ private:
+  Real lnRate_ = 0;  // ln Rate
 };
 
 // The shared standard exponential, Exponential(1), created when the unit

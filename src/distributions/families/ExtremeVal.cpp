@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -14,7 +15,7 @@ namespace kestrum {
 ExtremeValRV::ExtremeValRV() {
   static constexpr ParmRow Rows[] = {Plain<&ExtremeValRV::Alpha>(), Plain<&ExtremeValRV::Beta>()};
   static constexpr ParmTable Table{"ExtremeVal", "RR", Rows, ReinitWith<&ExtremeValRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -27,6 +28,7 @@ void ExtremeValRV::Init(Real alpha, Real beta) {
   Alpha = alpha;
   Beta = beta;
   invBeta_ = 1 / beta;
+  lnBeta_ = std::log(beta);
   LowerBound = InverseCDF(1e-35L);
   UpperBound = InverseCDF(NearlyOne);
   AcceptParms({alpha, beta});
@@ -38,6 +40,18 @@ Real ExtremeValRV::PDF(Real x) {
   const Real l = (Alpha - x) * invBeta_;
   if (l > MaxLnArg) return 0;
   return std::exp(l - std::exp(l)) * invBeta_;
+}
+
+// The log-likelihood as l - e^l summed, l = (Alpha - x) / Beta, less n
+// ln Beta: the one exponential the formula needs per score.
+Real ExtremeValRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  return ClosedLnLikelihood<0>(*this, n, x, -lnBeta_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    const Real l = (Alpha - xi) * invBeta_;
+    if (!(l < LnDensityGuard)) return false;
+    v = l - std::exp(l);
+    return v > -LnDensityGuard && LnDensityInRange(v - lnBeta_);
+  });
 }
 
 Real ExtremeValRV::CDF(Real x) {

@@ -21,7 +21,10 @@ class ExtremeValRV : public GenericRV {
   Real Variance() override;
   Real Kurtosis() override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real invBeta_ = 1;  // 1 / Beta
+  Real lnBeta_ = 0;   // ln Beta
 };
 }  // namespace kestrum

@@ -1,9 +1,11 @@
 #include "distributions/families/Gamma.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
@@ -34,7 +36,7 @@ GammaRV::GammaRV() {
   static constexpr ParmTable Table{"Gamma", "IR", Rows, ReinitWith<&GammaRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment,
                                           Fn::Skewness, Fn::Kurtosis, Fn::Random, Fn::MGF,
-                                          Fn::ConditionalRawMoment});
+                                          Fn::ConditionalRawMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -47,11 +49,12 @@ void GammaRV::Init(int16_t n, Real rate) {
   Rate = rate;
   LnGammaN = LnGamma(n);
   lnDensityConst_ = n * std::log(rate) - LnGammaN;
+  scores_.Set(n - 1, n / rate);
   LowerBound = 0;
   // N times the standard exponential's cut, then the generic search inside
   // it for the first point where the distribution function is 1.
   UpperBound = n * StandardExponential->InverseCDF(1 - 1e-35L) / rate;
-  UpperBound = InverseCDFBySearch(1 - 1e-35L);
+  UpperBound = UpperBoundOfSearch(UpperBound);
   AcceptParms({static_cast<Real>(n), rate});
 }
 
@@ -61,28 +64,24 @@ Real GammaRV::PDF(Real x) {
   return std::exp(lnDensityConst_ + lnX - Rate * x);
 }
 
+// The log-likelihood as -Rate x summed, plus (N - 1) ln of the product of the
+// scores (one logarithm for all of them), plus n times N ln Rate - ln Gamma(N).
+Real GammaRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real c = N - 1;
+  const Real k = lnDensityConst_ + scores_.LnShift(c);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {c}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -Rate * xi;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && xi < UpperBound && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
+}
+
 Real GammaRV::CDF(Real x) {
   if (x >= UpperBound) return 1;
   if (x <= 0) return 0;
-  // Survival: exp(-Rate x) times the Poisson sum of (x Rate)^i / i! for
-  // i < N, each product built factor by factor.
   const Real xr = x * Rate;
-  Real term = 1;
-  Real sum = 1;
-  // Far out (many stages) exp(-xr) underflows while the sum overflows; the
-  // sum is then carried as a mantissa and a logarithmic scale.
-  const bool scaled = xr > LargeRateTimesX;
-  Real lnScale = 0;
-  for (int32_t i = 1; i <= N - 1; ++i) {
-    term *= xr / i;
-    sum += term;
-    if (scaled && sum > RescaleAbove) {
-      sum /= RescaleAbove;
-      term /= RescaleAbove;
-      lnScale += LnRescaleAbove;
-    }
-  }
-  const Real s = scaled ? std::exp(std::log(sum) + lnScale - xr) : std::exp(-xr) * sum;
+  const Real s = Survival(xr);
   if (s < 0) return 1;
   // 1 - s carries the rounding of the N-term sum, up to about 1e-16 absolute
   // for the largest N; below 1e-6 that is worse than the direct form's
@@ -98,6 +97,94 @@ Real GammaRV::CDF(Real x) {
     if (t <= series * 1e-20L) break;
   }
   return std::exp(lnDensityConst_ + N * std::log(x) - xr) / N * series;
+}
+
+// Survival: exp(-xr) times the Poisson sum of xr^i / i! for i < N, each
+// product built factor by factor.
+Real GammaRV::Survival(Real xr) const {
+  Real term = 1;
+  Real sum = 1;
+  // Far out (many stages) exp(-xr) underflows while the sum overflows; the
+  // sum is then carried as a mantissa and a logarithmic scale.
+  const bool scaled = xr > LargeRateTimesX;
+  Real lnScale = 0;
+  for (int32_t i = 1; i <= N - 1; ++i) {
+    term *= xr / i;
+    sum += term;
+    if (scaled && sum > RescaleAbove) {
+      sum /= RescaleAbove;
+      term /= RescaleAbove;
+      lnScale += LnRescaleAbove;
+    }
+  }
+  return scaled ? std::exp(std::log(sum) + lnScale - xr) : std::exp(-xr) * sum;
+}
+
+// The generic search for 1 - 1e-35 (which is 1) inside [0, provisional]
+// doubles a point from 1e-6 while the distribution function is below 1, then
+// bisects toward the provisional bound and stops at the first midpoint where
+// it is 1 (the provisional bound when none is, within the value tolerance).
+// The distribution function is 1 exactly from a point that depends on
+// x Rate alone, found once per number of stages, so the same steps are
+// retraced here with a comparison each instead of an N-term sum: the bound
+// of every Init is the search's, at a small part of its cost. Within a
+// rounding or so of that point the distribution function itself decides.
+Real GammaRV::UpperBoundOfSearch(Real provisional) {
+  const Real threshold = WhereCDFIsOne();
+  const auto isOne = [&](Real x) {
+    if (x >= provisional) return true;
+    if (x <= 0) return false;
+    const Real xr = x * Rate;
+    if (std::isfinite(threshold) && std::fabs(xr - threshold) <= threshold * 1e-15L) return CDF(x) == 1;
+    return xr >= threshold;
+  };
+  constexpr int MaxBracketSteps = 10000;
+  constexpr int MaxBisections = 10000;
+  constexpr Real NearZero = 1e-6L;
+  Real belowX = 0;
+  for (int k = 0; k < MaxBracketSteps; ++k) {
+    const Real x = belowX > 0 ? 2 * belowX : NearZero;
+    if (isOne(x)) break;
+    belowX = x;
+  }
+  const Real aboveX = provisional;
+  int k = 0;
+  while (aboveX - belowX > InversePrecisionX && k <= MaxBisections) {
+    ++k;
+    const Real m = (aboveX + belowX) / 2;
+    if (isOne(m)) return m;
+    belowX = m;
+  }
+  // A search that ran out of steps warns as the generic one does.
+  if (aboveX - belowX > InversePrecisionX) return InverseCDFBySearch(1 - 1e-35L);
+  return aboveX;
+}
+
+Real GammaRV::WhereCDFIsOne() {
+  for (const Threshold& t : thresholds_)
+    if (t.n == N) return t.xr;
+  const auto isOne = [this](Real xr) {
+    const Real s = Survival(xr);
+    return s < 0 || 1 - s == 1;
+  };
+  Real lo = 0;
+  Real hi = 16 * static_cast<Real>(N);
+  Real xr = std::numeric_limits<Real>::infinity();
+  if (isOne(hi)) {
+    for (;;) {
+      const Real mid = lo + (hi - lo) / 2;
+      if (!(mid > lo && mid < hi)) break;
+      if (isOne(mid)) {
+        hi = mid;
+      } else {
+        lo = mid;
+      }
+    }
+    xr = hi;
+  }
+  thresholds_[nextThreshold_] = {N, xr};
+  nextThreshold_ = (nextThreshold_ + 1) % thresholds_.size();
+  return xr;
 }
 
 Real GammaRV::MGF(Real t) { return 1 / PowerOf(1 - t / Rate, N); }

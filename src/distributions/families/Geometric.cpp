@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -19,7 +20,7 @@ constexpr Real MaxExactCount = 1152921504606846976.0L;  // 2^60
 GeometricRV::GeometricRV() {
   static constexpr ParmRow Rows[] = {Bounded<&GeometricRV::P>(0, 1)};
   static constexpr ParmTable Table{"Geometric", "R", Rows, ReinitWith<&GeometricRV::Init>};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::Mean});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::Mean, Fn::LnLikelihood});
 }
 
 void GeometricRV::Init(Real p) {
@@ -31,6 +32,7 @@ void GeometricRV::Init(Real p) {
   P = p;
   Q = 1 - p;
   lnQ_ = Q > 0 ? std::log1p(-p) : 0;
+  lnP_ = std::log(p);
   if (BuildDescriptions) Description = DescribeFamily("Geometric", {RealToStr(p)});
   LowerBound = 1;
 
@@ -74,6 +76,18 @@ Real GeometricRV::NearestLegal(Real x) {
 Real GeometricRV::IthValue(int32_t i) { return static_cast<Real>(i) - 1 + LowerBound; }
 
 Real GeometricRV::PDF(Real x) { return LegalValue(x) ? Term(x) : 0; }
+
+// The log-likelihood as (x - 1) ln Q summed, plus n ln P: no exponential or
+// logarithm per score.
+Real GeometricRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  if (!(Q > 0)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<0>(*this, n, x, lnP_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!GeometricRV::LegalValue(xi)) return false;
+    v = (xi - 1) * lnQ_;
+    return LnDensityInRange(v) && LnDensityInRange(v + lnP_);
+  });
+}
 
 Real GeometricRV::Mean() { return 1 / P; }
 

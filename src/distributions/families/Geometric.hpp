@@ -19,11 +19,13 @@ class GeometricRV : public GenericRV {
   Real IthValue(int32_t i) override;
   Real PDF(Real x) override;
   Real Mean() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   // P Q^(x - 1), the probability of trial x when it is legal.
   Real Term(Real x) const;
 
   Real lnQ_ = 0;  // ln Q, for Q > 0
+  Real lnP_ = 0;  // ln P
 };
 }  // namespace kestrum

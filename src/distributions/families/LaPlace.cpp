@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -15,7 +16,7 @@ LaPlaceRV::LaPlaceRV() {
   static constexpr ParmRow Rows[] = {Plain<&LaPlaceRV::Location>(), LowerBounded<&LaPlaceRV::Scale>(0)};
   static constexpr ParmTable Table{"LaPlace", "RR", Rows, ReinitWith<&LaPlaceRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::SkewCubeRoot, Fn::Kurtosis});
+                                          Fn::SkewCubeRoot, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   TailLow = 1e-8L;
   TailHigh = 1 - 1e-8L;
@@ -28,12 +29,27 @@ void LaPlaceRV::Init(Real location, Real scale) {
   Scale = scale;
   HalfOverScale = 0.5L / scale;
   invScale_ = 1 / scale;
+  lnHalfOverScale_ = std::log(HalfOverScale);
   LowerBound = InverseCDF(TailLow);
   UpperBound = InverseCDF(TailHigh);
   AcceptParms({location, scale});
 }
 
 Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Location) * invScale_); }
+
+// The log-likelihood as -|x - Location| / Scale summed, plus n
+// ln(0.5 / Scale): no exponential or logarithm per score.
+Real LaPlaceRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  // The exponent is at most 0: one comparison keeps both the exponential and
+  // the density far from underflow.
+  if (!LnDensityInRange(lnHalfOverScale_)) return LnLikelihoodByPDF(*this, n, x);
+  const Real vLow = -LnDensityGuard - std::max(lnHalfOverScale_, Real{0});
+  return ClosedLnLikelihood<0>(*this, n, x, lnHalfOverScale_, {}, [this, vLow](Real xi, Real& v, std::array<Real, 0>&) {
+    v = -std::fabs(xi - Location) * invScale_;
+    return v > vLow;
+  });
+}
 
 Real LaPlaceRV::CDF(Real x) {
   const Real z = (x - Location) * invScale_;

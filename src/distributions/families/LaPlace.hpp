@@ -24,7 +24,10 @@ class LaPlaceRV : public GenericRV {
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real invScale_ = 1;  // 1 / Scale
+  Real lnHalfOverScale_ = 0;  // ln HalfOverScale
 };
 }  // namespace kestrum

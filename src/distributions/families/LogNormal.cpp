@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "support/Console.hpp"
@@ -16,7 +17,7 @@ LogNormalRV::LogNormalRV() {
   static constexpr ParmRow Rows[] = {Plain<&LogNormalRV::Mu>(), LowerBounded<&LogNormalRV::Sigma>(0)};
   static constexpr ParmTable Table{"LogNormal", "RR", Rows, ReinitWith<&LogNormalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::Skewness, Fn::Random, Fn::ConditionalRawMoment});
+                                          Fn::Skewness, Fn::Random, Fn::ConditionalRawMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-10L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -28,6 +29,7 @@ void LogNormalRV::Init(Real mu, Real sigma) {
   Sigma = sigma;
   invSigma_ = 1 / sigma;
   densityScale_ = invSigma_ / SqrtTwoPi;
+  lnDensityScale_ = -std::log(sigma) - LnRootTwoPi;
   LowerBound = InverseCDF(1e-35L);
   // The upper bound mirrors the lower one on the log scale: the normal
   // quantile cannot reach 1 - 1e-35 (which is 1 in extended precision), and
@@ -44,6 +46,21 @@ Real LogNormalRV::PDF(Real x) {
   }
   const Real z = (std::log(x) - Mu) * invSigma_;
   return std::exp(-z * z / 2) * densityScale_ / x;
+}
+
+// The log-likelihood as the sum of -z^2/2 - ln x, plus n times the log of
+// the density's scale: one logarithm per score, the one z needs. Scores at or
+// below 0 get the density's own warning and rule.
+Real LogNormalRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!(xi > 0)) return false;
+    const Real lnX = std::log(xi);
+    const Real z = (lnX - Mu) * invSigma_;
+    const Real e = -z * z / 2;
+    v = e - lnX;
+    return e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_) && LnDensityInRange(v + lnDensityScale_);
+  });
 }
 
 Real LogNormalRV::CDF(Real x) {

@@ -23,9 +23,11 @@ class LogNormalRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real invSigma_ = 1;      // 1 / Sigma
   Real densityScale_ = 0;  // 1 / (sqrt(2 pi) Sigma)
+  Real lnDensityScale_ = 0;  // its logarithm
 };
 }  // namespace kestrum

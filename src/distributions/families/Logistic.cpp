@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -15,7 +16,7 @@ LogisticRV::LogisticRV() {
   static constexpr ParmRow Rows[] = {Plain<&LogisticRV::Mu>(), LowerBounded<&LogisticRV::Beta>(0)};
   static constexpr ParmTable Table{"Logistic", "RR", Rows, ReinitWith<&LogisticRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::SkewCubeRoot, Fn::Kurtosis});
+                                          Fn::SkewCubeRoot, Fn::Kurtosis, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
@@ -25,6 +26,7 @@ void LogisticRV::Init(Real mu, Real beta) {
   Mu = mu;
   Beta = beta;
   invBeta_ = 1 / beta;
+  lnBeta_ = std::log(beta);
   LowerBound = InverseCDF(1e-6L);
   UpperBound = InverseCDF(NearlyOne);
   AcceptParms({mu, beta});
@@ -37,6 +39,19 @@ Real LogisticRV::PDF(Real x) {
   const Real e = std::exp(-std::fabs(x - Mu) * invBeta_);
   const Real onePlus = 1 + e;
   return e * invBeta_ / (onePlus * onePlus);
+}
+
+// The log-likelihood as -|x - Mu| / Beta summed, less 2 ln of the product of
+// the (1 + e), e the exponential of the first, less n ln Beta: one
+// exponential per score and one logarithm for all of them.
+Real LogisticRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  return ClosedLnLikelihood<1>(*this, n, x, -lnBeta_, {-2}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -std::fabs(xi - Mu) * invBeta_;
+    if (!(v > -LnDensityGuard && LnPartInRange(v - lnBeta_))) return false;
+    g[0] = 1 + std::exp(v);
+    return true;
+  });
 }
 
 Real LogisticRV::CDF(Real x) {

@@ -23,7 +23,10 @@ class LogisticRV : public GenericRV {
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real invBeta_ = 1;  // 1 / Beta
+  Real lnBeta_ = 0;   // ln Beta
 };
 }  // namespace kestrum

@@ -1,10 +1,12 @@
 #include "distributions/families/Normal.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -68,7 +70,7 @@ NormalRV::NormalRV() {
   static constexpr ParmTable Table{"Normal", "RR", Rows, ReinitWith<&NormalRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
                                           Fn::RawMoment, Fn::CenMoment, Fn::SkewCubeRoot, Fn::Kurtosis,
-                                          Fn::Random, Fn::MGF});
+                                          Fn::Random, Fn::MGF, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
@@ -80,6 +82,7 @@ void NormalRV::Init(Real mu, Real sigma) {
   Sigma = sigma;
   invSigma_ = 1 / sigma;
   densityScale_ = invSigma_ / SqrtTwoPi;
+  lnDensityScale_ = -std::log(sigma) - LnRootTwoPi;
   LowerBound = mu - BoundSDs * sigma;
   UpperBound = mu + BoundSDs * sigma;
   AcceptParms({mu, sigma});
@@ -148,6 +151,21 @@ Real NormalRV::CenMoment(int16_t k) {
     }
     default: return IntegralX_muToNxPDF(LowerBound, UpperBound, Mu, k);
   }
+}
+
+// The log-likelihood as the sum of -z^2/2, plus n times the log of the
+// density's scale: no exponential or logarithm per score.
+Real NormalRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  // -z^2/2 <= 0: one comparison keeps both the exponential and the density
+  // far from underflow.
+  if (!LnDensityInRange(lnDensityScale_)) return LnLikelihoodByPDF(*this, n, x);
+  const Real vLow = -LnDensityGuard - std::max(lnDensityScale_, Real{0});
+  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this, vLow](Real xi, Real& v, std::array<Real, 0>&) {
+    const Real z = (xi - Mu) * invSigma_;
+    v = -z * z / 2;
+    return v > vLow;
+  });
 }
 
 Real NormalRV::Mean() { return Mu; }

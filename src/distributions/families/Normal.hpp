@@ -35,10 +35,12 @@ class NormalRV : public GenericRV {
   Real Variance() override;
   Real SkewCubeRoot() override;
   Real Kurtosis() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real invSigma_ = 1;     // 1 / Sigma
   Real densityScale_ = 0; // 1 / (Sigma sqrt(2 pi))
+  Real lnDensityScale_ = 0;  // its logarithm
 };
 
 // The shared standard normal, Normal(0,1), created when the unit starts.

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -23,7 +24,7 @@ constexpr Real BoundSearchResolution = 1e-16L;
 Pareto1RV::Pareto1RV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&Pareto1RV::K>(0), LowerBounded<&Pareto1RV::A>(0)};
   static constexpr ParmTable Table{"Pareto1", "RR", Rows, ReinitWith<&Pareto1RV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
 }
 
@@ -36,6 +37,8 @@ void Pareto1RV::Init(Real k, Real a) {
   KPowA = PowerOf(k, a);
   NegAPlus1 = -(1 + a);
   densityScale_ = KPowA * a;
+  lnDensityScale_ = std::log(a) + a * std::log(k);
+  scores_.Set(NegAPlus1, k);
   LowerBound = k;
   // Provisional upper bound K 10^(6/A), where the distribution function is
   // 1 - 1e-6 (the largest real when that lies beyond the range); then the
@@ -54,6 +57,21 @@ void Pareto1RV::Init(Real k, Real a) {
 Real Pareto1RV::PDF(Real x) {
   if (x < K) return 0;
   return PowerOf(x, NegAPlus1) * densityScale_;
+}
+
+// The log-likelihood as -(1 + A) ln of the product of the scores (one
+// logarithm for all of them), plus n ln(A K^A).
+Real Pareto1RV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real k = lnDensityScale_ + scores_.LnShift(NegAPlus1);
+  // The density's factors K^A A and x^-(1 + A) must be ordinary reals too.
+  if (!(LnPartInRange(lnDensityScale_) && LnPartInRange(scores_.LnShift(NegAPlus1)) && LnPartInRange(k)))
+    return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {NegAPlus1}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = 0;
+    g[0] = xi * scores_.Scale;
+    return xi >= K && scores_.Covers(g[0]);
+  });
 }
 
 Real Pareto1RV::CDF(Real x) {

@@ -5,6 +5,7 @@
 // computed over the cut support by the generic routes.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -25,7 +26,11 @@ class Pareto1RV : public GenericRV {
   Real RawMoment(int16_t n) override;
   Real CenMoment(int16_t n) override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real densityScale_ = 1;  // K^A A
+  Real lnDensityScale_ = 0;  // ln A + A ln K
+  FactorRange scores_;       // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

@@ -6,6 +6,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -109,6 +110,8 @@ Real LnFactorial(Real k) {
          inv * (1 / 12.0L - inv2 * (1 / 360.0L - inv2 * (1 / 1260.0L - inv2 / 1680.0L)));
 }
 
+const Real* LnFactorialTableData() { return LnFactorialTable().data(); }
+
 Real InverseFactorial(int k) { return InverseFactorialTable()[static_cast<std::size_t>(k)]; }
 
 Real PoissonSumUpTo(Real mu, Real k) {
@@ -136,7 +139,7 @@ Real PoissonSumAbove(Real mu, Real k) {
 PoissonRV::PoissonRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&PoissonRV::Mu>(0)};
   static constexpr ParmTable Table{"Poisson", "R", Rows, ReinitWith<&PoissonRV::Init>};
-  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance});
+  SetUpFamily(Table, RVKind::Discrete, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::LnLikelihood});
 }
 
 void PoissonRV::Init(Real mu) {
@@ -233,6 +236,23 @@ Real PoissonRV::InverseCDF(Real p) {
       lo = mid;
   }
   return hi;
+}
+
+// The log-likelihood as x ln Mu - ln x! summed (the log-factorials from the
+// table), less n Mu: no exponential or logarithm per score.
+Real PoissonRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  if (!(Mu > 0)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<0>(*this, n, x, -Mu, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    int64_t k;
+    if (IsSmallCount(xi, k)) {
+      v = xi * lnMu_ - (k < LnFactorialTableCount ? lnFactorials_[k] : LnFactorial(xi));
+    } else {
+      if (!LegalValue(xi)) return false;
+      v = xi * lnMu_ - LnFactorial(xi);
+    }
+    return LnDensityInRange(v - Mu);
+  });
 }
 
 Real PoissonRV::Mean() { return Mu; }

@@ -16,6 +16,19 @@ namespace kestrum {
 // ln k! for an integral k >= 0.
 Real LnFactorial(Real k);
 
+// The table behind LnFactorial: ln k! for the counts k < LnFactorialTableCount.
+inline constexpr int LnFactorialTableCount = 2048;
+const Real* LnFactorialTableData();
+
+// True for a count 0, 1, 2, ... below 2^53, which is then k; tested without
+// a call (and through double, whose conversion to an integer needs no change
+// of the x87 rounding mode).
+inline bool IsSmallCount(Real x, int64_t& k) {
+  if (!(x >= 0 && x < 0x1p53L)) return false;
+  k = static_cast<int64_t>(static_cast<double>(x));
+  return static_cast<Real>(k) == x;
+}
+
 // 1 / k! for the small counts 0 <= k <= MaxSmallCount, whose probabilities
 // are cheaper to form by multiplication than by an exponential.
 inline constexpr int MaxSmallCount = 32;
@@ -45,9 +58,14 @@ class PoissonRV : public GenericRV {
   Real InverseCDF(Real p) override;
   Real Mean() override;
   Real Variance() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
+  // ln of the probability of count k, for a legal k and Mu > 0.
+  Real LnProbability(Real k) const { return k * lnMu_ - Mu - LnFactorial(k); }
 
  private:
   Real lnMu_ = 0;  // ln Mu, for Mu > 0
+  const Real* lnFactorials_ = LnFactorialTableData();
   // P(Y > k) for a count k above the mean.
   Real MassAbove(Real k);
 };

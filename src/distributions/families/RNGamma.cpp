@@ -6,6 +6,7 @@
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
@@ -18,7 +19,7 @@ namespace kestrum {
 RNGammaRV::RNGammaRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&RNGammaRV::N>(0), LowerBounded<&RNGammaRV::Rate>(0)};
   static constexpr ParmTable Table{"RNGamma", "RR", Rows, ReinitWith<&RNGammaRV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random, Fn::LnLikelihood});
   SetPrecisions(1e-8L, 1e-8L, 1e-8L);
   SetSearch(0.1L, 1e-7L, 10000);
 }
@@ -33,6 +34,7 @@ void RNGammaRV::Init(Real n, Real rate) {
   Rate = rate;
   LnGammaN = LnGamma(n);
   lnDensityConst_ = n * std::log(rate) - LnGammaN;
+  scores_.Set(n - 1, n / rate);
   // The support starts at 0 itself: a fixed positive start would cut off a
   // large share of the mass when the rate is large or N is small.
   LowerBound = 0;
@@ -49,6 +51,19 @@ Real RNGammaRV::PDF(Real x) {
   // formula, beyond the practical upper bound too.
   if (x <= 0) return 0;
   return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
+}
+
+// The log-likelihood as -Rate x summed, plus (N - 1) ln of the product of the
+// scores (one logarithm for all of them), plus n times N ln Rate - ln Gamma(N).
+Real RNGammaRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real c = N - 1;
+  const Real k = lnDensityConst_ + scores_.LnShift(c);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {c}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    v = -Rate * xi;
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real RNGammaRV::CDF(Real x) {

@@ -6,6 +6,7 @@
 // Weibull proposal E^(1/N) of an exponential E.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -24,8 +25,10 @@ class RNGammaRV : public GenericRV {
   Real Mean() override;
   Real Variance() override;
   Real CenMoment(int16_t n) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
   Real lnDensityConst_ = 0;  // N ln Rate - ln Gamma(N)
+  FactorRange scores_;       // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

@@ -4,6 +4,7 @@
 // support ends at the 1 - 1e-6 quantile.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -23,7 +24,11 @@ class RayleighRV : public GenericRV {
   Real Skewness() override;
   Real Kurtosis() override;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
+  Real lnInvSigmaSq_ = 0;    // ln(1 / Sigma^2)
+  FactorRange scores_;       // of the scores' product in the log-likelihood
   Real invSigmaSq_ = 1;      // 1 / Sigma^2
   Real halfInvSigmaSq_ = 0.5L;  // 1 / (2 Sigma^2)
 };

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
@@ -27,7 +28,7 @@ Wald3RV::Wald3RV() {
       LowerBounded<&Wald3RV::A>(0)
   };
   static constexpr ParmTable Table{"Wald3", "RFR", Rows, ReinitWith<&Wald3RV::Init>};
-  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random});
+  SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random, Fn::LnLikelihood});
 }
 
 void Wald3RV::Init(Real mu, Real sigma, Real a) {
@@ -42,6 +43,8 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   lnExpTerm_ = std::min(2 * a * mu / SigmaSq, MaxLnArg);
   ExpTerm = std::exp(lnExpTerm_);
   densityScale_ = a / (sigma * SqrtTwoPi);
+  lnDensityScale_ = std::log(densityScale_);
+  scores_.Set(-1.5L, a / mu);
   // Provisional bounds, then the generic search inside them.
   LowerBound = 1e-35L;
   UpperBound = 100 * a / mu;
@@ -58,6 +61,24 @@ Real Wald3RV::PDF(Real x) {
   const Real e = -d * d / (x * TwoSigmaSq);
   if (e < MinLnArg) return 0;
   return densityScale_ / (x * std::sqrt(x)) * std::exp(e);
+}
+
+// The log-likelihood as -(A - x Mu)^2 / (2 Sigma^2 x) summed, less 1.5 ln of
+// the product of the scores (one logarithm for all of them), plus
+// n ln(A / (Sigma sqrt(2 pi))).
+Real Wald3RV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  const Real k = lnDensityScale_ + scores_.LnShift(-1.5L);
+  // The density's factor A / (Sigma sqrt(2 pi) x^1.5) must be an ordinary
+  // real too.
+  if (!(LnPartInRange(lnDensityScale_) && LnPartInRange(scores_.LnShift(-1.5L)) && LnPartInRange(k)))
+    return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, k, {-1.5L}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
+    const Real d = A - xi * Mu;
+    v = -d * d / (xi * TwoSigmaSq);
+    g[0] = xi * scores_.Scale;
+    return xi > 0 && v > -LnDensityGuard && scores_.Covers(g[0]) && LnPartInRange(v + k);
+  });
 }
 
 Real Wald3RV::CDF(Real x) {

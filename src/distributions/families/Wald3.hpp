@@ -15,6 +15,7 @@
 // Michael, Schucany and Haas.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
 
@@ -42,8 +43,12 @@ class Wald3RV : public GenericRV {
   // gives their product (the ex-Wald density needs exactly that).
   Real CDFTimesExp(Real x, Real s) const;
 
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
  private:
   Real densityScale_ = 0;  // A / (Sigma sqrt(2 pi))
+  Real lnDensityScale_ = 0;  // its logarithm
+  FactorRange scores_;       // of the scores' product in the log-likelihood
   Real lnExpTerm_ = 0;     // ln ExpTerm
 
   // The distribution function's closed form, times e^s when Scaled.

@@ -5,6 +5,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/Exponential.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
@@ -27,7 +28,7 @@ WeibullRV::WeibullRV() {
   };
   static constexpr ParmTable Table{"Weibull", "RRR", Rows, ReinitWith<&WeibullRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance,
-                                          Fn::Random});
+                                          Fn::Random, Fn::LnLikelihood});
 }
 
 void WeibullRV::Init(Real scale, Real power, Real origin) {
@@ -37,6 +38,7 @@ void WeibullRV::Init(Real scale, Real power, Real origin) {
   Power = std::clamp(power, MinPower, MaxPower);
   Origin = origin;
   InvPower = 1 / Power;
+  lnPowerOverScale_ = std::log(Power / scale);
   UpperBound = InverseCDF(NearlyOne);
   LowerBound = InverseCDF(1e-35L);
   AcceptParms({scale, Power, origin});
@@ -49,6 +51,24 @@ Real WeibullRV::PDF(Real x) {
   const Real z = (x - Origin) / Scale;
   const Real zPowerLess1 = PowerOf(z, Power - 1);
   return (Power / Scale) * zPowerLess1 * std::exp(-z * zPowerLess1);
+}
+
+// The log-likelihood as (Power - 1) ln z - z^Power summed, plus n times
+// ln(Power / Scale): one logarithm and one exponential per score, where the
+// density takes two of each. z^(Power - 1) and z^Power must be ordinary
+// reals, as the density forms them.
+Real WeibullRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  return ClosedLnLikelihood<0>(*this, n, x, lnPowerOverScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    if (!(xi > Origin)) return false;
+    const Real lnZ = std::log((xi - Origin) / Scale);
+    const Real a = (Power - 1) * lnZ;
+    const Real b = Power * lnZ;
+    if (!(LnDensityInRange(a) && LnDensityInRange(b))) return false;
+    const Real w = std::exp(b);
+    v = a - w;
+    return w < LnDensityGuard && LnDensityInRange(v + lnPowerOverScale_);
+  });
 }
 
 Real WeibullRV::CDF(Real x) {

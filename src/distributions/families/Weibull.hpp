@@ -22,5 +22,9 @@ class WeibullRV : public GenericRV {
   Real InverseCDF(Real p) override;
   Real Mean() override;
   Real Variance() override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
+
+ private:
+  Real lnPowerOverScale_ = 0;  // ln(Power / Scale)
 };
 }  // namespace kestrum

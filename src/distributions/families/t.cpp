@@ -22,7 +22,7 @@ tRV::tRV() {
   static constexpr ParmRow Rows[] = {LowerBounded<&tRV::Df>(1)};
   static constexpr ParmTable Table{"t", "I", Rows, ReinitWith<&tRV::Init>};
   SetUpFamily(Table, RVKind::Continuous, {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot,
-                                          Fn::Kurtosis, Fn::Random});
+                                          Fn::Kurtosis, Fn::Random, Fn::LnLikelihood});
   SetSearch(1, 1);
 }
 
@@ -48,6 +48,8 @@ void tRV::Init(Real df) {
     SqrtPiDf = std::sqrt(std::numbers::pi_v<Real> * df);
     lnDensityConst_ = LnGammaA - LnGammaB;
     halfDfPlus1_ = (1 + df) / 2;
+    lnDensityScale_ = lnDensityConst_ - std::log(SqrtPiDf);
+    squares_.Set(-halfDfPlus1_, 1);
     FPart.Init(1, df);
     UpperBound = std::sqrt(FPart.UpperBound);
     LowerBound = -UpperBound;
@@ -58,6 +60,20 @@ void tRV::Init(Real df) {
 Real tRV::PDF(Real x) {
   if (UseNormal) return NormalPart->PDF(x);
   return std::exp(lnDensityConst_ - halfDfPlus1_ * std::log(1 + x * x / Df)) / SqrtPiDf;
+}
+
+// The log-likelihood as n ln(Gamma((Df + 1)/2) / (Gamma(Df/2) sqrt(pi Df)))
+// less (Df + 1)/2 ln of the product of the (1 + x^2 / Df): one logarithm for
+// all the scores. With the normal standing in, its densities.
+Real tRV::LnLikelihood(int32_t n, const Real x[]) {
+  if (!Initialized) return MinLnArg;
+  if (UseNormal || !LnPartInRange(lnDensityScale_)) return LnLikelihoodByPDF(*this, n, x);
+  return ClosedLnLikelihood<1>(*this, n, x, lnDensityScale_, {-halfDfPlus1_},
+                               [this](Real xi, Real& v, std::array<Real, 1>& g) {
+                                 v = 0;
+                                 g[0] = 1 + xi * xi / Df;
+                                 return squares_.Covers(g[0]);
+                               });
 }
 
 Real tRV::CDF(Real x) {

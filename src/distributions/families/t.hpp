@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/LnDensity.hpp"
 #include "distributions/families/F.hpp"
 #include "distributions/families/Normal.hpp"
 
@@ -31,6 +32,7 @@ class tRV : public GenericRV {
 
   Real Random() override;
   Real PDF(Real x) override;
+  Real LnLikelihood(int32_t n, const Real x[]) override;
   Real CDF(Real x) override;
   Real Mean() override;
   Real Variance() override;
@@ -41,5 +43,7 @@ class tRV : public GenericRV {
  private:
   Real lnDensityConst_ = 0;  // LnGammaA - LnGammaB
   Real halfDfPlus1_ = 1;     // (1 + Df)/2
+  Real lnDensityScale_ = 0;  // lnDensityConst_ - ln SqrtPiDf
+  FactorRange squares_;      // of the product of the (1 + x^2 / Df)
 };
 }  // namespace kestrum

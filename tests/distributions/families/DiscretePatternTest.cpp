@@ -45,13 +45,13 @@ TEST(DiscreteConstruction, KindsLettersClosedFormsAndSettings) {
   const std::vector<Case> cases = {
       {"UniformInt", RVKind::Discrete, "II", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::RawMoment, Fn::Random}},
       {"List", RVKind::Discrete, "", {Fn::PDF, Fn::CDF}},
-      {"Geometric", RVKind::Discrete, "R", {Fn::PDF, Fn::Mean}},
+      {"Geometric", RVKind::Discrete, "R", {Fn::PDF, Fn::Mean, Fn::LnLikelihood}},
       {"Constant", RVKind::Discrete, "R",
        {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::Random, Fn::MGF,
         Fn::ConditionalRawMoment}},
-      {"Poisson", RVKind::Discrete, "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance}},
+      {"Poisson", RVKind::Discrete, "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::LnLikelihood}},
       {"Binomial", RVKind::Discrete, "IR",
-       {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis}},
+       {Fn::PDF, Fn::CDF, Fn::MGF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis, Fn::LnLikelihood}},
       {"Quantal", RVKind::Continuous, "I", {Fn::CDF}},
   };
   for (const Case& c : cases) {

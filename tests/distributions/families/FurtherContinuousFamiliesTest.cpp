@@ -325,16 +325,16 @@ TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettin
     Real tailLow, tailHigh;
   };
   const std::vector<Case> cases = {
-      {"Cauchy", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment},
+      {"Cauchy", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::CenMoment, Fn::LnLikelihood},
        1e-8L, 1e-8L, 1e-4L, 0.1L, 1e-7L, 10000, 1e-4L, 1 - 1e-4L},
-      {"Logistic", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis},
+      {"Logistic", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::LnLikelihood},
        1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
-      {"LaPlace", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis},
+      {"LaPlace", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::LnLikelihood},
        1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 1e-8L, 1 - 1e-8L},
-      {"ExtremeVal", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis},
+      {"ExtremeVal", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Variance, Fn::Kurtosis, Fn::LnLikelihood},
        1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 0, 0},
-      {"Pareto1", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
-      {"Rayleigh", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis},
+      {"Pareto1", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::RawMoment, Fn::CenMoment, Fn::LnLikelihood}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
+      {"Rayleigh", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::Skewness, Fn::Kurtosis, Fn::LnLikelihood},
        0, 0, 0, 0, 0, 0, 0, 0},
       {"Triangular", "RR",
        {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::Mean, Fn::Variance, Fn::SkewCubeRoot, Fn::Kurtosis, Fn::Random},
@@ -350,7 +350,7 @@ TEST(FurtherContinuousPattern, ConstructorsSetKindFitControlClosedFormsAndSettin
       {"Cosine", "", {Fn::PDF, Fn::CDF}, 1e-8L, 1e-8L, 1e-8L, 0, 0, 0, 0, 0},
       {"Quick", "RR", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment}, 0, 0, 0, 0, 0, 0, 0, 0},
       {"UniGap", "R", {Fn::PDF, Fn::CDF, Fn::InverseCDF, Fn::RawMoment, Fn::Random}, 0, 0, 0, 0, 0, 0, 0, 0},
-      {"RNGamma", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random},
+      {"RNGamma", "RR", {Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random, Fn::LnLikelihood},
        1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 0, 0},
   };
   // The base defaults, from an object of a family that keeps them all.

@@ -68,14 +68,16 @@ struct Construction {
 
 std::vector<Construction> Constructions() {
   const std::vector<Fn> exGauss{Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random};
-  const std::vector<Fn> exGaussMoments{Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random};
+  const std::vector<Fn> exGaussMoments{Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::CenMoment, Fn::Random,
+                                       Fn::LnLikelihood};
+  const std::vector<Fn> wald3{Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance, Fn::Random, Fn::LnLikelihood};
   const std::vector<Fn> exWald{Fn::PDF, Fn::CDF, Fn::Mean, Fn::Variance};
   return {
       {"ExGaussian", 3, "Mu,Sigma,Rate", "RRUUU", "RRR", exGaussMoments, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3, 0},
       {"ExGaussMn", 3, "Mu,Sigma,OneOverRate", "RRUUU", "RRR", exGaussMoments, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3, 0},
       {"ExGaussRat", 3, "Mu,Sigma,Ratio", "RRRUU", "RRR", exGaussMoments, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-10L, 10000, 3, 0},
       {"ExpoNo", 2, "Mu,Sigma", "RRUUU", "RR", {Fn::CDF, Fn::Random}, 1e-8L, 1e-8L, 1e-8L, 0.1L, 1e-7L, 10000, 3, 0},
-      {"Wald3", 3, "Mu,Sigma,A", "RRRUU", "RFR", exGauss, 0, 0, 0, 0, 0, 0, 3, 0},
+      {"Wald3", 3, "Mu,Sigma,A", "RRRUU", "RFR", wald3, 0, 0, 0, 0, 0, 0, 3, 0},
       {"ExWald", 4, "Mu,Sigma,A,Lambda", "RRRRU", "RFRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4, 0},
       {"ExWaldMn", 4, "Mu,Sigma,A,OneOverRate", "RRRRU", "RFRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4, 0},
       {"ExWaldMSM", 3, "WaldMean,WaldSD,ExpMean", "RRRUU", "RRR", exWald, 1e-8L, 1e-8L, 2e-7L, 0.1L, 1e-7L, 10000, 4,

@@ -1,0 +1,44 @@
+#include "distributions/core/LnDensity.hpp"
+
+#include <cmath>
+
+#include "support/Dat2Str.hpp"
+#include "support/RunAbort.hpp"
+
+namespace kestrum {
+
+Real LnScoreTerm(const GenericRV& rv, Real x, Real a) {
+  if (a < 0) RunAbort("Negative PDF obtained in LnLikelihood.");
+  if (a == 0) {
+    // Impossible observations cost more the farther outside the support
+    // they lie, which steers a search back toward possible parameters.
+    Real h = 1;
+    if (x < rv.LowerBound) {
+      h = (rv.LowerBound - x + 1) * 10;
+    } else if (x > rv.UpperBound) {
+      h = (x - rv.UpperBound + 1) * 10;
+    }
+    a = 1e-35L / h;
+    if (a < SmallReal) a = SmallReal;
+  }
+  return std::log(a);
+}
+
+Real LnLikelihoodByPDF(GenericRV& rv, int32_t n, const Real x[]) {
+  Real sum = 0;
+  for (int32_t i = 1; i <= n; ++i) sum += LnScoreFromPDF(rv, x[i]);
+  return sum;
+}
+
+void FactorRange::Set(Real c, Real typical) {
+  Shift = typical > 0 && std::isfinite(typical) ? std::ilogb(typical) : 0;
+  Scale = std::ldexp(Real{1}, -Shift);
+  // |c| ln g <= LnDensityGuard / 4, and g within [2^-60, 2^60].
+  constexpr Real Widest = 60 * std::numbers::ln2_v<Real>;
+  const Real a = std::fabs(c);
+  const Real lnReach = a * Widest > LnDensityGuard / 4 ? LnDensityGuard / 4 / a : Widest;
+  Hi = std::exp(lnReach);
+  Lo = 1 / Hi;
+}
+
+}  // namespace kestrum
