@@ -54,7 +54,7 @@ Real BetaRV::PDF(Real x) {
     Warning(10, "Beta distribution goes from 0 to 1.");
     return 0;
   }
-  return std::exp((A - 1) * std::log(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
+  return FastExp((A - 1) * FastLog(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
 }
 
 Real BetaRV::CDF(Real x) {

@@ -56,7 +56,7 @@ Real ChiSquareRV::PDF(Real x) {
   if (x == 0) return HalfDfMinus1 == 0 ? Norm : 0;
   // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
   // beyond the extended range while their product is not.
-  return std::exp(LnNorm + HalfDfMinus1 * std::log(x) - x / 2);
+  return FastExp(LnNorm + HalfDfMinus1 * FastLog(x) - x / 2);
 }
 
 Real ChiSquareRV::CDF(Real x) { return GammaIntegral(x / 2, HalfDf, LnGammaHalf); }

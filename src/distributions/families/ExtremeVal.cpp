@@ -37,7 +37,7 @@ void ExtremeValRV::Init(Real alpha, Real beta) {
 Real ExtremeValRV::PDF(Real x) {
   const Real l = (Alpha - x) * invBeta_;
   if (l > MaxLnArg) return 0;
-  return std::exp(l - std::exp(l)) * invBeta_;
+  return FastExp(l - FastExp(l)) * invBeta_;
 }
 
 Real ExtremeValRV::CDF(Real x) {

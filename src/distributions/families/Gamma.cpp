@@ -57,8 +57,8 @@ void GammaRV::Init(int16_t n, Real rate) {
 
 Real GammaRV::PDF(Real x) {
   if (x <= 0 || x >= UpperBound) return 0;
-  const Real lnX = N == 1 ? 0 : (N - 1) * std::log(x);
-  return std::exp(lnDensityConst_ + lnX - Rate * x);
+  const Real lnX = N == 1 ? 0 : (N - 1) * FastLog(x);
+  return FastExp(lnDensityConst_ + lnX - Rate * x);
 }
 
 Real GammaRV::CDF(Real x) {

@@ -33,7 +33,7 @@ void LaPlaceRV::Init(Real location, Real scale) {
   AcceptParms({location, scale});
 }
 
-Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Location) * invScale_); }
+Real LaPlaceRV::PDF(Real x) { return HalfOverScale * FastExp(-std::fabs(x - Location) * invScale_); }
 
 Real LaPlaceRV::CDF(Real x) {
   const Real z = (x - Location) * invScale_;

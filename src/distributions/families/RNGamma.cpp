@@ -48,7 +48,7 @@ Real RNGammaRV::PDF(Real x) {
   // (below one stage it has a pole there). Above 0 the density follows the
   // formula, beyond the practical upper bound too.
   if (x <= 0) return 0;
-  return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
+  return FastExp((N - 1) * FastLog(x) + lnDensityConst_ - Rate * x);
 }
 
 Real RNGammaRV::CDF(Real x) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "numerics/FastMath.hpp"
+
 namespace kestrum {
 
 namespace {
@@ -36,7 +38,7 @@ inline Real TailDenominator(Real a) {
 
 Real NormalUpperTail(Real t) {
   const Real a = std::fabs(t);
-  const Real q = a <= TailFrom ? CentralTail(a) : TailScale * std::exp(-a * a / 2) / TailDenominator(a);
+  const Real q = a <= TailFrom ? CentralTail(a) : TailScale * FastExp(-a * a / 2) / TailDenominator(a);
   return t >= 0 ? q : 1 - q;
 }
 
@@ -44,19 +46,19 @@ Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent) {
   const Real a = std::fabs(t);
   if (a <= TailFrom) {
     const Real q = CentralTail(a);
-    return (t >= 0 ? q : 1 - q) * std::exp(s);
+    return (t >= 0 ? q : 1 - q) * FastExp(s);
   }
-  const Real qs = TailScale * std::exp(tailExponent) / TailDenominator(a);
+  const Real qs = TailScale * FastExp(tailExponent) / TailDenominator(a);
   if (t > 0) return qs;
   // (1 - q) e^s. Beyond 9.5 the tail is below half a unit in the last place
   // of 1, so 1 - q is 1 and its exponential need not be formed.
-  if (a > 9.5L) return std::exp(s);
-  return std::exp(s) - qs;
+  if (a > 9.5L) return FastExp(s);
+  return FastExp(s) - qs;
 }
 
 Real ScaledErfc(Real x) {
   const Real a = x * std::numbers::sqrt2_v<Real>;
-  if (a <= TailFrom) return 2 * CentralTail(a) * std::exp(x * x);
+  if (a <= TailFrom) return 2 * CentralTail(a) * FastExp(x * x);
   return 2 * TailScale / TailDenominator(a);
 }
 

@@ -57,7 +57,7 @@ Real Wald3RV::PDF(Real x) {
   const Real d = A - x * Mu;
   const Real e = -d * d / (x * TwoSigmaSq);
   if (e < MinLnArg) return 0;
-  return densityScale_ / (x * std::sqrt(x)) * std::exp(e);
+  return densityScale_ / (x * std::sqrt(x)) * FastExp(e);
 }
 
 Real Wald3RV::CDF(Real x) {

@@ -57,7 +57,7 @@ void tRV::Init(Real df) {
 
 Real tRV::PDF(Real x) {
   if (UseNormal) return NormalPart->PDF(x);
-  return std::exp(lnDensityConst_ - halfDfPlus1_ * std::log(1 + x * x / Df)) / SqrtPiDf;
+  return FastExp(lnDensityConst_ - halfDfPlus1_ * FastLog(1 + x * x / Df)) / SqrtPiDf;
 }
 
 Real tRV::CDF(Real x) {
