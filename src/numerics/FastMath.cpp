@@ -66,6 +66,34 @@ constexpr Tables Build() {
 
 constinit const Tables TheTables = Build();
 
+Real ExpRare(Real x) {
+  if (x != x) return x + x;  // NaN
+  // Beyond ln of the largest real the result overflows; below ln of half the
+  // smallest subnormal it rounds to 0.
+  if (x > 11356.523406294143949L) return std::numeric_limits<Real>::infinity();
+  if (x < -11400.0L) return 0;
+  int m;
+  const Real y = ExpReduced(x, m);
+  // Each first factor is exact; the second rounds once (to infinity on
+  // overflow, to a subnormal on underflow).
+  if (m > 16000) return (y * PowerOfTwo(m - 1000)) * PowerOfTwo(1000);
+  if (m < -16000) return (y * PowerOfTwo(m + 8000)) * PowerOfTwo(-8000);
+  return y * PowerOfTwo(m);
+}
+
+Real LogRare(Real x) {
+  if (x != x) return x + x;  // NaN
+  if (x == 0) return -std::numeric_limits<Real>::infinity();
+  if (x < 0) return std::numeric_limits<Real>::quiet_NaN();
+  if (x > 1) return x;  // +infinity
+  // A subnormal: its significand shifted until the leading bit is set.
+  uint64_t mant;
+  unsigned signExponent;
+  ReadBits(x, mant, signExponent);
+  const int shift = __builtin_clzll(mant);
+  return LogOfParts(mant << shift, -16382 - shift);
+}
+
 }  // namespace fastmath_detail
 
 }  // namespace kestrum

@@ -154,43 +154,33 @@ inline Real LogOfParts(uint64_t mant, int e) {
   return big + (r + small);
 }
 
+Real ExpRare(Real x);
+Real LogRare(Real x);
+
 }  // namespace fastmath_detail
 
-inline Real FastExp(Real x) {
+// Results that a double power of two can scale take the inline path; the
+// rest (huge, subnormal, not finite) one call.
+[[gnu::always_inline]] inline Real FastExp(Real x) {
   using namespace fastmath_detail;
-  int m;
-  // Results that a double power of two can scale.
-  if (x < 708.0 && x > -708.0) {
+  if (x < 708.0 && x > -708.0) [[likely]] {
+    int m;
     const Real y = ExpReduced(x, m);
     return y * DoublePowerOfTwo(m);
   }
-  if (x != x) return x + x;  // NaN
-  // Beyond ln of the largest real the result overflows; below ln of half the
-  // smallest subnormal it rounds to 0.
-  if (x > 11356.523406294143949L) return std::numeric_limits<Real>::infinity();
-  if (x < -11400.0L) return 0;
-  const Real y = ExpReduced(x, m);
-  // Each first factor is exact; the second rounds once (to infinity on
-  // overflow, to a subnormal on underflow).
-  if (m > 16000) return (y * PowerOfTwo(m - 1000)) * PowerOfTwo(1000);
-  if (m < -16000) return (y * PowerOfTwo(m + 8000)) * PowerOfTwo(-8000);
-  return y * PowerOfTwo(m);
+  return ExpRare(x);
 }
 
-inline Real FastLog(Real x) {
+// Positive normal arguments take the inline path; the rest (zero, subnormal,
+// negative, infinite, NaN) one call.
+[[gnu::always_inline]] inline Real FastLog(Real x) {
   using namespace fastmath_detail;
   uint64_t mant;
   unsigned signExponent;
   ReadBits(x, mant, signExponent);
-  if (static_cast<unsigned>(signExponent) - 1u < 0x7FFEu)  // positive, normal, finite
+  if (signExponent - 1u < 0x7FFEu) [[likely]]
     return LogOfParts(mant, static_cast<int>(signExponent) - 16383);
-  if (x != x) return x + x;  // NaN
-  if (x == 0) return -std::numeric_limits<Real>::infinity();
-  if (x < 0) return std::numeric_limits<Real>::quiet_NaN();
-  if (x > 1) return x;  // +infinity
-  // A subnormal: its significand shifted until the leading bit is set.
-  const int shift = __builtin_clzll(mant);
-  return LogOfParts(mant << shift, -16382 - shift);
+  return LogRare(x);
 }
 
 }  // namespace kestrum
