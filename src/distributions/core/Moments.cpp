@@ -288,10 +288,13 @@ Real GenericRV::LnLikelihood(int32_t n, const Real x[]) {
       a = 1e-35L / h;
       if (a < SmallReal) a = SmallReal;
     }
-    mantissa = std::frexp(mantissa, &e);
-    exponent += e;
-    mantissa = std::frexp(mantissa * a, &e);
-    exponent += e;
+    // The density is split into its own mantissa first: a subnormal one
+    // keeps all its digits in the product.
+    int ea = 0;
+    int ep = 0;
+    const Real ma = std::frexp(a, &ea);
+    mantissa = std::frexp(std::frexp(mantissa, &e) * ma, &ep);
+    exponent += e + ea + ep;
   }
   mantissa = std::frexp(mantissa, &e);
   exponent += e;
