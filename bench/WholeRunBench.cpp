@@ -118,6 +118,13 @@ const fs::path& BenchDir() {
              "COLUMNFORMAT\nNDISTS 1\nExGaussian(350,30,0.02) RRR\nMLEFIT exgcolumns.dat\nOUTFILE !exgcolumns\n");
     return d;
   }();
+  // The directory goes when the benchmarks end.
+  static const struct Remover {
+    ~Remover() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } remover;
   return dir;
 }
 

@@ -1,12 +1,14 @@
-// Exponential and logarithm in extended precision, several times faster than
-// the C library's expl and logl and within 2 units in the last place of them
-// over the whole range: overflow, underflow and subnormal results,
+// Exponential and logarithm in extended precision, two to three times faster
+// than the C library's expl and logl and within 2 units in the last place of
+// them over the whole range: overflow, underflow and subnormal results,
 // infinities, zeros and NaN come out as the library gives them.
 //
 // The speed comes from touching no 80-bit constant in memory (every table
 // entry and coefficient is a double, an extended value a sum of two; powers
-// of two are built from their bits) and from calling nothing: the kernels
-// inline whole, so that a caller's loop keeps its sums in registers.
+// of two are built from their bits) and from calling nothing on the common
+// path, which inlines whole, so that a caller's loop keeps its sums in
+// registers; only the rare arguments (huge, tiny, subnormal, not finite) make
+// one call.
 //
 // exp: x = (128 m + j) ln2/128 + r with |r| <= ln2/256 (ln2/128 split in two
 // parts so that the reduction is exact), then 2^m 2^(j/128) e^r with
