@@ -84,7 +84,7 @@ void SumOver(benchmark::State& state, bool forLog, F f) {
   for (auto _ : state) {
     Real s = 0;
     benchmark::ClobberMemory();
-    for (Real x : v) s += f(x);
+    for (const Real& x : v) s += f(x);
     benchmark::DoNotOptimize(s);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * v.size()));
@@ -93,7 +93,7 @@ void SumOver(benchmark::State& state, bool forLog, F f) {
 void BM_ExpLSum(benchmark::State& state) { SumOver(state, false, [](Real x) { return std::exp(x); }); }
 void BM_FastExpSum(benchmark::State& state) { SumOver(state, false, [](Real x) { return kestrum::FastExp(x); }); }
 void BM_LogLSum(benchmark::State& state) { SumOver(state, true, [](Real x) { return std::log(x); }); }
-void BM_FastLogSum(benchmark::State& state) { SumOver(state, true, [](Real x) { return kestrum::FastLog(x); }); }
+void BM_FastLogSum(benchmark::State& state) { SumOver(state, true, [](const Real& x) { return kestrum::FastLog(x); }); }
 BENCHMARK(BM_ExpLSum);
 BENCHMARK(BM_FastExpSum);
 BENCHMARK(BM_LogLSum);

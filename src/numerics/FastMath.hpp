@@ -72,17 +72,21 @@ inline int64_t Nearest(Real x) {
 #endif
 }
 
-// The significand and the sign and exponent of x. The two are read with
-// loads that lie within the stored real: one wider load across its end
-// would wait for the store to complete instead of taking its value.
+// The significand and the sign and exponent of x, read where x lies. Each
+// load lies within the stored real: one wider load across its end (which a
+// compiler makes of a read of the two bytes) would wait for the store to
+// complete instead of taking its value.
 inline void ReadBits(const Real& x, uint64_t& mant, unsigned& signExponent) {
+  const char* bytes = reinterpret_cast<const char*>(&x);
 #if defined(__x86_64__)
-  __asm__("movq %2, %0\n\tmovzwl 8+%2, %1" : "=r"(mant), "=r"(signExponent) : "m"(x));
+  __asm__("movq %2, %0\n\tmovzwl %3, %1"
+          : "=r"(mant), "=r"(signExponent)
+          : "m"(*reinterpret_cast<const char(*)[8]>(bytes)), "m"(*reinterpret_cast<const char(*)[2]>(bytes + 8)));
 #else
-  Bits b;
-  std::memcpy(&b, &x, sizeof b.Mantissa + sizeof b.SignExponent);
-  mant = b.Mantissa;
-  signExponent = b.SignExponent;
+  uint16_t se;
+  std::memcpy(&mant, bytes, sizeof mant);
+  std::memcpy(&se, bytes + sizeof mant, sizeof se);
+  signExponent = se;
 #endif
 }
 
@@ -175,7 +179,9 @@ Real LogRare(Real x);
 
 // Positive normal arguments take the inline path; the rest (zero, subnormal,
 // negative, infinite, NaN) one call.
-[[gnu::always_inline]] inline Real FastLog(Real x) {
+// x is taken by reference so that an argument already in memory (a score,
+// a parameter passed on the stack) is read where it lies.
+[[gnu::always_inline]] inline Real FastLog(const Real& x) {
   using namespace fastmath_detail;
   uint64_t mant;
   unsigned signExponent;
