@@ -4,8 +4,6 @@
 // when anything on the way warned.
 #include <algorithm>
 #include <cmath>
-
-#include "numerics/FastMath.hpp"
 #include <string>
 #include <vector>
 
