@@ -50,8 +50,10 @@ fuzz:
 fuzz-run: fuzz
 	fuzz/run $(FUZZ_SECONDS)
 
+# BASELINE=/path/to/another/kestrum also times that program in the whole-run
+# cases and prints the speed-up against it.
 bench: build
-	build/bench/kestrum_bench
+	KESTRUM_BENCH_BASELINE=$(BASELINE) build/bench/kestrum_bench
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "app/StartUp.hpp"
 #include "numerics/FastMath.hpp"
@@ -59,6 +60,44 @@ void BM_FastLog(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kestrum::FastLog(c.Next()));
 }
 BENCHMARK(BM_FastLog);
+
+// Sums over 6000 spread arguments, as a likelihood loop meets them: each
+// call is independent of the last, so these measure throughput. Read
+// BM_ExpLSum / BM_FastExpSum and BM_LogLSum / BM_FastLogSum.
+const std::vector<Real>& SpreadArguments(bool forLog) {
+  static const std::vector<Real> exps = [] {
+    std::vector<Real> v(6000);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = -20 + 40 * std::fmod(i * 0.6180339887498949L, 1.0L);
+    return v;
+  }();
+  static const std::vector<Real> logs = [] {
+    std::vector<Real> v(6000);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::exp(-10 + 20 * std::fmod(i * 0.6180339887498949L, 1.0L));
+    return v;
+  }();
+  return forLog ? logs : exps;
+}
+
+template <class F>
+void SumOver(benchmark::State& state, bool forLog, F f) {
+  const std::vector<Real>& v = SpreadArguments(forLog);
+  for (auto _ : state) {
+    Real s = 0;
+    benchmark::ClobberMemory();
+    for (const Real& x : v) s += f(x);
+    benchmark::DoNotOptimize(s);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * v.size()));
+}
+
+void BM_ExpLSum(benchmark::State& state) { SumOver(state, false, [](Real x) { return std::exp(x); }); }
+void BM_FastExpSum(benchmark::State& state) { SumOver(state, false, [](Real x) { return kestrum::FastExp(x); }); }
+void BM_LogLSum(benchmark::State& state) { SumOver(state, true, [](Real x) { return std::log(x); }); }
+void BM_FastLogSum(benchmark::State& state) { SumOver(state, true, [](const Real& x) { return kestrum::FastLog(x); }); }
+BENCHMARK(BM_ExpLSum);
+BENCHMARK(BM_FastExpSum);
+BENCHMARK(BM_LogLSum);
+BENCHMARK(BM_FastLogSum);
 
 void BM_LnGamma(benchmark::State& state) {
   Start();

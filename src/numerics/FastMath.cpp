@@ -1,17 +1,15 @@
 #include "numerics/FastMath.hpp"
 
-#include <cmath>
-
 namespace kestrum {
 
 namespace fastmath_detail {
 
 namespace {
 
-// 113-bit arithmetic for building the tables once.
+// 113-bit arithmetic, evaluated by the compiler, for the tables.
 __extension__ typedef __float128 Quad;
 
-Quad QuadLn2() {
+constexpr Quad QuadLn2() {
   // ln 2 = sum over k >= 1 of 1 / (k 2^k).
   Quad sum = 0;
   Quad power = 1;
@@ -22,7 +20,7 @@ Quad QuadLn2() {
   return sum;
 }
 
-Quad QuadExp(Quad y) {
+constexpr Quad QuadExp(Quad y) {
   // Taylor series; |y| < 1 here.
   Quad term = 1;
   Quad sum = 1;
@@ -33,7 +31,7 @@ Quad QuadExp(Quad y) {
   return sum;
 }
 
-Quad QuadLn(Quad c) {
+constexpr Quad QuadLn(Quad c) {
   // ln c = 2 atanh z with z = (c - 1)/(c + 1); |z| < 0.2 here.
   const Quad z = (c - 1) / (c + 1);
   const Quad z2 = z * z;
@@ -46,35 +44,19 @@ Quad QuadLn(Quad c) {
   return 2 * sum;
 }
 
-// x with its significand cut to the leading `bits` bits.
-Real Truncated(Real x, int bits) {
-  Bits b;
-  std::memcpy(&b, &x, 10);
-  b.Mantissa &= ~((uint64_t{1} << (64 - bits)) - 1);
-  Real r;
-  std::memcpy(&r, &b, 10);
-  return r;
+constexpr void Split(Quad q, double& hi, double& lo) {
+  hi = static_cast<double>(q);
+  lo = static_cast<double>(q - static_cast<Quad>(hi));
 }
 
-void Split(Quad q, Real& hi, Real& lo) {
-  hi = static_cast<Real>(q);
-  lo = static_cast<Real>(q - static_cast<Quad>(hi));
-}
-
-Tables Build() {
+constexpr Tables Build() {
   Tables t{};
   const Quad ln2 = QuadLn2();
   for (int j = 0; j < 128; ++j) Split(QuadExp(ln2 * j / 128), t.ExpHi[j], t.ExpLo[j]);
-  t.Ln2By128Hi = Truncated(static_cast<Real>(ln2 / 128), 40);
-  t.Ln2By128Lo = static_cast<Real>(ln2 / 128 - static_cast<Quad>(t.Ln2By128Hi));
-  t.Ln2Hi = Truncated(static_cast<Real>(ln2), 48);
-  t.Ln2Lo = static_cast<Real>(ln2 - static_cast<Quad>(t.Ln2Hi));
-  for (int a = -256; a <= 256; ++a) t.Pow64[a + 256] = std::ldexp(1.0L, 64 * a);
-  for (int b = 0; b < 64; ++b) t.Pow1[b] = std::ldexp(1.0L, b);
   for (int i = -Tables::LogLow; i <= Tables::LogHigh; ++i) {
     const int idx = i + Tables::LogLow;
     const Quad c = 1 + static_cast<Quad>(i) / 256;
-    t.InvC[idx] = static_cast<Real>(1 / c);
+    Split(1 / c, t.InvCHi[idx], t.InvCLo[idx]);
     Split(QuadLn(c), t.LnCHi[idx], t.LnCLo[idx]);
   }
   return t;
@@ -82,9 +64,34 @@ Tables Build() {
 
 }  // namespace
 
-const Tables& BuildTables() {
-  static const Tables tables = Build();
-  return tables;
+constinit const Tables TheTables = Build();
+
+Real ExpRare(Real x) {
+  if (x != x) return x + x;  // NaN
+  // Beyond ln of the largest real the result overflows; below ln of half the
+  // smallest subnormal it rounds to 0.
+  if (x > 11356.523406294143949L) return std::numeric_limits<Real>::infinity();
+  if (x < -11400.0L) return 0;
+  int m;
+  const Real y = ExpReduced(x, m);
+  // Each first factor is exact; the second rounds once (to infinity on
+  // overflow, to a subnormal on underflow).
+  if (m > 16000) return (y * PowerOfTwo(m - 1000)) * PowerOfTwo(1000);
+  if (m < -16000) return (y * PowerOfTwo(m + 8000)) * PowerOfTwo(-8000);
+  return y * PowerOfTwo(m);
+}
+
+Real LogRare(Real x) {
+  if (x != x) return x + x;  // NaN
+  if (x == 0) return -std::numeric_limits<Real>::infinity();
+  if (x < 0) return std::numeric_limits<Real>::quiet_NaN();
+  if (x > 1) return x;  // +infinity
+  // A subnormal: its significand shifted until the leading bit is set.
+  uint64_t mant;
+  unsigned signExponent;
+  ReadBits(x, mant, signExponent);
+  const int shift = __builtin_clzll(mant);
+  return LogOfParts(mant << shift, -16382 - shift);
 }
 
 }  // namespace fastmath_detail

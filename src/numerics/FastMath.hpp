@@ -1,16 +1,24 @@
-// Exponential and logarithm in extended precision, several times faster than
-// the C library's expl and logl and within 2 units in the last place of them
-// over the whole range: overflow, underflow and subnormal results,
+// Exponential and logarithm in extended precision, two to three times faster
+// than the C library's expl and logl and within 2 units in the last place of
+// them over the whole range: overflow, underflow and subnormal results,
 // infinities, zeros and NaN come out as the library gives them.
+//
+// The speed comes from touching no 80-bit constant in memory (every table
+// entry and coefficient is a double, an extended value a sum of two; powers
+// of two are built from their bits) and from calling nothing on the common
+// path, which inlines whole, so that a caller's loop keeps its sums in
+// registers; only the rare arguments (huge, tiny, subnormal, not finite) make
+// one call.
 //
 // exp: x = (128 m + j) ln2/128 + r with |r| <= ln2/256 (ln2/128 split in two
 // parts so that the reduction is exact), then 2^m 2^(j/128) e^r with
-// 2^(j/128) from a table held as a sum of two reals and e^r - 1 a degree-6
+// 2^(j/128) from a table held as a sum of two doubles and e^r - 1 a degree-6
 // polynomial.
 // log: x = 2^e m with m in [sqrt(1/2), sqrt 2), c the nearest multiple of
-// 1/256 to m, then e ln2 + ln c + ln(1 + (m - c)/c) with ln c from a table
-// held as a sum of two reals and ln(1 + r) a degree-8 polynomial.
-// The tables are built once, in 113-bit arithmetic, on first use.
+// 1/256 to m, then e ln2 + ln c + ln(1 + (m - c)/c) with 1/c and ln c from
+// tables held as sums of two doubles and ln(1 + r) a degree-8 polynomial;
+// m - c is formed exactly in integers.
+// The tables are computed by the compiler in 113-bit arithmetic.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -23,29 +31,18 @@ namespace kestrum {
 namespace fastmath_detail {
 
 struct Tables {
-  Real ExpHi[128];  // 2^(j/128), the nearest real
-  Real ExpLo[128];  // the rest of 2^(j/128)
-  Real Ln2By128Hi;  // ln2/128 to 40 bits, so that k times it is exact
-  Real Ln2By128Lo;  // the rest of ln2/128
-  Real Ln2Hi;       // ln 2 to 48 bits, so that e times it is exact
-  Real Ln2Lo;
-  // 2^m = Pow64[m / 64 + 256] * Pow1[m % 64] for -16382 <= m <= 16383.
-  Real Pow64[513];
-  Real Pow1[64];
+  double ExpHi[128];  // 2^(j/128), the nearest double
+  double ExpLo[128];  // the rest of 2^(j/128)
   // For c = 1 + i/256, i = -LogLow .. LogHigh, at index i + LogLow.
   static constexpr int LogLow = 76;
   static constexpr int LogHigh = 108;
-  Real InvC[LogLow + LogHigh + 1];
-  Real LnCHi[LogLow + LogHigh + 1];
-  Real LnCLo[LogLow + LogHigh + 1];
+  static constexpr int LogSize = LogLow + LogHigh + 1;
+  double InvCHi[LogSize];  // 1/c as a sum of two doubles
+  double InvCLo[LogSize];
+  double LnCHi[LogSize];  // ln c as a sum of two doubles
+  double LnCLo[LogSize];
 };
-// The tables, built on first use (building them takes about 2 ms, which
-// start-up should not pay for a program that never calls the kernels).
-const Tables& BuildTables();
-inline const Tables& TheTables() {
-  static const Tables& tables = BuildTables();
-  return tables;
-}
+extern const Tables TheTables;
 
 // The bits of an x87 extended real: 64-bit significand with its explicit
 // leading bit, then sign and 15-bit biased exponent.
@@ -53,6 +50,15 @@ struct Bits {
   uint64_t Mantissa;
   uint16_t SignExponent;
 };
+
+// ln2/128 in two parts: the first has 40 significant bits, so that k times it
+// is exact for every k the exponential meets (|k| < 2^22).
+inline constexpr double Ln2By128Hi = 0x1.62e42fefa2p-8;
+inline constexpr double Ln2By128Lo = 0x1.9ef35793c7673p-48;
+// ln 2 in two parts: the first has 48 significant bits, so that e times it is
+// exact for every binary exponent e (|e| < 2^15).
+inline constexpr double Ln2Hi = 0x1.62e42fefa39ep-1;
+inline constexpr double Ln2Lo = 0x1.e6af278ece601p-50;
 
 // x rounded to the nearest integer by the FPU's own rounding (a cast would
 // switch the rounding mode twice).
@@ -66,79 +72,123 @@ inline int64_t Nearest(Real x) {
 #endif
 }
 
-inline Real PowerOfTwo(const Tables& t, int m) {
-  const int low = m & 63;
-  return t.Pow64[(m - low) / 64 + 256] * t.Pow1[low];
+// The significand and the sign and exponent of x, read where x lies. Each
+// load lies within the stored real: one wider load across its end (which a
+// compiler makes of a read of the two bytes) would wait for the store to
+// complete instead of taking its value.
+inline void ReadBits(const Real& x, uint64_t& mant, unsigned& signExponent) {
+  const char* bytes = reinterpret_cast<const char*>(&x);
+#if defined(__x86_64__)
+  __asm__("movq %2, %0\n\tmovzwl %3, %1"
+          : "=r"(mant), "=r"(signExponent)
+          : "m"(*reinterpret_cast<const char(*)[8]>(bytes)), "m"(*reinterpret_cast<const char(*)[2]>(bytes + 8)));
+#else
+  uint16_t se;
+  std::memcpy(&mant, bytes, sizeof mant);
+  std::memcpy(&se, bytes + sizeof mant, sizeof se);
+  signExponent = se;
+#endif
 }
+
+// 2^m as a double, for -1022 <= m <= 1023.
+inline double DoublePowerOfTwo(int m) {
+  const uint64_t bits = static_cast<uint64_t>(m + 1023) << 52;
+  double p;
+  std::memcpy(&p, &bits, sizeof p);
+  return p;
+}
+
+// 2^m as a real, for -16382 <= m <= 16383.
+inline Real PowerOfTwo(int m) {
+  const Bits b{uint64_t{1} << 63, static_cast<uint16_t>(m + 16383)};
+  Real p = 0;
+  std::memcpy(&p, &b, sizeof b.Mantissa + sizeof b.SignExponent);
+  return p;
+}
+
+// e^x = 2^m y for |x| below about 11400: y within a unit in the last place of
+// [1, 2) and m its binary exponent.
+inline Real ExpReduced(Real x, int& m) {
+  constexpr double InvLn2By128 = 0x1.71547652b82fep+7;
+  // k, the integer nearest x 128/ln2, is formed in the FPU (adding 1.5 2^63
+  // rounds to an integer) so that r need not wait for a trip through memory
+  // to the integer unit and back; only the table index makes that trip.
+  constexpr double Shifter = 0x1.8p63;
+  const Real kf = (x * InvLn2By128 + Shifter) - Shifter;
+  const Real r = (x - kf * Ln2By128Hi) - kf * Ln2By128Lo;
+  const int64_t k = Nearest(kf);
+  const int j = static_cast<int>(k & 127);
+  m = static_cast<int>(k >> 7);
+  // e^r - 1: the terms from r^3 on are below 2^-26, so double coefficients
+  // suffice.
+  // The polynomial is split in pairs so that its terms are formed side by
+  // side rather than one after another.
+  const Real r2 = r * r;
+  const Real q = r + r2 * ((0.5 + r * 0x1.5555555555555p-3) +
+                           r2 * ((0x1.5555555555555p-5 + r * 0x1.1111111111111p-7) +
+                                 r2 * 0x1.6c16c16c16c17p-10));
+  const double hi = TheTables.ExpHi[j];
+  const double lo = TheTables.ExpLo[j];
+  return hi + (lo + (static_cast<Real>(hi) + lo) * q);
+}
+
+// ln(2^e mant/2^63) for a significand with its leading bit set.
+inline Real LogOfParts(uint64_t mant, int e) {
+  const Tables& t = TheTables;
+  // m = mant / 2^63 in [1, 2); above sqrt 2 it is halved (without a branch,
+  // which random scores would mispredict). c = 1 + i/256 is the nearest grid
+  // point, and m - c is formed exactly in integers: the difference is small,
+  // so it is exact modulo 2^64 (c = 1 wraps).
+  const int half = mant > 0xB504F333F9DE6484ULL;
+  e += half;
+  const int i = static_cast<int>(((mant >> (54 + half)) + 1) >> 1) - 256;
+  const int64_t d = static_cast<int64_t>(mant - (static_cast<uint64_t>(256 + i) << (55 + half)));
+  static constexpr double Scale[2] = {0x1p-63, 0x1p-64};
+  const Real mMinusC = static_cast<Real>(d) * Scale[half];
+  const int idx = i + Tables::LogLow;
+  const Real r = mMinusC * t.InvCHi[idx] + mMinusC * t.InvCLo[idx];
+  const Real r2 = r * r;
+  // ln(1 + r) - r + r^2/2: the terms are below 2^-25, so double coefficients
+  // suffice; they are formed in pairs, side by side.
+  const Real r4 = r2 * r2;
+  const Real tail = r * r2 *
+                    ((0x1.5555555555555p-2 - r * 0.25) + r2 * (0.2 - r * 0x1.5555555555555p-3) +
+                     r4 * (0x1.2492492492492p-3 - r * 0.125));
+  const Real ef = static_cast<Real>(e);
+  const Real big = ef * Ln2Hi + t.LnCHi[idx];
+  const Real small = ef * Ln2Lo + t.LnCLo[idx] + (tail - 0.5 * r2);
+  return big + (r + small);
+}
+
+Real ExpRare(Real x);
+Real LogRare(Real x);
 
 }  // namespace fastmath_detail
 
-inline Real FastExp(Real x) {
+// Results that a double power of two can scale take the inline path; the
+// rest (huge, subnormal, not finite) one call.
+[[gnu::always_inline]] inline Real FastExp(Real x) {
   using namespace fastmath_detail;
-  // ln of the largest real, and of half the smallest subnormal.
-  if (!(x <= 11356.523406294143949L)) return x > 0 ? std::numeric_limits<Real>::infinity() : x;  // +inf or NaN
-  if (!(x >= -11400.0L)) return 0;
-  const Tables& t = TheTables();
-  constexpr Real InvLn2By128 = 184.66496523378731614L;
-  const int64_t k = Nearest(x * InvLn2By128);
-  const Real kf = static_cast<Real>(k);
-  const Real r = (x - kf * t.Ln2By128Hi) - kf * t.Ln2By128Lo;
-  const int j = static_cast<int>(k & 127);
-  const int m = static_cast<int>((k - j) / 128);
-  // e^r - 1.
-  const Real q =
-      r + r * r *
-              (0.5L + r * (1.0L / 6 + r * (1.0L / 24 + r * (1.0L / 120 + r * (1.0L / 720)))));
-  const Real y = t.ExpHi[j] + (t.ExpLo[j] + t.ExpHi[j] * q);
-  if (m >= -16381) return y * PowerOfTwo(t, m);
-  // A subnormal result: the first factor is exact, the second rounds once.
-  return (y * PowerOfTwo(t, m + 8000)) * PowerOfTwo(t, -8000);
+  if (x < 708.0 && x > -708.0) [[likely]] {
+    int m;
+    const Real y = ExpReduced(x, m);
+    return y * DoublePowerOfTwo(m);
+  }
+  return ExpRare(x);
 }
 
-inline Real FastLog(Real x) {
+// Positive normal arguments take the inline path; the rest (zero, subnormal,
+// negative, infinite, NaN) one call.
+// x is taken by reference so that an argument already in memory (a score,
+// a parameter passed on the stack) is read where it lies.
+[[gnu::always_inline]] inline Real FastLog(const Real& x) {
   using namespace fastmath_detail;
-  if (!(x > 0)) {
-    if (x == 0) return -std::numeric_limits<Real>::infinity();
-    return std::numeric_limits<Real>::quiet_NaN();  // negative or NaN
-  }
-  if (x == std::numeric_limits<Real>::infinity()) return x;
-  const Tables& t = TheTables();
-  Bits b;
-  std::memcpy(&b, &x, sizeof b.Mantissa + sizeof b.SignExponent);
-  int e = static_cast<int>(b.SignExponent & 0x7FFF) - 16383;
-  if ((b.SignExponent & 0x7FFF) == 0) {
-    // Subnormal: scale into the normal range first.
-    const Real scaled = x * PowerOfTwo(t, 64);
-    std::memcpy(&b, &scaled, sizeof b.Mantissa + sizeof b.SignExponent);
-    e = static_cast<int>(b.SignExponent & 0x7FFF) - 16383 - 64;
-  }
-  // m = Mantissa / 2^63 in [1, 2); above sqrt 2 it is halved. c = 1 + i/256
-  // is the nearest grid point, and m - c is formed exactly in integers.
-  const uint64_t mant = b.Mantissa;
-  int i;
-  Real mMinusC;
-  if (mant > 0xB504F333F9DE6484ULL) {
-    ++e;
-    i = static_cast<int>((((mant >> 55) + 1) >> 1)) - 256;
-    // The difference is small, so it is exact modulo 2^64 (c = 1 wraps).
-    const int64_t d = static_cast<int64_t>(mant - (static_cast<uint64_t>(256 + i) << 56));
-    mMinusC = static_cast<Real>(d) * 0x1p-64L;
-  } else {
-    i = static_cast<int>((((mant >> 54) + 1) >> 1)) - 256;
-    const int64_t d = static_cast<int64_t>(mant - (static_cast<uint64_t>(256 + i) << 55));
-    mMinusC = static_cast<Real>(d) * 0x1p-63L;
-  }
-  const int idx = i + Tables::LogLow;
-  const Real r = mMinusC * t.InvC[idx];
-  const Real r2 = r * r;
-  // ln(1 + r) - r + r^2/2.
-  const Real tail =
-      r * r2 *
-      (1.0L / 3 + r * (-0.25L + r * (0.2L + r * (-1.0L / 6 + r * (1.0L / 7 + r * (-0.125L))))));
-  const Real ef = static_cast<Real>(e);
-  const Real big = ef * t.Ln2Hi + t.LnCHi[idx];
-  const Real small = ef * t.Ln2Lo + t.LnCLo[idx] + (tail - 0.5L * r2);
-  return big + (r + small);
+  uint64_t mant;
+  unsigned signExponent;
+  ReadBits(x, mant, signExponent);
+  if (signExponent - 1u < 0x7FFEu) [[likely]]
+    return LogOfParts(mant, static_cast<int>(signExponent) - 16383);
+  return LogRare(x);
 }
 
 }  // namespace kestrum

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "numerics/FastMath.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -44,7 +45,7 @@ void SpecialFunctionsStart() { lnTableFilled = false; }
 const std::array<Real, 21>& LnTable() {
   if (!lnTableFilled) {
     lnTable[0] = 0;
-    for (int i = 1; i <= 20; ++i) lnTable[i] = std::log(static_cast<Real>(i));
+    for (int i = 1; i <= 20; ++i) lnTable[i] = FastLog(static_cast<Real>(i));
     lnTableFilled = true;
   }
   return lnTable;
@@ -54,20 +55,20 @@ Real GammaFn(Real x) {
   const Real y = x - 1;
   // (y + 5.5)^(y + 0.5) * e^-(y + 5.5) as one exponential, so that the power
   // cannot overflow while the whole product still fits.
-  const Real e = (y + 0.5L) * std::log(y + 5.5L) - (y + 5.5L);
+  const Real e = (y + 0.5L) * FastLog(y + 5.5L) - (y + 5.5L);
   if (e > MaxLnArg) return PowerOf(y + 5.5L, y + 0.5L);  // warns and saturates
-  return LanczosSum(y) * std::exp(e) * SqrtTwoPi;
+  return LanczosSum(y) * FastExp(e) * SqrtTwoPi;
 }
 
 Real LnGamma(Real x) {
   // Below 1e-6, x - 1 rounds towards -1, the pole of the series; there
   // ln Gamma(x) = ln Gamma(x + 1) - ln x is used.
-  if (x > 0 && x < 1e-6L) return LnGamma(x + 1) - std::log(x);
+  if (x > 0 && x < 1e-6L) return LnGamma(x + 1) - FastLog(x);
   const Real y = x - 1;
-  return std::log(LanczosSum(y)) + kLnSqrtTwoPi + (y + 0.5L) * std::log(y + 5.5L) - y - 5.5L;
+  return FastLog(LanczosSum(y)) + kLnSqrtTwoPi + (y + 0.5L) * FastLog(y + 5.5L) - y - 5.5L;
 }
 
-Real BetaFn(Real a, Real b) { return std::exp(LnGamma(a) + LnGamma(b) - LnGamma(a + b)); }
+Real BetaFn(Real a, Real b) { return FastExp(LnGamma(a) + LnGamma(b) - LnGamma(a + b)); }
 
 Real PowerOf(Real base, Real power) {
   if (power == 0) return 1;
@@ -86,9 +87,9 @@ Real PowerOf(Real base, Real power) {
     EndRun(1);
   }
   const bool negate = base < 0 && std::fmod(power, 2.0L) != 0;
-  const Real pl = power * std::log(std::fabs(base));
+  const Real pl = power * FastLog(std::fabs(base));
   if (std::fabs(pl) <= MaxLnArg) {
-    const Real r = std::exp(pl);
+    const Real r = FastExp(pl);
     return negate ? -r : r;
   }
   const Real magnitude = std::fabs(base);
@@ -103,12 +104,12 @@ Real PowerOf(Real base, Real power) {
 
 Real TimesExp(Real a, Real b) {
   // Within the range of exp the product is formed directly.
-  if (std::fabs(b) <= MaxLnArg) return a * std::exp(b);
+  if (std::fabs(b) <= MaxLnArg) return a * FastExp(b);
   // Otherwise as (|a|^(1/m) * e^(b/m))^m with b/m = MaxLnArg/1.1, so that exp
   // cannot overflow; the sign of a is put back afterwards.
   const Real m = 1.1L * b / MaxLnArg;
   const Real d = PowerOf(std::fabs(a), 1 / m);
-  const Real r = PowerOf(d * std::exp(b / m), m);
+  const Real r = PowerOf(d * FastExp(b / m), m);
   return a < 0 ? -r : r;
 }
 
@@ -141,7 +142,7 @@ Real LnBinomCoef(int16_t n, int16_t k) {
   auto take = [&](Real factor) {
     prod *= factor;
     if (prod > kFoldAbove) {
-      sum += std::log(prod);
+      sum += FastLog(prod);
       prod = 1;
     }
   };
@@ -150,7 +151,7 @@ Real LnBinomCoef(int16_t n, int16_t k) {
   } else {
     for (int j = 1; j <= k; ++j) take(static_cast<Real>(n + 1 - j) / j);
   }
-  return sum + std::log(prod);
+  return sum + FastLog(prod);
 }
 
 namespace {
@@ -193,7 +194,7 @@ Real LnGammaRatioLarge(Real a, Real b) {
     const Real r = 1 / (z * z);
     return (1.0L / 12 - r * (1.0L / 360 - r * (1.0L / 1260 - r / 1680))) / z;
   };
-  return -a * std::log(b) - (a + b - 0.5L) * std::log1p(a / b) + a + tail(b) - tail(a + b);
+  return -a * FastLog(b) - (a + b - 0.5L) * std::log1p(a / b) + a + tail(b) - tail(a + b);
 }
 
 // Upper regularised incomplete gamma Q(a, u) = 1 - P(a, u), and P itself,
@@ -209,7 +210,7 @@ void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper) {
     upper = 1;
     return;
   }
-  const Real lnFront = a * std::log(u) - u - lnGammaA;
+  const Real lnFront = a * FastLog(u) - u - lnGammaA;
   if (u < a + 1) {
     Real term = 1 / a;
     Real sum = term;
@@ -218,7 +219,7 @@ void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper) {
       sum += term;
       if (term < sum * kTol) break;
     }
-    lower = std::exp(lnFront) * sum;
+    lower = FastExp(lnFront) * sum;
     upper = 1 - lower;
     return;
   }
@@ -239,7 +240,7 @@ void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper) {
     h *= step;
     if (std::fabs(step - 1) < kTol) break;
   }
-  upper = std::exp(lnFront) * h;
+  upper = FastExp(lnFront) * h;
   lower = 1 - upper;
 }
 
@@ -300,7 +301,7 @@ void BetaAsymptotic(Real a, Real b, Real x, Real& lower, Real& upper) {
   // Near the mean the two terms of the correction cancel; their limit is
   // (x0 - y0) / (3 s0).
   const Real corr = std::fabs(d) < 1e-5L * s0 ? (x0 - y0) / (3 * s0) : 1 / eta - s0 / d;
-  const Real dens = kInvSqrtTwoPi * std::exp(-z * z / 2);
+  const Real dens = kInvSqrtTwoPi * FastExp(-z * z / 2);
   lower = 0.5L * std::erfc(-z * kInvSqrtTwo) + dens * corr / sn;
   upper = 0.5L * std::erfc(z * kInvSqrtTwo) - dens * corr / sn;
 }
@@ -316,7 +317,7 @@ void BetaByGammaLimit(Real a, Real b, Real x, Real y, Real& lower, Real& upper) 
   // -ln of the large shape's variable: x when a is large, y when b is.
   const Real v = aLarge ? x : y;
   const Real w = aLarge ? y : x;
-  const Real t = v < 0.5L ? -std::log(v) : -std::log1p(-w);
+  const Real t = v < 0.5L ? -FastLog(v) : -std::log1p(-w);
   const Real T = big + (small - 1) / 2;
   const Real u = T * t;
   const Real c = (small - 1) * small * (small + 1) / (24 * T * T);
@@ -369,9 +370,9 @@ void IncompleteBeta(Real a, Real b, Real x, Real y, Real& lower, Real& upper) {
   } else if (lo >= kAsymptoticShape) {
     BetaAsymptotic(a, b, x, s, c);
   } else {
-    const Real lnX = x < 0.5L ? std::log(x) : std::log1p(-y);
-    const Real lnY = y < 0.5L ? std::log(y) : std::log1p(-x);
-    const Real front = std::exp(a * lnX + b * lnY - LnBetaFn(a, b));
+    const Real lnX = x < 0.5L ? FastLog(x) : std::log1p(-y);
+    const Real lnY = y < 0.5L ? FastLog(y) : std::log1p(-x);
+    const Real front = FastExp(a * lnX + b * lnY - LnBetaFn(a, b));
     bool converged = false;
     const Real cf = BetaContinuedFraction(a, b, x, converged);
     if (converged) {
@@ -450,7 +451,7 @@ Real ArcSin(Real x) {
 Real Logit(Real lo, Real hi, Real k, Real x) {
   if (x <= lo) return lo;
   if (x >= hi) return hi;
-  return std::log((x - lo) / (hi - x)) / k;
+  return FastLog((x - lo) / (hi - x)) / k;
 }
 
 Real Logistic(Real lo, Real hi, Real k, Real s) {
@@ -463,7 +464,7 @@ Real Logistic(Real lo, Real hi, Real k, Real s) {
     Warning(8, "Overflow in Logit.");
     return hi;
   }
-  return lo + (hi - lo) / (std::exp(-ks) + 1);
+  return lo + (hi - lo) / (FastExp(-ks) + 1);
 }
 
 }  // namespace kestrum

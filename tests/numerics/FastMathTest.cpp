@@ -41,13 +41,27 @@ Real UlpDistance(Real a, Real b) {
 TEST(FastMath, ExpIsWithinTwoUlpOfTheLibraryOverItsWholeRange) {
   std::mt19937_64 gen(20261221);
   std::uniform_real_distribution<Real> wide(-11399.0L, 11356.0L);
+  std::uniform_real_distribution<Real> common(-710, 710);
   std::uniform_real_distribution<Real> unit(-1, 1);
   Real worst = 0;
   Real worstAt = 0;
   for (int i = 0; i < 1200000; ++i) {
-    // Half spread uniformly over the range, half small arguments of every
-    // size down to 2^-60, where e^x - 1 is tiny.
-    const Real x = (i % 2) ? wide(gen) : std::ldexp(unit(gen), -static_cast<int>(gen() % 61));
+    // A third spread uniformly over the whole range (the huge and subnormal
+    // results included), a third over the arguments that densities meet, a
+    // third small arguments of every size down to 2^-60, where e^x - 1 is
+    // tiny.
+    Real x;
+    switch (i % 3) {
+      case 0:
+        x = wide(gen);
+        break;
+      case 1:
+        x = common(gen);
+        break;
+      default:
+        x = std::ldexp(unit(gen), -static_cast<int>(gen() % 61));
+        break;
+    }
     const Real d = UlpDistance(FastExp(x), std::exp(x));
     if (d > worst) {
       worst = d;
@@ -99,7 +113,9 @@ TEST(FastMath, EdgesAreTheLibrarys) {
   EXPECT_TRUE(std::isnan(FastExp(nan)));
   EXPECT_EQ(FastExp(11357), inf);  // overflow
   EXPECT_EQ(FastExp(-11410), 0);   // below half the smallest subnormal
-  for (Real x : {11356.5L, 11356.52L, -11355.0L, -11360.0L, -11390.5L, -11399.0L, -11399.4L}) {
+  for (Real x : {11356.5L, 11356.52L, 11356.5234L, 11356.523406L, -11355.0L, -11360.0L, -11390.5L,
+                 -11399.0L, -11399.4L, 708.0L, -708.0L, std::nextafter(708.0L, 0.0L),
+                 std::nextafter(-708.0L, 0.0L), 1e-20L, -1e-20L, std::ldexp(1.0L, -64), -std::ldexp(1.0L, -64)}) {
     // Near the overflow threshold and through the subnormal range.
     EXPECT_LE(UlpDistance(FastExp(x), std::exp(x)), 2) << static_cast<double>(x);
   }

@@ -1,5 +1,6 @@
 // Small helpers shared by the family units, elementary and derived: the
 // description text, and switching descriptions off while a family works.
+// The fast exponential and logarithm come with them, for the densities.
 // (Rounding a real parameter to an integer width is RoundTo, with the
 // parameter tables.)
 #pragma once
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "distributions/core/GenericRV.hpp"
+#include "numerics/FastMath.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Real.hpp"
 

@@ -9,6 +9,7 @@
 
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/MassPoints.hpp"
+#include "numerics/FastMath.hpp"
 #include "numerics/FuncObj.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Console.hpp"
@@ -248,13 +249,30 @@ Real GenericRV::Hazard(Real x) {
 
 Real GenericRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  // The densities are multiplied into a mantissa kept in [0.5, 1) with its
-  // binary exponent counted apart, so that the whole sum of logarithms costs
-  // one logarithm instead of n.
+  // The densities are multiplied into a mantissa with its binary exponent
+  // counted apart, so that the whole sum of logarithms costs one logarithm
+  // instead of n. The mantissa is brought back to [0.5, 1) only when it
+  // leaves [2^-15000, 2^15000] or when a density lies outside [2^-1000,
+  // 2^1000]: between, no product can leave the normal range, and scaling by
+  // a power of two changes no rounding, so the result is the one that
+  // normalising after every product gives.
+  constexpr Real MantissaLow = 0x1p-15000L;
+  constexpr Real MantissaHigh = 0x1p+15000L;
+  constexpr double DensityLow = 0x1p-1000;
+  constexpr double DensityHigh = 0x1p+1000;
   Real mantissa = 1;
   long exponent = 0;
+  int e = 0;
   for (int32_t i = 1; i <= n; ++i) {
     Real a = PDF(x[i]);
+    if (a > DensityLow && a < DensityHigh) {
+      mantissa *= a;
+      if (!(mantissa > MantissaLow && mantissa < MantissaHigh)) {
+        mantissa = std::frexp(mantissa, &e);
+        exponent += e;
+      }
+      continue;
+    }
     if (a < 0) RunAbort("Negative PDF obtained in LnLikelihood.");
     if (a == 0) {
       // Impossible observations cost more the farther outside the support
@@ -268,11 +286,17 @@ Real GenericRV::LnLikelihood(int32_t n, const Real x[]) {
       a = 1e-35L / h;
       if (a < SmallReal) a = SmallReal;
     }
-    int e = 0;
-    mantissa = std::frexp(mantissa * a, &e);
-    exponent += e;
+    // The density is split into its own mantissa first: a subnormal one
+    // keeps all its digits in the product.
+    int ea = 0;
+    int ep = 0;
+    const Real ma = std::frexp(a, &ea);
+    mantissa = std::frexp(std::frexp(mantissa, &e) * ma, &ep);
+    exponent += e + ea + ep;
   }
-  return std::log(mantissa) + static_cast<Real>(exponent) * Ln2;
+  mantissa = std::frexp(mantissa, &e);
+  exponent += e;
+  return FastLog(mantissa) + static_cast<Real>(exponent) * Ln2;
 }
 
 namespace {

@@ -57,7 +57,7 @@ Real BetaRV::PDF(Real x) {
     Warning(10, "Beta distribution goes from 0 to 1.");
     return 0;
   }
-  return std::exp((A - 1) * std::log(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
+  return FastExp((A - 1) * FastLog(x) + (B - 1) * std::log1p(-x) - LnBetaAB);
 }
 
 // The log-likelihood as (A - 1) ln of the product of the scores plus (B - 1)

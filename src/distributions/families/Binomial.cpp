@@ -139,7 +139,7 @@ Real BinomialRV::PDF(Real x) {
         for (int i = 0; i < j; ++i) r *= (N - i) * ratio;
         return r;
       }
-      return std::exp(lnFactN_ - LnFactorial(k) - LnFactorial(N - k) + k * lnP_ + (N - k) * lnQ_);
+      return FastExp(lnFactN_ - LnFactorial(k) - LnFactorial(N - k) + k * lnP_ + (N - k) * lnQ_);
     }
     case PoissonOfNP: {
       // The jump of the distribution function at k: the Poisson probability

@@ -43,7 +43,7 @@ Real ChiRV::PDF(Real x) {
   if (x == 0) return DfMinus1 == 0 ? Norm : 0;
   // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
   // beyond the extended range while their product is not.
-  return std::exp(LnNorm + DfMinus1 * std::log(x) - x * x / 2);
+  return FastExp(LnNorm + DfMinus1 * FastLog(x) - x * x / 2);
 }
 
 // The log-likelihood as -x^2/2 summed, plus (Df - 1) ln of the product of

@@ -57,7 +57,7 @@ Real ChiSquareRV::PDF(Real x) {
   if (x == 0) return HalfDfMinus1 == 0 ? Norm : 0;
   // In logarithms: for a large df the power and 1 / Gamma(df/2) are each
   // beyond the extended range while their product is not.
-  return std::exp(LnNorm + HalfDfMinus1 * std::log(x) - x / 2);
+  return FastExp(LnNorm + HalfDfMinus1 * FastLog(x) - x / 2);
 }
 
 // The log-likelihood as -x/2 summed, plus (Df/2 - 1) ln of the product of

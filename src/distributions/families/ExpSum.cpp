@@ -47,7 +47,7 @@ void ExpSumRV::Init(Real rate1, Real rate2) {
 Real ExpSumRV::PDF(Real x) {
   if (x < LowerBound || x > UpperBound) return 0;
   // Coef (e^(-Rate1 x) - e^(-Rate2 x)) = densityScale e^(-slow x) (1 - e^(-gap x)).
-  return -densityScale_ * std::exp(-slowRate_ * x) * std::expm1(-rateGap_ * x);
+  return -densityScale_ * FastExp(-slowRate_ * x) * std::expm1(-rateGap_ * x);
 }
 
 Real ExpSumRV::CDF(Real x) {

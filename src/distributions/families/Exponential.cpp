@@ -46,7 +46,7 @@ void ExponentialRV::Init(Real rate) {
 
 Real ExponentialRV::PDF(Real x) {
   if (x < LowerBound || x > UpperBound) return 0;
-  return Rate * std::exp(-Rate * x);
+  return Rate * FastExp(-Rate * x);
 }
 
 // The log-likelihood as ln Rate - Rate x summed: no exponential or logarithm

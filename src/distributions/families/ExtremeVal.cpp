@@ -39,7 +39,7 @@ void ExtremeValRV::Init(Real alpha, Real beta) {
 Real ExtremeValRV::PDF(Real x) {
   const Real l = (Alpha - x) * invBeta_;
   if (l > MaxLnArg) return 0;
-  return std::exp(l - std::exp(l)) * invBeta_;
+  return FastExp(l - FastExp(l)) * invBeta_;
 }
 
 // The log-likelihood as l - e^l summed, l = (Alpha - x) / Beta, less n

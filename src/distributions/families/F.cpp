@@ -66,14 +66,14 @@ Real FRV::PDF(Real x) {
   Real lnX = 0;
   if (N1 != 2) {
     if (x == 0) return 0;
-    lnX = ((N1 - 2) / 2) * std::log(x);
+    lnX = ((N1 - 2) / 2) * FastLog(x);
   }
   if (numerLarger_ && x > 0) {
     // a ln y - (a + b) ln(1 + y) = -a ln(1 + 1/y) - b ln(1 + y), y = d1 x / d2.
     const Real y = N1 * x / N2;
-    return std::exp(lnInvBeta_ - std::log(x) - (N1 / 2) * std::log1p(1 / y) - (N2 / 2) * std::log1p(y));
+    return FastExp(lnInvBeta_ - FastLog(x) - (N1 / 2) * std::log1p(1 / y) - (N2 / 2) * std::log1p(y));
   }
-  return std::exp(lnDensityConst_ + lnX - ((N1 + N2) / 2) * std::log1p(N1 * x / N2));
+  return FastExp(lnDensityConst_ + lnX - ((N1 + N2) / 2) * std::log1p(N1 * x / N2));
 }
 
 Real FRV::CDF(Real x) {

@@ -60,8 +60,8 @@ void GammaRV::Init(int16_t n, Real rate) {
 
 Real GammaRV::PDF(Real x) {
   if (x <= 0 || x >= UpperBound) return 0;
-  const Real lnX = N == 1 ? 0 : (N - 1) * std::log(x);
-  return std::exp(lnDensityConst_ + lnX - Rate * x);
+  const Real lnX = N == 1 ? 0 : (N - 1) * FastLog(x);
+  return FastExp(lnDensityConst_ + lnX - Rate * x);
 }
 
 // The log-likelihood as -Rate x summed, plus (N - 1) ln of the product of the

@@ -66,7 +66,7 @@ void GenErrRV::Init(Real mu, Real scale, Real shape) {
 // The density and distribution function follow the formula on the whole
 // line; the practical bounds serve the numerical routes only.
 Real GenErrRV::PDF(Real x) {
-  return Norm * std::exp(-PowerOf(std::fabs(x - Mu), Shape) * invTwoScale_);
+  return Norm * FastExp(-PowerOf(std::fabs(x - Mu), Shape) * invTwoScale_);
 }
 
 Real GenErrRV::CDF(Real x) {

@@ -32,7 +32,7 @@ void HyperTanRV::Init(Real scale) {
 Real HyperTanRV::PDF(Real x) {
   if (x < 0) return 0;
   if (Scale * x > MaxLnArg / 2) return 0;
-  const Real e = std::exp(Scale * x);
+  const Real e = FastExp(Scale * x);
   const Real s = e + 1 / e;
   return 4 * Scale / (s * s);
 }

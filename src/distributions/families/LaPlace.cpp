@@ -35,7 +35,7 @@ void LaPlaceRV::Init(Real location, Real scale) {
   AcceptParms({location, scale});
 }
 
-Real LaPlaceRV::PDF(Real x) { return HalfOverScale * std::exp(-std::fabs(x - Location) * invScale_); }
+Real LaPlaceRV::PDF(Real x) { return HalfOverScale * FastExp(-std::fabs(x - Location) * invScale_); }
 
 // The log-likelihood as -|x - Location| / Scale summed, plus n
 // ln(0.5 / Scale): no exponential or logarithm per score.

@@ -44,8 +44,8 @@ Real LogNormalRV::PDF(Real x) {
     Warning(10, "LogNormal does not contain negative values.");
     return 0;
   }
-  const Real z = (std::log(x) - Mu) * invSigma_;
-  return std::exp(-z * z / 2) * densityScale_ / x;
+  const Real z = (FastLog(x) - Mu) * invSigma_;
+  return FastExp(-z * z / 2) * densityScale_ / x;
 }
 
 // The log-likelihood as the sum of -z^2/2 - ln x, plus n times the log of

@@ -36,7 +36,7 @@ void LogisticRV::Init(Real mu, Real beta) {
 // serve the numerical routes only. It is symmetric about Mu, and the
 // exponential of minus the distance cannot overflow.
 Real LogisticRV::PDF(Real x) {
-  const Real e = std::exp(-std::fabs(x - Mu) * invBeta_);
+  const Real e = FastExp(-std::fabs(x - Mu) * invBeta_);
   const Real onePlus = 1 + e;
   return e * invBeta_ / (onePlus * onePlus);
 }

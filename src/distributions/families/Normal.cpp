@@ -39,7 +39,7 @@ Real NormalTailAS66(Real z, bool upper) {
     // The tail form keeps its relative accuracy (about 4e-11) for every z,
     // so the tail is not cut to 0 beyond 7 but follows down to where the
     // exponential underflows.
-    q = 0.398942280385L * std::exp(-y) /
+    q = 0.398942280385L * FastExp(-y) /
         (z - 3.8052e-8L +
          1.00000615302L /
              (z + 3.98064794e-4L +
@@ -56,7 +56,7 @@ Real NormalTailAS66(Real z, bool upper) {
 Real StandardNormalQuantile(Real p) {
   // X(q) for the tail probability q <= 0.5.
   auto x = [](Real q) {
-    const Real t = std::sqrt(std::log(1 / (q * q)));
+    const Real t = std::sqrt(FastLog(1 / (q * q)));
     return t - (2.515517L + 0.802853L * t + 0.010328L * t * t) /
                    (1 + 1.432788L * t + 0.189269L * t * t + 0.001308L * t * t * t);
   };
@@ -92,7 +92,7 @@ void NormalRV::Init(Real mu, Real sigma) {
 // costs its true log-density; the practical bounds serve the numerical routes.
 Real NormalRV::PDF(Real x) {
   const Real z = (x - Mu) * invSigma_;
-  return std::exp(-z * z / 2) * densityScale_;
+  return FastExp(-z * z / 2) * densityScale_;
 }
 
 Real NormalRV::CDF(Real x) {

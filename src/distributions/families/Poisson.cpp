@@ -198,7 +198,7 @@ Real PoissonRV::PDF(Real x) {
   }
   // Mu^x e^-Mu / x! as one exponential, which neither overflows in Mu^x nor
   // in x! however large the count.
-  return std::exp(x * lnMu_ - Mu - LnFactorial(x));
+  return FastExp(x * lnMu_ - Mu - LnFactorial(x));
 }
 
 Real PoissonRV::MassAbove(Real k) {

@@ -47,10 +47,10 @@ Real QuickRV::PDF(Real x) {
   if (x <= 0) return 0;
   // In logarithms: (x / Scale)^Shape and 2^-l each leave the extended range
   // (a tiny Scale, a large Shape) long before the density does.
-  const Real lnL = Shape * std::log(x * invScale_);
+  const Real lnL = Shape * FastLog(x * invScale_);
   if (lnL > LnMaxExponent) return 0;  // 2^-l underflows
-  const Real l = std::exp(lnL);
-  return std::exp(lnL - l * Ln2) * Shape * Ln2 / x;
+  const Real l = FastExp(lnL);
+  return FastExp(lnL - l * Ln2) * Shape * Ln2 / x;
 }
 
 Real QuickRV::CDF(Real x) {

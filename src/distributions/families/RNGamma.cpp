@@ -50,7 +50,7 @@ Real RNGammaRV::PDF(Real x) {
   // (below one stage it has a pole there). Above 0 the density follows the
   // formula, beyond the practical upper bound too.
   if (x <= 0) return 0;
-  return std::exp((N - 1) * std::log(x) + lnDensityConst_ - Rate * x);
+  return FastExp((N - 1) * FastLog(x) + lnDensityConst_ - Rate * x);
 }
 
 // The log-likelihood as -Rate x summed, plus (N - 1) ln of the product of the

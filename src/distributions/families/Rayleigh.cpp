@@ -37,7 +37,7 @@ void RayleighRV::Init(Real sigma) {
 // support x >= 0; the practical bounds serve the numerical routes only.
 Real RayleighRV::PDF(Real x) {
   if (x < 0) return 0;
-  return x * invSigmaSq_ * std::exp(-x * x * halfInvSigmaSq_);
+  return x * invSigmaSq_ * FastExp(-x * x * halfInvSigmaSq_);
 }
 
 // The log-likelihood as -x^2 / (2 Sigma^2) summed, plus ln of the product of

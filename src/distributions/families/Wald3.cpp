@@ -60,7 +60,7 @@ Real Wald3RV::PDF(Real x) {
   const Real d = A - x * Mu;
   const Real e = -d * d / (x * TwoSigmaSq);
   if (e < MinLnArg) return 0;
-  return densityScale_ / (x * std::sqrt(x)) * std::exp(e);
+  return densityScale_ / (x * std::sqrt(x)) * FastExp(e);
 }
 
 // The log-likelihood as -(A - x Mu)^2 / (2 Sigma^2 x) summed, less 1.5 ln of

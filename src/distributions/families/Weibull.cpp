@@ -50,7 +50,7 @@ Real WeibullRV::PDF(Real x) {
   if (x <= Origin) return 0;
   const Real z = (x - Origin) / Scale;
   const Real zPowerLess1 = PowerOf(z, Power - 1);
-  return (Power / Scale) * zPowerLess1 * std::exp(-z * zPowerLess1);
+  return (Power / Scale) * zPowerLess1 * FastExp(-z * zPowerLess1);
 }
 
 // The log-likelihood as (Power - 1) ln z - z^Power summed, plus n times

@@ -59,7 +59,7 @@ void tRV::Init(Real df) {
 
 Real tRV::PDF(Real x) {
   if (UseNormal) return NormalPart->PDF(x);
-  return std::exp(lnDensityConst_ - halfDfPlus1_ * std::log(1 + x * x / Df)) / SqrtPiDf;
+  return FastExp(lnDensityConst_ - halfDfPlus1_ * FastLog(1 + x * x / Df)) / SqrtPiDf;
 }
 
 // The log-likelihood as n ln(Gamma((Df + 1)/2) / (Gamma(Df/2) sqrt(pi Df)))

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "TestFamilies.hpp"
 #include "NearReal.hpp"
@@ -249,6 +250,42 @@ TEST(LnLikelihoodMeasure, SumsLogDensities) {
   static Real many[2001];
   for (int i = 1; i <= 2000; ++i) many[i] = i;
   EXPECT_NEAR_REAL(wide.LnLikelihood(2000, many), 2000 * std::log(1e-5), 1e-9);
+}
+
+TEST(LnLikelihoodMeasure, DensitiesOfEveryMagnitudeKeepTheirDigits) {
+  // The density at x is 3 * 2^x (0.7 at x = 0.5), so the log-likelihood is
+  // known in closed form: the sum of ln 3 + x ln 2. Runs of tiny and huge
+  // densities drive the running product far from 1 both ways, and a
+  // subnormal density must not lose its digits to the product.
+  class PowersOfTwo : public PDFOnlyUniform {
+   public:
+    Real PDF(Real x) override { return x == 0.5L ? 0.7L : std::ldexp(3.0L, static_cast<int>(x)); }
+  };
+  struct Case {
+    const char* what;
+    std::vector<Real> exponents;
+  };
+  std::vector<Real> tinyRun(40, -900.0L);
+  std::vector<Real> hugeRun(40, 1100.0L);
+  std::vector<Real> mixed;
+  for (int i = 0; i < 300; ++i) mixed.push_back((i % 3 == 0) ? 1500.0L : (i % 3 == 1) ? -1200.0L : -20.0L);
+  const Case cases[] = {
+      {"ordinary", {-3, 0, 2, 5, -1}},
+      {"a run of tiny densities", tinyRun},
+      {"a run of huge densities", hugeRun},
+      {"alternating beyond 2^1000 both ways", mixed},
+      {"a subnormal density after 0.7", {0.5L, -16440}},
+      {"the largest and the smallest", {16382, -16444, 16382, -16444}},
+  };
+  PowersOfTwo rv;
+  for (const Case& c : cases) {
+    std::vector<Real> x{0};
+    x.insert(x.end(), c.exponents.begin(), c.exponents.end());
+    Real expected = 0;
+    for (Real k : c.exponents) expected += k == 0.5L ? std::log(0.7L) : std::log(3.0L) + k * std::log(2.0L);
+    const int32_t n = static_cast<int32_t>(c.exponents.size());
+    EXPECT_NEAR_REAL(rv.GenericRV::LnLikelihood(n, x.data()), expected, 1e-15 * std::fabs(expected)) << c.what;
+  }
 }
 
 TEST(LnLikelihoodMeasure, ImpossibleObservationsCostMoreFartherOut) {
