@@ -19,17 +19,20 @@
 #include "app/GoodnessOfFit.hpp"
 #include "app/HtmlReport.hpp"
 #include "app/RunSettings.hpp"
+#include "app/Threads.hpp"
 #include "app/UnitSettings.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/families/ChiSquare.hpp"
 #include "estimation/RunSearch.hpp"
+#include "estimation/FitThreadState.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Files.hpp"
 #include "support/Format.hpp"
 #include "support/RunAbort.hpp"
+#include "support/ThreadPool.hpp"
 
 namespace kestrum {
 
@@ -160,22 +163,116 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   dataSetsFinished = dataSetsFinished + 1;
 }
 
+// The goodness-of-fit bin count a data set is likely to leave for the next
+// one, without fitting it: the count carried in, or, when it has none yet,
+// the one the bins of a likelihood fit start from. Only a guess (the bins
+// may merge once the fit is known); a data set fitted from a wrong guess is
+// fitted again.
+int LikelyBinCountAfter(int bins, const DataSetInput& data) {
+  if (RunSettings.FitKind != LikelihoodFitKind || data.IsEmpty() || DistributionList.Count == 0)
+    return bins;
+  if (!(data.ObsCount >= 25 || bins >= 0)) return bins;
+  if (bins < 1)
+    return static_cast<int>(std::nearbyint(std::sqrt(static_cast<Real>(data.ObsCount)) - 0.5L));
+  return bins;
+}
+
+// Random starting points draw on the run's one random stream, in the order
+// of the data sets: such runs fit one data set at a time.
+bool DrawsRandomStarts() {
+  for (int g = 1; g <= DistributionList.Count && g <= NSearchDescriptors; ++g)
+    if (SearchDescriptors[static_cast<std::size_t>(g)].Mode == SearchMode::RandomSearch)
+      return true;
+  return false;
+}
+
+// Reads the next data set, with what the reader writes to the console kept
+// apart (to be written after the data set before it) and a stop kept too.
+void ReadAhead(std::string& console, std::exception_ptr& stop) {
+  CaptureConsole capture;
+  {
+    ScopedThreadConsole scope(&capture);
+    try {
+      ReadNextDataSet();
+    } catch (...) {
+      stop = std::current_exception();
+    }
+    capture.Settle();
+  }
+  console = capture.Output();
+}
+
+// Most data sets read ahead and fitted at once.
+constexpr int MaxWindow = 64;
+
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
   const ReportsWanted wanted{r.textOn, r.tabOn, r.htmlOn};
-  int d = 0;
+  // Every data set is fitted from the same run-wide state, on whichever
+  // thread fits it.
+  const FitThreadState state = FitThreadState::Capture();
+  ThreadPool& pool = ThreadPool::Shared();
   int bins = DataSet.BinCount;
-  do {
-    ++d;
-    DataSetOutcome out;
-    out.Data = TakeDataSet(d);
-    out.BinCountIn = bins;
-    FitDataSet(out, wanted, false);
+  auto carry = [&](const DataSetOutcome& out) {
     bins = out.BinCountOut;
-    if (RunSettings.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
-    WriteDataSet(r, out);
-    if (!s.SingleDataSet) ReadNextDataSet();
-  } while (!DataSet.EndOfData && !s.SingleDataSet);
+    if (s.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
+  };
+  int d = 0;
+  if (s.SingleDataSet || pool.Threads() <= 1 || DrawsRandomStarts()) {
+    do {
+      DataSetOutcome out;
+      out.Data = TakeDataSet(++d);
+      out.BinCountIn = bins;
+      state.Install();
+      FitDataSet(out, wanted, false);
+      carry(out);
+      WriteDataSet(r, out);
+      if (!s.SingleDataSet) ReadNextDataSet();
+    } while (!DataSet.EndOfData && !s.SingleDataSet);
+    return;
+  }
+  // Several data sets at a time: a window of them is read, fitted on the
+  // pool's threads, then written in order; the reader already holds the
+  // first data set of the next window.
+  const int window = std::min(4 * pool.Threads(), MaxWindow);
+  bool more = true;
+  while (more) {
+    std::vector<DataSetOutcome> outs;
+    std::vector<std::string> afterRead;  // console text of the read after each data set
+    std::exception_ptr readStop;
+    while (static_cast<int>(outs.size()) < window) {
+      outs.emplace_back();
+      outs.back().Data = TakeDataSet(++d);
+      afterRead.emplace_back();
+      ReadAhead(afterRead.back(), readStop);
+      if (readStop || DataSet.EndOfData) {
+        more = false;
+        break;
+      }
+    }
+    int guess = bins;
+    for (DataSetOutcome& out : outs) {
+      out.BinCountIn = guess;
+      guess = LikelyBinCountAfter(guess, out.Data);
+    }
+    pool.ParallelFor(static_cast<int>(outs.size()), [&](int i) {
+      state.Install();
+      FitDataSet(outs[static_cast<std::size_t>(i)], wanted, true);
+    });
+    for (std::size_t i = 0; i < outs.size(); ++i) {
+      DataSetOutcome& out = outs[i];
+      if (out.BinCountIn != bins) {
+        out.BinCountIn = bins;
+        state.Install();
+        FitDataSet(out, wanted, true);
+      }
+      carry(out);
+      WriteDataSet(r, out);
+      out = DataSetOutcome{};  // its fitted objects are not needed any more
+      if (!afterRead[i].empty()) Con().Write(afterRead[i]);
+      if (i + 1 == outs.size() && readStop) std::rethrow_exception(readStop);
+    }
+  }
 }
 
 void Banner() {
@@ -320,6 +417,7 @@ int RunKestrum(const std::vector<std::string>& args) {
     Banner();
     ResetApplication();
     RunArguments(args);
+    ThreadPool::Shared().Reserve(RunThreadCount());
     Reports reports;
     CatchInterrupts(true);
     const RunSettingsRecord& s = RunSettings;
