@@ -89,10 +89,11 @@ class ChiSqFitObj final : public FitObj {
 };
 
 // Minus the log-likelihood, which may take any value: the acceptable-error
-// stop is switched off.
+// stop is switched off. Summed in blocks where the family allows it.
 class MLFitObj final : public FitObj {
  public:
   const Real* Scores;  // observations [1..n]
+  bool InBlocks;       // the family's log-likelihood is summed in blocks
   MLFitObj(GenericRV& dist, int32_t n, const Real x[]);
   Real Error() override;
 };
