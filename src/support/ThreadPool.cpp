@@ -53,9 +53,15 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::Reserve(int threads) {
   if (threads < 1) threads = 1;
   std::lock_guard<std::mutex> run(runMutex_);
-  while (static_cast<int>(workers_.size()) < threads - 1)
-    workers_.emplace_back([this] { WorkerMain(); });
-  threads_.store(threads, std::memory_order_relaxed);
+  while (static_cast<int>(workers_.size()) < threads - 1) {
+    const int index = static_cast<int>(workers_.size());
+    workers_.emplace_back([this, index] { WorkerMain(index); });
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_.store(threads, std::memory_order_relaxed);
+  }
+  wake_.notify_all();
 }
 
 void ThreadPool::Work(Loop& loop) {
@@ -113,20 +119,22 @@ void ThreadPool::Run(int n, void (*fn)(void*, int), void* ctx) {
   if (loop.error) std::rethrow_exception(loop.error);
 }
 
-void ThreadPool::WorkerMain() {
+void ThreadPool::WorkerMain(int index) {
   std::uint64_t seen = epoch_.load(std::memory_order_acquire);
+  // Workers beyond the thread count in force sleep until it grows.
+  auto wanted = [&] { return index < Threads() - 1; };
   for (;;) {
     // Spin a little for the next loop, then sleep until one starts.
     const auto until = std::chrono::steady_clock::now() + SpinTime;
     int checks = 0;
-    while (epoch_.load(std::memory_order_acquire) == seen) {
+    while (epoch_.load(std::memory_order_acquire) == seen && wanted()) {
       CpuRelax();
       if (++checks % 256 == 0 && std::chrono::steady_clock::now() > until) break;
     }
     Loop* loop = nullptr;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || epoch_.load() != seen; });
+      wake_.wait(lock, [&] { return stopping_ || (epoch_.load() != seen && wanted()); });
       if (stopping_) return;
       seen = epoch_.load();
       loop = current_;

@@ -63,7 +63,7 @@ class ThreadPool {
 
   void Run(int n, void (*fn)(void*, int), void* ctx);
   static void Work(Loop& loop);
-  void WorkerMain();
+  void WorkerMain(int index);
 
   std::atomic<int> threads_{1};
   std::vector<std::thread> workers_;
