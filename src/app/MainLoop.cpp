@@ -3,14 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <array>
 #include <csignal>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <exception>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Commands.hpp"
@@ -57,6 +63,9 @@ struct Reports {
   bool htmlOn = false;
   int fits = 0;     // fits asked for: distributions times data sets
   int skipped = 0;  // of those, the ones that did not run
+  // The default fit-control letters of each distribution, as its first fit
+  // found them; they are kept in the distribution list once the fits end.
+  std::array<std::string, MaxDistributions + 1> defaultLetters;
 };
 
 // Settles a report's name and mode, asking about an existing file; nothing is
@@ -150,10 +159,8 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   for (const FitOutcome& fit : out.Fits) {
     if (fit.Number < 1) continue;
     ++r.fits;
-    // The default letters stay set for later data sets.
-    DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(fit.Number)];
-    if (fit.Status == FitStatus::Fitted && entry.FitControlText.empty())
-      entry.FitControlText = fit.FitControl;
+    std::string& letters = r.defaultLetters[static_cast<std::size_t>(fit.Number)];
+    if (fit.Status == FitStatus::Fitted && letters.empty()) letters = fit.FitControl;
   }
   r.skipped += out.Skipped;
   if (out.Stop) std::rethrow_exception(out.Stop);
@@ -202,8 +209,161 @@ void ReadAhead(std::string& console, std::exception_ptr& stop) {
   console = capture.Output();
 }
 
-// Most data sets read ahead and fitted at once.
-constexpr int MaxWindow = 64;
+// Most data sets read ahead of the one to be written next.
+constexpr int MaxReadAhead = 64;
+
+// Data sets fitted on several threads at once. Every thread of the pool runs
+// the same loop: it writes the data sets that are finished, in order, as far
+// as they go (one thread at a time); it reads the next data set when fewer
+// than the read-ahead limit are waiting; it fits the next data set that was
+// read. Reading and the bookkeeping are under one lock; writing is under
+// another, so that the fits go on while a data set is written.
+class DataSetPipeline {
+ public:
+  DataSetPipeline(Reports& r, const ReportsWanted& wanted, const FitThreadState& state,
+                  int readAhead)
+      : r_(r), wanted_(wanted), state_(state), readAhead_(readAhead),
+        bins_(DataSet.BinCount), carried_(DataSet.BinCount) {}
+
+  // Runs the loop on every thread of the pool; then rethrows what stopped
+  // the run, if anything did.
+  void Run(ThreadPool& pool) {
+    pool.ParallelFor(pool.Threads(), [this](int) { Participate(); });
+    if (stop_) std::rethrow_exception(stop_);
+  }
+
+  // The goodness-of-fit bin count carried out of the last data set written.
+  int Bins() const { return bins_; }
+
+ private:
+  struct Slot {
+    DataSetOutcome out;
+    std::string afterRead;      // console text of the read that followed it
+    std::exception_ptr readStop;  // that read stopped the run
+    bool fitted = false;
+  };
+
+  Slot& At(int index) { return slots_[static_cast<std::size_t>(index - written_)]; }
+
+  // Under mutex_: the next data set into a slot, and the one after it read.
+  void ReadOne() {
+    slots_.emplace_back();
+    Slot& slot = slots_.back();
+    slot.out.Data = TakeDataSet(++read_);
+    ReadAhead(slot.afterRead, slot.readStop);
+    if (slot.readStop || DataSet.EndOfData) readEnded_ = true;
+  }
+
+  // Under mutex_: the bin count that data set `index` (0-based) most likely
+  // starts from, guessed on from the one the last written data set left.
+  int GuessBins(int index) {
+    int b = carried_;
+    for (int j = written_; j < index; ++j) b = LikelyBinCountAfter(b, At(j).out.Data);
+    return b;
+  }
+
+  void Participate() {
+    try {
+      for (;;) {
+        TryWrite();
+        Slot* job = nullptr;
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (stopped_) return;
+          if (toFit_ == read_ && !readEnded_ && read_ - written_ < readAhead_) ReadOne();
+          if (toFit_ < read_) {
+            job = &At(toFit_);
+            job->out.BinCountIn = GuessBins(toFit_);
+            ++toFit_;
+          } else if (readEnded_ && written_ == read_) {
+            return;
+          } else {
+            // Every data set read is taken: wait until a fit or a write is
+            // done (the wait is bounded, so no wake-up can be missed for long).
+            progress_.wait_for(lock, std::chrono::milliseconds(2));
+            continue;
+          }
+        }
+        state_.Install();
+        FitDataSet(job->out, wanted_, true);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          job->fitted = true;
+        }
+        progress_.notify_all();
+      }
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopped_) stop_ = std::current_exception();
+        stopped_ = true;
+      }
+      progress_.notify_all();
+    }
+  }
+
+  // Writes the finished data sets that come next, unless another thread is
+  // writing. A data set fitted from a wrong guess of its starting bin count
+  // is fitted again first.
+  void TryWrite() {
+    std::unique_lock<std::mutex> writing(writeMutex_, std::try_to_lock);
+    if (!writing.owns_lock()) return;
+    for (;;) {
+      Slot* slot = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_ || written_ >= read_ || !At(written_).fitted) return;
+        slot = &At(written_);
+      }
+      DataSetOutcome& out = slot->out;
+      try {
+        if (out.BinCountIn != bins_) {
+          out.BinCountIn = bins_;
+          state_.Install();
+          FitDataSet(out, wanted_, true);
+        }
+        bins_ = out.BinCountOut;
+        WriteDataSet(r_, out);
+        if (!slot->afterRead.empty()) Con().Write(slot->afterRead);
+        if (slot->readStop) std::rethrow_exception(slot->readStop);
+      } catch (...) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          if (!stopped_) stop_ = std::current_exception();
+          stopped_ = true;
+        }
+        progress_.notify_all();
+        return;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        carried_ = bins_;
+        slots_.pop_front();
+        ++written_;
+      }
+      progress_.notify_all();
+    }
+  }
+
+  Reports& r_;
+  const ReportsWanted wanted_;
+  const FitThreadState& state_;
+  const int readAhead_;
+  int bins_;  // the writer's carried bin count
+
+  std::mutex mutex_;  // everything below, and the reader
+  std::condition_variable progress_;  // a fit or a write was done
+  std::deque<Slot> slots_;  // data sets written_ .. read_ - 1
+  int read_ = 0;      // data sets read
+  int toFit_ = 0;     // data sets taken by a fit
+  int written_ = 0;   // data sets written
+  int carried_;       // bins_ after the last data set written
+  bool readEnded_ = false;
+  bool stopped_ = false;
+  std::exception_ptr stop_;
+
+  std::mutex writeMutex_;  // one writer at a time
+};
 
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
@@ -213,65 +373,33 @@ void DataSetLoop(Reports& r) {
   const FitThreadState state = FitThreadState::Capture();
   ThreadPool& pool = ThreadPool::Shared();
   int bins = DataSet.BinCount;
-  auto carry = [&](const DataSetOutcome& out) {
-    bins = out.BinCountOut;
-    if (s.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
-  };
-  int d = 0;
   if (s.SingleDataSet || pool.Threads() <= 1 || DrawsRandomStarts()) {
+    int d = 0;
     do {
       DataSetOutcome out;
       out.Data = TakeDataSet(++d);
       out.BinCountIn = bins;
       state.Install();
       FitDataSet(out, wanted, false);
-      carry(out);
+      bins = out.BinCountOut;
+      if (s.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
       WriteDataSet(r, out);
       if (!s.SingleDataSet) ReadNextDataSet();
     } while (!DataSet.EndOfData && !s.SingleDataSet);
     return;
   }
-  // Several data sets at a time: a window of them is read, fitted on the
-  // pool's threads, then written in order; the reader already holds the
-  // first data set of the next window.
-  const int window = std::min(4 * pool.Threads(), MaxWindow);
-  bool more = true;
-  while (more) {
-    std::vector<DataSetOutcome> outs;
-    std::vector<std::string> afterRead;  // console text of the read after each data set
-    std::exception_ptr readStop;
-    while (static_cast<int>(outs.size()) < window) {
-      outs.emplace_back();
-      outs.back().Data = TakeDataSet(++d);
-      afterRead.emplace_back();
-      ReadAhead(afterRead.back(), readStop);
-      if (readStop || DataSet.EndOfData) {
-        more = false;
-        break;
-      }
-    }
-    int guess = bins;
-    for (DataSetOutcome& out : outs) {
-      out.BinCountIn = guess;
-      guess = LikelyBinCountAfter(guess, out.Data);
-    }
-    pool.ParallelFor(static_cast<int>(outs.size()), [&](int i) {
-      state.Install();
-      FitDataSet(outs[static_cast<std::size_t>(i)], wanted, true);
-    });
-    for (std::size_t i = 0; i < outs.size(); ++i) {
-      DataSetOutcome& out = outs[i];
-      if (out.BinCountIn != bins) {
-        out.BinCountIn = bins;
-        state.Install();
-        FitDataSet(out, wanted, true);
-      }
-      carry(out);
-      WriteDataSet(r, out);
-      out = DataSetOutcome{};  // its fitted objects are not needed any more
-      if (!afterRead[i].empty()) Con().Write(afterRead[i]);
-      if (i + 1 == outs.size() && readStop) std::rethrow_exception(readStop);
-    }
+  DataSetPipeline pipeline(r, wanted, state, std::min(4 * pool.Threads(), MaxReadAhead));
+  pipeline.Run(pool);
+  if (s.FitKind == LikelihoodFitKind) DataSet.BinCount = pipeline.Bins();
+}
+
+// The default letters stay set in the distribution list: every fit of a
+// distribution makes the same letters from its text, so the fits themselves
+// need not wait for the first one.
+void KeepDefaultLetters(const Reports& r) {
+  for (int g = 1; g <= DistributionList.Count && g <= MaxDistributions; ++g) {
+    DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(g)];
+    if (entry.FitControlText.empty()) entry.FitControlText = r.defaultLetters[static_cast<std::size_t>(g)];
   }
 }
 
@@ -447,6 +575,7 @@ int RunKestrum(const std::vector<std::string>& args) {
       reports.htmlOn = true;
     }
     DataSetLoop(reports);
+    KeepDefaultLetters(reports);
     DataSet.DataFile.Close();
     CloseReport(reports.text);
     CloseReport(reports.tab);
