@@ -104,12 +104,13 @@ void Likelihood6000(benchmark::State& state, const char* spec) {
     return;
   }
   const std::vector<Real> x = Sample(*rv);
-  const bool inBlocks = kestrum::LikelihoodInBlocks(*rv);
+  kestrum::LikelihoodPlan plan = kestrum::LikelihoodPlan::For(*rv);
+  plan.Use = kestrum::LikelihoodPlan::Threads::Several;
   kestrum::ThreadPool::Shared().Reserve(threads);
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(kestrum::BlockLnLikelihood(*rv, 6000, x.data(), inBlocks));
+    benchmark::DoNotOptimize(kestrum::BlockLnLikelihood(*rv, 6000, x.data(), plan));
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   kestrum::ThreadPool::Shared().Reserve(1);

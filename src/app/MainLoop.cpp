@@ -150,7 +150,9 @@ void CloseReport(std::ofstream& file) {
 // Writes one data set's part of the reports and of the console, in the
 // order the data sets come, and makes it survive whatever ends the run later.
 // A stop inside the data set ends the run after what the data set wrote
-// before it.
+// before it. With several threads it runs on whichever thread finds the data
+// set finished, one call at a time: it reads only the outcome, never the
+// state a fit leaves on its thread.
 void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (out.ConsoleCaptured && !out.Console.empty()) Con().Write(out.Console);
   if (r.textOn) r.text << out.Text;
@@ -185,7 +187,8 @@ int LikelyBinCountAfter(int bins, const DataSetInput& data) {
 }
 
 // Random starting points draw on the run's one random stream, in the order
-// of the data sets: such runs fit one data set at a time.
+// of the data sets: such runs fit one data set at a time. Anything else in
+// the fits that draws random numbers belongs here too.
 bool DrawsRandomStarts() {
   for (int g = 1; g <= DistributionList.Count && g <= NSearchDescriptors; ++g)
     if (SearchDescriptors[static_cast<std::size_t>(g)].Mode == SearchMode::RandomSearch)

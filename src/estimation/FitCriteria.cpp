@@ -82,14 +82,14 @@ Real ChiSqFitObj::Error() {
 }
 
 MLFitObj::MLFitObj(GenericRV& dist, int32_t n, const Real x[])
-    : FitObj(dist, n), Scores(x), InBlocks(LikelihoodInBlocks(dist)) {
+    : FitObj(dist, n), Scores(x), Plan(LikelihoodPlan::For(dist)) {
   AcceptableError = -9.99999e+40L;
 }
 
 Real MLFitObj::Error() {
   MoveToPoint();
   if (!Dist->Initialized) return RejectedParmsError;
-  return -BlockLnLikelihood(*Dist, NData, Scores, InBlocks);
+  return -BlockLnLikelihood(*Dist, NData, Scores, Plan);
 }
 
 Real YNMLFitObj::Error() {

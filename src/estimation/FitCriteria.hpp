@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "distributions/core/BlockLikelihood.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "estimation/SimplexObj.hpp"
 
@@ -93,7 +94,7 @@ class ChiSqFitObj final : public FitObj {
 class MLFitObj final : public FitObj {
  public:
   const Real* Scores;  // observations [1..n]
-  bool InBlocks;       // the family's log-likelihood is summed in blocks
+  LikelihoodPlan Plan;  // how the log-likelihood is summed
   MLFitObj(GenericRV& dist, int32_t n, const Real x[]);
   Real Error() override;
 };

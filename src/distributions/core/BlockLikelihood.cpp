@@ -1,6 +1,8 @@
 #include "distributions/core/BlockLikelihood.hpp"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <typeindex>
 #include <vector>
@@ -61,6 +63,12 @@ CaptureConsole& BlockConsole() {
 
 }  // namespace
 
+LikelihoodPlan LikelihoodPlan::For(const GenericRV& dist) {
+  LikelihoodPlan plan;
+  plan.InBlocks = LikelihoodInBlocks(dist);
+  return plan;
+}
+
 bool LikelihoodInBlocks(const GenericRV& dist) {
   const std::type_index type(typeid(dist));
   for (const std::type_index& t : BlockFamilies())
@@ -68,11 +76,24 @@ bool LikelihoodInBlocks(const GenericRV& dist) {
   return false;
 }
 
-Real BlockLnLikelihood(GenericRV& dist, int32_t n, const Real x[], bool inBlocks) {
-  if (!inBlocks || n <= LikelihoodBlockSize) return dist.LnLikelihood(n, x);
+Real BlockLnLikelihood(GenericRV& dist, int32_t n, const Real x[], LikelihoodPlan& plan) {
+  if (!plan.InBlocks || n <= LikelihoodBlockSize) return dist.LnLikelihood(n, x);
   ThreadPool& pool = ThreadPool::Shared();
-  if (n < ParallelLikelihoodMinScores || pool.Threads() <= 1 || ThreadPool::InsideLoop())
+  if (plan.Use == LikelihoodPlan::Threads::One || pool.Threads() <= 1 || ThreadPool::InsideLoop())
     return SerialBlocks(dist, n, x);
+  if (plan.Use == LikelihoodPlan::Threads::Undecided) {
+    // Time a sum on one thread; after two, the faster decides.
+    constexpr int TimedSums = 2;
+    const auto start = std::chrono::steady_clock::now();
+    const Real sum = SerialBlocks(dist, n, x);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    plan.Fastest = plan.Timed == 0 ? seconds : std::min(plan.Fastest, seconds);
+    if (++plan.Timed >= TimedSums)
+      plan.Use = plan.Fastest >= ParallelLikelihoodMinSeconds ? LikelihoodPlan::Threads::Several
+                                                              : LikelihoodPlan::Threads::One;
+    return sum;
+  }
   const int blocks = static_cast<int>((n + LikelihoodBlockSize - 1) / LikelihoodBlockSize);
   constexpr int StackBlocks = 64;
   std::array<Real, StackBlocks> onStack;

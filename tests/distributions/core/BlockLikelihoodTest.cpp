@@ -24,8 +24,8 @@ std::unique_ptr<GenericRV> Make(const std::string& spec) {
   return rv;
 }
 
-// 3001 scores (more than the parallel minimum, not a whole number of
-// blocks), 1-based, spread over [lo, hi] in a scrambled order.
+// 3001 scores (not a whole number of blocks), 1-based, spread over [lo, hi]
+// in a scrambled order.
 std::vector<Real> Scores(Real lo, Real hi, bool whole = false) {
   const int n = 3001;
   std::vector<Real> x(static_cast<std::size_t>(n) + 1, 0);
@@ -36,10 +36,12 @@ std::vector<Real> Scores(Real lo, Real hi, bool whole = false) {
   return x;
 }
 
+// The sum on `threads` threads, made to use them however fast it is.
 Real AtThreads(int threads, GenericRV& rv, const std::vector<Real>& x) {
   ThreadPool::Shared().Reserve(threads);
-  const Real v = BlockLnLikelihood(rv, static_cast<int32_t>(x.size() - 1), x.data(),
-                                   LikelihoodInBlocks(rv));
+  LikelihoodPlan plan = LikelihoodPlan::For(rv);
+  plan.Use = LikelihoodPlan::Threads::Several;
+  const Real v = BlockLnLikelihood(rv, static_cast<int32_t>(x.size() - 1), x.data(), plan);
   ThreadPool::Shared().Reserve(1);
   return v;
 }
@@ -66,6 +68,21 @@ TEST(BlockLikelihood, SameBitsOnAnyNumberOfThreads) {
     for (int threads : {2, 4, 8}) EXPECT_EQ(AtThreads(threads, *rv, x), one) << threads;
     EXPECT_EQ(console.Output(), "");
   }
+}
+
+// A plan that has not chosen its threads times its first two sums on one
+// thread, then keeps to its choice; the sums are the same either way.
+TEST(BlockLikelihood, PlanChoosesAfterTwoSumsWithoutChangingThem) {
+  std::unique_ptr<GenericRV> rv = Make("ExGaussian(400,40,0.01)");
+  const std::vector<Real> x = Scores(250, 900);
+  const Real expected = AtThreads(1, *rv, x);
+  ThreadPool::Shared().Reserve(4);
+  LikelihoodPlan plan = LikelihoodPlan::For(*rv);
+  for (int sum = 1; sum <= 4; ++sum) {
+    EXPECT_EQ(BlockLnLikelihood(*rv, static_cast<int32_t>(x.size() - 1), x.data(), plan), expected);
+    EXPECT_EQ(plan.Use == LikelihoodPlan::Threads::Undecided, sum < 2) << sum;
+  }
+  ThreadPool::Shared().Reserve(1);
 }
 
 // The normal log-likelihood in closed form: -n ln(sigma sqrt(2 pi)) - sum z^2/2.
