@@ -186,9 +186,10 @@ int LikelyBinCountAfter(int bins, const DataSetInput& data) {
   return bins;
 }
 
-// Random starting points draw on the run's one random stream, in the order
-// of the data sets: such runs fit one data set at a time. Anything else in
-// the fits that draws random numbers belongs here too.
+// Random starting points draw on the run's one random stream (seeded from
+// the clock), which one thread at a time may use: such runs fit one data set
+// at a time. Anything else in the fits that draws random numbers belongs
+// here too.
 bool DrawsRandomStarts() {
   for (int g = 1; g <= DistributionList.Count && g <= NSearchDescriptors; ++g)
     if (SearchDescriptors[static_cast<std::size_t>(g)].Mode == SearchMode::RandomSearch)

@@ -173,6 +173,10 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
       {"counts", CountLines(5) + empty + CountLines(14).substr(CountLines(5).size()),
        "NDISTS 3\nPoisson(1)\nGeometric(0.5)\nNormal(1,1)\n", 4},
       {"times", TimeLines(13), "NDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0},
+      // Each data set's search counts are its own.
+      {"grid starts", TimeLines(10),
+       "NDISTS 2\nNormal(400,50)\nLogNormal(6,0.2)\nGRIDSEARCH 2\n2 0.5 1.1\n5.5 6.5 3\n-3 -1 2\n",
+       0},
       {"stopped by a bad line", TimeLines(9) + "310 320 x 330\n" + TimeLines(3),
        "NDISTS 2\nNormal(400,50)\nNoSuchFamily(1)\n", 3},
   };
