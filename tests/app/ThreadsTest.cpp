@@ -167,18 +167,26 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
     std::string data;
     const char* candidates;
     int code;
+    const char* shows;  // a line the text report holds
   };
   const std::string empty = "-1 -1 -1\n";  // every value missing: nothing to fit
   const Case cases[] = {
       {"counts", CountLines(5) + empty + CountLines(14).substr(CountLines(5).size()),
-       "NDISTS 3\nPoisson(1)\nGeometric(0.5)\nNormal(1,1)\n", 4},
-      {"times", TimeLines(13), "NDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0},
+       "NDISTS 3\nPoisson(1)\nGeometric(0.5)\nNormal(1,1)\n", 4, "** Data set 15:"},
+      {"times", TimeLines(13), "NDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0,
+       "** Data set 13:"},
       // Each data set's search counts are its own.
       {"grid starts", TimeLines(10),
        "NDISTS 2\nNormal(400,50)\nLogNormal(6,0.2)\nGRIDSEARCH 2\n2 0.5 1.1\n5.5 6.5 3\n-3 -1 2\n",
-       0},
+       0, "Search mode for Distribution 2: GridSearch"},
       {"stopped by a bad line", TimeLines(9) + "310 320 x 330\n" + TimeLines(3),
-       "NDISTS 2\nNormal(400,50)\nNoSuchFamily(1)\n", 3},
+       "NDISTS 2\nNormal(400,50)\nNoSuchFamily(1)\n", 3, "** Data set 9:"},
+      // The grid of distribution 2 leaves its second parameter without a
+      // range, which stops its first fit: in data set 3, after two data sets
+      // with nothing to fit and after distribution 1 of data set 3.
+      {"stopped inside a fit", empty + empty + TimeLines(5),
+       "NDISTS 2\nLogNormal(6,0.2)\nNormal(400,50)\nGRIDSEARCH 2\n1 0.5 1.1\n350 450 3\n", 3,
+       "** Data set 3:\nBest fitting parameters for distribution 1: LogNormal("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,7 +196,7 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
                              "MLEFIT sets.dat\nOUTFILE !run\n");
     const Reports one = RunWithThreads(1);
     EXPECT_EQ(one.code, c.code) << one.console;
-    EXPECT_NE(one.text.find("** Data set 9:"), std::string::npos) << one.text;
+    EXPECT_NE(one.text.find(c.shows), std::string::npos) << one.text;
     for (int threads : {2, 4, 8}) {
       SCOPED_TRACE(threads);
       const Reports many = RunWithThreads(threads);
