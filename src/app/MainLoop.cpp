@@ -432,6 +432,9 @@ void Usage() {
   Con().WriteLn("data file (less its extension) added when it differs; OUTFILE name sets BASE");
   Con().WriteLn("to name.");
   Con().WriteLn();
+  Con().WriteLn("The fits run on the machine's cores; THREADS n in a parameters file, or the");
+  Con().WriteLn("environment variable KESTRUM_THREADS=n, sets the number of threads.");
+  Con().WriteLn();
   Con().WriteLn("Exit codes: 0 every fit ran; 1 program error or bad number in a command;");
   Con().WriteLn("2 a file could not be read or written; 3 bad input or no answer at a prompt;");
   Con().WriteLn("4 the run ended but a fit was skipped or none was asked for; 5 quit at a prompt.");
