@@ -1,7 +1,7 @@
 // The thread count of a run (THREADS, KESTRUM_THREADS, their refusals and
-// which one wins) and runs on several threads: the reports and the console
-// of a run on 2, 4 and 8 threads are byte for byte those of the same run on
-// one thread, including a run that a bad data line stops.
+// which one wins) and runs on several threads: the reports (text, tab, HTML)
+// and the console of a run on 2, 4 and 8 threads are byte for byte those of
+// the same run on one thread, including runs that a stop ends.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -153,12 +153,13 @@ std::string TimeLines(int sets) {
 
 struct Reports {
   int code;
-  std::string console, text, tab;
+  std::string console, text, tab, html;
 };
 
 Reports RunWithThreads(int threads) {
   const test::ProgramRun run = RunProgram({"@run", "THREADS_" + std::to_string(threads)});
-  return {run.code, run.console, ReadFile("run.txt"), ReadFile("run.tab")};
+  return {run.code, run.console, ReadFile("run.txt"), ReadFile("run.tab"),
+          test::FileExistsHere("run.html") ? ReadFile("run.html") : std::string()};
 }
 
 TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
@@ -173,7 +174,7 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
   const Case cases[] = {
       {"counts", CountLines(5) + empty + CountLines(14).substr(CountLines(5).size()),
        "NDISTS 3\nPoisson(1)\nGeometric(0.5)\nNormal(1,1)\n", 4, "** Data set 15:"},
-      {"times", TimeLines(13), "NDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0,
+      {"times", TimeLines(13), "HTMLOUTPUT\nNDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0,
        "** Data set 13:"},
       // Each data set's search counts are its own.
       {"grid starts", TimeLines(10),
@@ -204,6 +205,7 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
       EXPECT_EQ(many.console, one.console);
       EXPECT_EQ(many.text, one.text);
       EXPECT_EQ(many.tab, one.tab);
+      EXPECT_EQ(many.html, one.html);
     }
   }
 }
