@@ -6,6 +6,7 @@
 
 #include "app/DataInput.hpp"
 #include "app/RunSettings.hpp"
+#include "app/Threads.hpp"
 #include "app/UnitSettings.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
@@ -434,6 +435,12 @@ void DoCommand(TextReader* file, const std::string& rawLine) {
     s.SaveEverySeed = true;
   } else if (StartsWith(line, "MISSINGVALUE")) {
     s.MissingValue = StrToReal(argument);
+  } else if (StartsWith(line, "THREADS")) {
+    int n = 0;
+    if (!ParseThreadCount(argument, n))
+      HaltWithMessage("Illegal value for THREADS at " + LineLocation(file) + ": \"" + argument +
+                      "\" (a whole number from 1 to " + IntToStr(MaxThreads) + " is needed).");
+    s.Threads = n;
   } else if (StartsWith(line, "APPENDFILE")) {
     s.AppendToOutput = true;
   } else if (StartsWith(line, "OVERWRITE")) {

@@ -3,14 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <array>
 #include <csignal>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <exception>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Commands.hpp"
@@ -19,17 +25,20 @@
 #include "app/GoodnessOfFit.hpp"
 #include "app/HtmlReport.hpp"
 #include "app/RunSettings.hpp"
+#include "app/Threads.hpp"
 #include "app/UnitSettings.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/families/ChiSquare.hpp"
 #include "estimation/RunSearch.hpp"
+#include "estimation/FitThreadState.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Files.hpp"
 #include "support/Format.hpp"
 #include "support/RunAbort.hpp"
+#include "support/ThreadPool.hpp"
 
 namespace kestrum {
 
@@ -54,6 +63,9 @@ struct Reports {
   bool htmlOn = false;
   int fits = 0;     // fits asked for: distributions times data sets
   int skipped = 0;  // of those, the ones that did not run
+  // The default fit-control letters of each distribution, as its first fit
+  // found them; they are kept in the distribution list once the fits end.
+  std::array<std::string, MaxDistributions + 1> defaultLetters;
 };
 
 // Settles a report's name and mode, asking about an existing file; nothing is
@@ -138,7 +150,9 @@ void CloseReport(std::ofstream& file) {
 // Writes one data set's part of the reports and of the console, in the
 // order the data sets come, and makes it survive whatever ends the run later.
 // A stop inside the data set ends the run after what the data set wrote
-// before it.
+// before it. With several threads it runs on whichever thread finds the data
+// set finished, one call at a time: it reads only the outcome, never the
+// state a fit leaves on its thread.
 void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (out.ConsoleCaptured && !out.Console.empty()) Con().Write(out.Console);
   if (r.textOn) r.text << out.Text;
@@ -147,10 +161,8 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   for (const FitOutcome& fit : out.Fits) {
     if (fit.Number < 1) continue;
     ++r.fits;
-    // The default letters stay set for later data sets.
-    DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(fit.Number)];
-    if (fit.Status == FitStatus::Fitted && entry.FitControlText.empty())
-      entry.FitControlText = fit.FitControl;
+    std::string& letters = r.defaultLetters[static_cast<std::size_t>(fit.Number)];
+    if (fit.Status == FitStatus::Fitted && letters.empty()) letters = fit.FitControl;
   }
   r.skipped += out.Skipped;
   if (out.Stop) std::rethrow_exception(out.Stop);
@@ -160,22 +172,239 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   dataSetsFinished = dataSetsFinished + 1;
 }
 
+// The goodness-of-fit bin count a data set is likely to leave for the next
+// one, without fitting it: the count carried in, or, when it has none yet,
+// the one the bins of a likelihood fit start from. Only a guess (the bins
+// may merge once the fit is known); a data set fitted from a wrong guess is
+// fitted again.
+int LikelyBinCountAfter(int bins, const DataSetInput& data) {
+  if (RunSettings.FitKind != LikelihoodFitKind || data.IsEmpty() || DistributionList.Count == 0)
+    return bins;
+  if (!(data.ObsCount >= 25 || bins >= 0)) return bins;
+  if (bins < 1)
+    return static_cast<int>(std::nearbyint(std::sqrt(static_cast<Real>(data.ObsCount)) - 0.5L));
+  return bins;
+}
+
+// Random starting points draw on the run's one random stream (seeded from
+// the clock), which one thread at a time may use: such runs fit one data set
+// at a time. Anything else in the fits that draws random numbers belongs
+// here too.
+bool DrawsRandomStarts() {
+  for (int g = 1; g <= DistributionList.Count && g <= NSearchDescriptors; ++g)
+    if (SearchDescriptors[static_cast<std::size_t>(g)].Mode == SearchMode::RandomSearch)
+      return true;
+  return false;
+}
+
+// Reads the next data set, with what the reader writes to the console kept
+// apart (to be written after the data set before it) and a stop kept too.
+void ReadAhead(std::string& console, std::exception_ptr& stop) {
+  CaptureConsole capture;
+  {
+    ScopedThreadConsole scope(&capture);
+    try {
+      ReadNextDataSet();
+    } catch (...) {
+      stop = std::current_exception();
+    }
+    capture.Settle();
+  }
+  console = capture.Output();
+}
+
+// Most data sets read ahead of the one to be written next.
+constexpr int MaxReadAhead = 64;
+
+// Data sets fitted on several threads at once. Every thread of the pool runs
+// the same loop: it writes the data sets that are finished, in order, as far
+// as they go (one thread at a time); it reads the next data set when fewer
+// than the read-ahead limit are waiting; it fits the next data set that was
+// read. Reading and the bookkeeping are under one lock; writing is under
+// another, so that the fits go on while a data set is written.
+class DataSetPipeline {
+ public:
+  DataSetPipeline(Reports& r, const ReportsWanted& wanted, const FitThreadState& state,
+                  int readAhead)
+      : r_(r), wanted_(wanted), state_(state), readAhead_(readAhead),
+        bins_(DataSet.BinCount), carried_(DataSet.BinCount) {}
+
+  // Runs the loop on every thread of the pool; then rethrows what stopped
+  // the run, if anything did.
+  void Run(ThreadPool& pool) {
+    pool.ParallelFor(pool.Threads(), [this](int) { Participate(); });
+    if (stop_) std::rethrow_exception(stop_);
+  }
+
+  // The goodness-of-fit bin count carried out of the last data set written.
+  int Bins() const { return bins_; }
+
+ private:
+  struct Slot {
+    DataSetOutcome out;
+    std::string afterRead;      // console text of the read that followed it
+    std::exception_ptr readStop;  // that read stopped the run
+    bool fitted = false;
+  };
+
+  Slot& At(int index) { return slots_[static_cast<std::size_t>(index - written_)]; }
+
+  // Under mutex_: the next data set into a slot, and the one after it read.
+  void ReadOne() {
+    slots_.emplace_back();
+    Slot& slot = slots_.back();
+    slot.out.Data = TakeDataSet(++read_);
+    ReadAhead(slot.afterRead, slot.readStop);
+    if (slot.readStop || DataSet.EndOfData) readEnded_ = true;
+  }
+
+  // Under mutex_: the bin count that data set `index` (0-based) most likely
+  // starts from, guessed on from the one the last written data set left.
+  int GuessBins(int index) {
+    int b = carried_;
+    for (int j = written_; j < index; ++j) b = LikelyBinCountAfter(b, At(j).out.Data);
+    return b;
+  }
+
+  void Participate() {
+    try {
+      for (;;) {
+        TryWrite();
+        Slot* job = nullptr;
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (stopped_) return;
+          if (toFit_ == read_ && !readEnded_ && read_ - written_ < readAhead_) ReadOne();
+          if (toFit_ < read_) {
+            job = &At(toFit_);
+            job->out.BinCountIn = GuessBins(toFit_);
+            ++toFit_;
+          } else if (readEnded_ && written_ == read_) {
+            return;
+          } else {
+            // Every data set read is taken: wait until a fit or a write is
+            // done (the wait is bounded, so no wake-up can be missed for long).
+            progress_.wait_for(lock, std::chrono::milliseconds(2));
+            continue;
+          }
+        }
+        state_.Install();
+        FitDataSet(job->out, wanted_, true);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          job->fitted = true;
+        }
+        progress_.notify_all();
+      }
+    } catch (...) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopped_) stop_ = std::current_exception();
+        stopped_ = true;
+      }
+      progress_.notify_all();
+    }
+  }
+
+  // Writes the finished data sets that come next, unless another thread is
+  // writing. A data set fitted from a wrong guess of its starting bin count
+  // is fitted again first.
+  void TryWrite() {
+    std::unique_lock<std::mutex> writing(writeMutex_, std::try_to_lock);
+    if (!writing.owns_lock()) return;
+    for (;;) {
+      Slot* slot = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_ || written_ >= read_ || !At(written_).fitted) return;
+        slot = &At(written_);
+      }
+      DataSetOutcome& out = slot->out;
+      try {
+        if (out.BinCountIn != bins_) {
+          out.BinCountIn = bins_;
+          state_.Install();
+          FitDataSet(out, wanted_, true);
+        }
+        bins_ = out.BinCountOut;
+        WriteDataSet(r_, out);
+        if (!slot->afterRead.empty()) Con().Write(slot->afterRead);
+        if (slot->readStop) std::rethrow_exception(slot->readStop);
+      } catch (...) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          if (!stopped_) stop_ = std::current_exception();
+          stopped_ = true;
+        }
+        progress_.notify_all();
+        return;
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        carried_ = bins_;
+        slots_.pop_front();
+        ++written_;
+      }
+      progress_.notify_all();
+    }
+  }
+
+  Reports& r_;
+  const ReportsWanted wanted_;
+  const FitThreadState& state_;
+  const int readAhead_;
+  int bins_;  // the writer's carried bin count
+
+  std::mutex mutex_;  // everything below, and the reader
+  std::condition_variable progress_;  // a fit or a write was done
+  std::deque<Slot> slots_;  // data sets written_ .. read_ - 1
+  int read_ = 0;      // data sets read
+  int toFit_ = 0;     // data sets taken by a fit
+  int written_ = 0;   // data sets written
+  int carried_;       // bins_ after the last data set written
+  bool readEnded_ = false;
+  bool stopped_ = false;
+  std::exception_ptr stop_;
+
+  std::mutex writeMutex_;  // one writer at a time
+};
+
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
   const ReportsWanted wanted{r.textOn, r.tabOn, r.htmlOn};
-  int d = 0;
+  // Every data set is fitted from the same run-wide state, on whichever
+  // thread fits it.
+  const FitThreadState state = FitThreadState::Capture();
+  ThreadPool& pool = ThreadPool::Shared();
   int bins = DataSet.BinCount;
-  do {
-    ++d;
-    DataSetOutcome out;
-    out.Data = TakeDataSet(d);
-    out.BinCountIn = bins;
-    FitDataSet(out, wanted, false);
-    bins = out.BinCountOut;
-    if (RunSettings.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
-    WriteDataSet(r, out);
-    if (!s.SingleDataSet) ReadNextDataSet();
-  } while (!DataSet.EndOfData && !s.SingleDataSet);
+  if (s.SingleDataSet || pool.Threads() <= 1 || DrawsRandomStarts()) {
+    int d = 0;
+    do {
+      DataSetOutcome out;
+      out.Data = TakeDataSet(++d);
+      out.BinCountIn = bins;
+      state.Install();
+      FitDataSet(out, wanted, false);
+      bins = out.BinCountOut;
+      if (s.FitKind == LikelihoodFitKind) DataSet.BinCount = bins;
+      WriteDataSet(r, out);
+      if (!s.SingleDataSet) ReadNextDataSet();
+    } while (!DataSet.EndOfData && !s.SingleDataSet);
+    return;
+  }
+  DataSetPipeline pipeline(r, wanted, state, std::min(4 * pool.Threads(), MaxReadAhead));
+  pipeline.Run(pool);
+  if (s.FitKind == LikelihoodFitKind) DataSet.BinCount = pipeline.Bins();
+}
+
+// The default letters stay set in the distribution list: every fit of a
+// distribution makes the same letters from its text, so the fits themselves
+// need not wait for the first one.
+void KeepDefaultLetters(const Reports& r) {
+  for (int g = 1; g <= DistributionList.Count && g <= MaxDistributions; ++g) {
+    DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(g)];
+    if (entry.FitControlText.empty()) entry.FitControlText = r.defaultLetters[static_cast<std::size_t>(g)];
+  }
 }
 
 void Banner() {
@@ -202,6 +431,9 @@ void Usage() {
   Con().WriteLn("HTMLOUTPUT). BASE is the name of the parameters file, with the name of the");
   Con().WriteLn("data file (less its extension) added when it differs; OUTFILE name sets BASE");
   Con().WriteLn("to name.");
+  Con().WriteLn();
+  Con().WriteLn("The fits run on the machine's cores; THREADS n in a parameters file, or the");
+  Con().WriteLn("environment variable KESTRUM_THREADS=n, sets the number of threads.");
   Con().WriteLn();
   Con().WriteLn("Exit codes: 0 every fit ran; 1 program error or bad number in a command;");
   Con().WriteLn("2 a file could not be read or written; 3 bad input or no answer at a prompt;");
@@ -320,6 +552,7 @@ int RunKestrum(const std::vector<std::string>& args) {
     Banner();
     ResetApplication();
     RunArguments(args);
+    ThreadPool::Shared().Reserve(RunThreadCount());
     Reports reports;
     CatchInterrupts(true);
     const RunSettingsRecord& s = RunSettings;
@@ -349,6 +582,7 @@ int RunKestrum(const std::vector<std::string>& args) {
       reports.htmlOn = true;
     }
     DataSetLoop(reports);
+    KeepDefaultLetters(reports);
     DataSet.DataFile.Close();
     CloseReport(reports.text);
     CloseReport(reports.tab);

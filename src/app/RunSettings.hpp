@@ -45,6 +45,9 @@ struct RunSettingsRecord {
   Real SimplexStartingStep = 0.02L;
   Real MinStepSize = 1e-08L;
   int32_t SimplexMaxIteration = 1000000;
+  // Threads the fits run on (THREADS); 0 until given, when KESTRUM_THREADS
+  // or the machine's cores decide.
+  int Threads = 0;
   // The data counts (moments, observations, percentiles, bins) live in
   // DataSet, which the readers and the main loop share.
 };

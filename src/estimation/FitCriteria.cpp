@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "distributions/core/BlockLikelihood.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "support/RunAbort.hpp"
@@ -80,14 +81,15 @@ Real ChiSqFitObj::Error() {
   return Dist->BinsChiSquare(NData, Tops, Props);
 }
 
-MLFitObj::MLFitObj(GenericRV& dist, int32_t n, const Real x[]) : FitObj(dist, n), Scores(x) {
+MLFitObj::MLFitObj(GenericRV& dist, int32_t n, const Real x[])
+    : FitObj(dist, n), Scores(x), Plan(LikelihoodPlan::For(dist)) {
   AcceptableError = -9.99999e+40L;
 }
 
 Real MLFitObj::Error() {
   MoveToPoint();
   if (!Dist->Initialized) return RejectedParmsError;
-  return -Dist->LnLikelihood(NData, Scores);
+  return -BlockLnLikelihood(*Dist, NData, Scores, Plan);
 }
 
 Real YNMLFitObj::Error() {

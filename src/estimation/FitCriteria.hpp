@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "distributions/core/BlockLikelihood.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "estimation/SimplexObj.hpp"
 
@@ -89,10 +90,11 @@ class ChiSqFitObj final : public FitObj {
 };
 
 // Minus the log-likelihood, which may take any value: the acceptable-error
-// stop is switched off.
+// stop is switched off. Summed in blocks where the family allows it.
 class MLFitObj final : public FitObj {
  public:
   const Real* Scores;  // observations [1..n]
+  LikelihoodPlan Plan;  // how the log-likelihood is summed
   MLFitObj(GenericRV& dist, int32_t n, const Real x[]);
   Real Error() override;
 };

@@ -11,7 +11,7 @@
 
 namespace kestrum {
 
-std::array<SearchDescriptor, NSearchDescriptors + 1> SearchDescriptors;
+thread_local SearchDescriptorTable SearchDescriptors;
 
 SearchDescriptor::SearchDescriptor() {
   NSteps.fill(4);

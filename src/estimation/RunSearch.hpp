@@ -39,9 +39,12 @@ struct SearchDescriptor {
   SearchDescriptor();
 };
 
-// Descriptors of distribution numbers 1..10 (element 0 unused).
+// Descriptors of distribution numbers 1..10 (element 0 unused). A search
+// writes its counts into them, so each thread has its own; a thread that
+// fits takes the run's descriptors first.
 inline constexpr int16_t NSearchDescriptors = 10;
-extern std::array<SearchDescriptor, NSearchDescriptors + 1> SearchDescriptors;
+using SearchDescriptorTable = std::array<SearchDescriptor, NSearchDescriptors + 1>;
+extern thread_local SearchDescriptorTable SearchDescriptors;
 
 // Runs the search of one fit: the descriptor of search.DistNumber decides
 // the starting points. On return search.X and the model hold the best point

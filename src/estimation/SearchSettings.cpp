@@ -5,10 +5,10 @@
 namespace kestrum {
 
 SearchSettings SearchDefaults;
-int16_t CurrentDistributionNumber = 1;
-std::string LastConvergenceMessage;
-Real LastFitError = 0;
-FitSummary LastFitSummary;
+thread_local constinit int16_t CurrentDistributionNumber = 1;
+thread_local std::string LastConvergenceMessage;
+thread_local constinit Real LastFitError = 0;
+thread_local FitSummary LastFitSummary;
 
 void EstimationStart() {
   SearchDefaults = SearchSettings{};

@@ -28,15 +28,18 @@ struct SearchSettings {
 // The settings in force; EstimationStart restores the initial values.
 extern SearchSettings SearchDefaults;
 
+// The state of the fit in progress below is kept per thread, so that several
+// fits can run at once, each on its own thread.
+
 // Number (1..10) of the distribution that the main loop is fitting; every
 // SimplexObj copies it to select its search descriptor.
-extern int16_t CurrentDistributionNumber;
+extern thread_local constinit int16_t CurrentDistributionNumber;
 
-// Why the latest search of the run ended.
-extern std::string LastConvergenceMessage;
+// Why the latest search on this thread ended.
+extern thread_local std::string LastConvergenceMessage;
 
-// The best error of the latest fit.
-extern Real LastFitError;
+// The best error of the latest fit on this thread.
+extern thread_local constinit Real LastFitError;
 
 // How the latest fit's search ended, for the reports.
 struct FitSummary {
@@ -51,7 +54,7 @@ struct FitSummary {
   // of their transform, and that limit.
   std::vector<std::pair<int16_t, Real>> AtLimit;
 };
-extern FitSummary LastFitSummary;
+extern thread_local FitSummary LastFitSummary;
 
 // Start-up of the estimation unit: search defaults and the ten search
 // descriptors take their initial values.

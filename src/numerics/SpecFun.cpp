@@ -35,20 +35,18 @@ Real LanczosSum(Real y) {
          0.00120858003L / (y + 5) - 5.36382e-6L / (y + 6);
 }
 
-std::array<Real, 21> lnTable{};
-bool lnTableFilled = false;
-
 }  // namespace
 
-void SpecialFunctionsStart() { lnTableFilled = false; }
+void SpecialFunctionsStart() {}
 
+// Built once, on first use, safely when several threads ask at once.
 const std::array<Real, 21>& LnTable() {
-  if (!lnTableFilled) {
-    lnTable[0] = 0;
-    for (int i = 1; i <= 20; ++i) lnTable[i] = FastLog(static_cast<Real>(i));
-    lnTableFilled = true;
-  }
-  return lnTable;
+  static const std::array<Real, 21> table = [] {
+    std::array<Real, 21> t{};
+    for (int i = 1; i <= 20; ++i) t[static_cast<std::size_t>(i)] = std::log(static_cast<Real>(i));
+    return t;
+  }();
+  return table;
 }
 
 Real GammaFn(Real x) {

@@ -4,8 +4,8 @@
 
 namespace kestrum {
 
-bool NoWarnings = false;
-int32_t LastWarningCode = 0;
+thread_local constinit bool NoWarnings = false;
+thread_local constinit int32_t LastWarningCode = 0;
 
 void StartOwnLine() {
   if (Con().CursorColumn() != 1) Con().WriteLn();
@@ -57,13 +57,15 @@ void RunTimeInputError(std::string_view what) {
 namespace {
 // The latest warning line written, how often it came again since, and the
 // console's write count after it: a warning identical to it with nothing
-// written in between is counted instead of printed.
+// written in between is counted instead of printed. Each thread writes to
+// its own console while it fits, so each keeps its own.
 struct RepeatedWarning {
   std::string line;
   int32_t repeats = 0;
   unsigned long writes = 0;
   unsigned long console = 0;
-} lastWarning;
+};
+thread_local RepeatedWarning lastWarning;
 }  // namespace
 
 void Warning(int32_t code, std::string_view text) {

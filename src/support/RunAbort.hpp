@@ -43,10 +43,12 @@ inline constexpr int ExitQuit = 5;          // the user chose Quit at a prompt
 // "...Fitting". Every stop and warning calls it first.
 void StartOwnLine();
 
-// Set by the NOWARNINGS command: Warning then prints nothing.
-extern bool NoWarnings;
-// The code of the most recent Warning, printed or not.
-extern int32_t LastWarningCode;
+// Set by the NOWARNINGS command: Warning then prints nothing. Each thread
+// has its own value (code that silences warnings for a while sets and puts
+// back only its own); a thread that fits takes the run's value first.
+extern thread_local constinit bool NoWarnings;
+// The code of the most recent Warning, printed or not, on this thread.
+extern thread_local constinit int32_t LastWarningCode;
 
 // Records the code; unless NoWarnings, writes "   Warning:  " + text.
 void Warning(int32_t code, std::string_view text);

@@ -122,9 +122,11 @@ TEST(RobustRun, InterruptKeepsTheFinishedDataSets) {
     std::string large;
     for (int i = 0; i < 3000; ++i) large += std::to_string((i * 37 % 101) / 25.0 - 2) + ' ';
     WriteFile("three.dat", small + small + large + '\n');
+    // On one thread the progress line of a data set appears while it is
+    // fitted (on several, with its report).
     WriteFile("run.rsp",
               "TABOUTPUT\nHTMLOUTPUT\nCOLUMNFORMAT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT three.dat\n"
-              "OUTFILE !run\n");
+              "OUTFILE !run\nTHREADS 1\n");
     Child child({"@run"});
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(WaitForText("console.out", "...Fitting data set   3"));

@@ -4,9 +4,9 @@
 
 namespace kestrum {
 
-Real InversePrecisionP = 1e-7L;
-Real InversePrecisionX = 0.001L;
-bool BuildDescriptions = true;
+thread_local constinit Real InversePrecisionP = 1e-7L;
+thread_local constinit Real InversePrecisionX = 0.001L;
+thread_local constinit bool BuildDescriptions = true;
 bool RateParameters = true;
 Real SimplexStartingStep = 0.02L;
 Real SimplexMinStepSize = 1e-8L;

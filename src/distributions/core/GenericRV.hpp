@@ -57,12 +57,15 @@ namespace kestrum {
 // copies the precisions and search settings when it is constructed, so a later
 // change reaches only objects created afterwards.
 
+// The two tolerances and BuildDescriptions are set for a while by some
+// families' own computations, so each thread has its own value; a thread
+// that fits takes the run's values first.
 // Probability tolerance of the generic quantile search (INVERSEPRECISIONP).
-extern Real InversePrecisionP;
+extern thread_local constinit Real InversePrecisionP;
 // Value tolerance of the generic quantile search (INVERSEPRECISIONX).
-extern Real InversePrecisionX;
+extern thread_local constinit Real InversePrecisionX;
 // Families write Description at Init only while this is true.
-extern bool BuildDescriptions;
+extern thread_local constinit bool BuildDescriptions;
 // Families with an exponential component take its parameter as a rate.
 extern bool RateParameters;
 // Search settings copied into SimplexTol1, SimplexTol2 and SimplexMaxIter of

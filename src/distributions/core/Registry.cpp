@@ -135,7 +135,7 @@ std::vector<std::string> FamilyListing(const FamilyRegistryObj& registry) {
 namespace {
 
 // Code of the first argument warning in the innermost FactoryArgumentScope.
-int32_t ArgumentErrorCode = 0;
+thread_local constinit int32_t ArgumentErrorCode = 0;
 
 void ArgumentWarning(int32_t code, const std::string& text) {
   Warning(code, text);

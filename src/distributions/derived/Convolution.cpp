@@ -24,7 +24,7 @@ constexpr PairSumRV::Texts ConvolutionTexts{"Convolution", "Tried to initialize 
 // object of its own, and a short text could otherwise ask for millions.
 constexpr long MaxIIDCopies = 400;
 // The product of the counts of the ConvolutionIID factories now running.
-long iidCopiesInProgress = 1;
+thread_local constinit long iidCopiesInProgress = 1;
 
 const std::string_view ConvolutionPrefix = "Convolution(";
 

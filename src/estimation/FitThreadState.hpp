@@ -1,0 +1,27 @@
+// The run-wide values that every thread keeps its own copy of while it
+// fits (the warning switch, the description switch, the quantile search
+// tolerances, the search descriptors), taken from the thread that walked the
+// arguments and given to each thread before it fits a data set, together
+// with a fresh state of the fit in progress.
+#pragma once
+
+#include "estimation/RunSearch.hpp"
+#include "support/Real.hpp"
+
+namespace kestrum {
+
+struct FitThreadState {
+  bool NoWarnings = false;
+  bool BuildDescriptions = true;
+  Real InversePrecisionP = 1e-7L;
+  Real InversePrecisionX = 0.001L;
+  SearchDescriptorTable Descriptors;
+
+  // The calling thread's values.
+  static FitThreadState Capture();
+  // Gives the calling thread these values, no warning code and no record of
+  // an earlier fit.
+  void Install() const;
+};
+
+}  // namespace kestrum
