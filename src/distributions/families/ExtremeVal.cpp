@@ -49,7 +49,7 @@ Real ExtremeValRV::LnLikelihood(int32_t n, const Real x[]) {
   return ClosedLnLikelihood<0>(*this, n, x, -lnBeta_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
     const Real l = (Alpha - xi) * invBeta_;
     if (!(l < LnDensityGuard)) return false;
-    v = l - std::exp(l);
+    v = l - FastExp(l);
     return v > -LnDensityGuard && LnDensityInRange(v - lnBeta_);
   });
 }

@@ -55,7 +55,7 @@ Real LogNormalRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
     if (!(xi > 0)) return false;
-    const Real lnX = std::log(xi);
+    const Real lnX = FastLog(xi);
     const Real z = (lnX - Mu) * invSigma_;
     const Real e = -z * z / 2;
     v = e - lnX;

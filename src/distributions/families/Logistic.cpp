@@ -49,7 +49,7 @@ Real LogisticRV::LnLikelihood(int32_t n, const Real x[]) {
   return ClosedLnLikelihood<1>(*this, n, x, -lnBeta_, {-2}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
     v = -std::fabs(xi - Mu) * invBeta_;
     if (!(v > -LnDensityGuard && LnPartInRange(v - lnBeta_))) return false;
-    g[0] = 1 + std::exp(v);
+    g[0] = 1 + FastExp(v);
     return true;
   });
 }

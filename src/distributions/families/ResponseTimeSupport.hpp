@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "distributions/core/GenericRV.hpp"
+#include "numerics/FastMath.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -109,7 +110,7 @@ inline void NormalUpperTailTimesExpLnParts(Real t, Real s, Real tailExponent, Re
   add = s;
   over = 1;
   // Beyond 9.5, 1 - q is 1 (as in the product form).
-  times = a > 9.5L ? 1 : 1 - as66::TailScale * std::exp(-a * a / 2) * den / num;
+  times = a > 9.5L ? 1 : 1 - as66::TailScale * FastExp(-a * a / 2) * den / num;
 }
 
 }  // namespace kestrum

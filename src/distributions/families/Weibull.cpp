@@ -61,11 +61,11 @@ Real WeibullRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   return ClosedLnLikelihood<0>(*this, n, x, lnPowerOverScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
     if (!(xi > Origin)) return false;
-    const Real lnZ = std::log((xi - Origin) / Scale);
+    const Real lnZ = FastLog((xi - Origin) / Scale);
     const Real a = (Power - 1) * lnZ;
     const Real b = Power * lnZ;
     if (!(LnDensityInRange(a) && LnDensityInRange(b))) return false;
-    const Real w = std::exp(b);
+    const Real w = FastExp(b);
     v = a - w;
     return w < LnDensityGuard && LnDensityInRange(v + lnPowerOverScale_);
   });
