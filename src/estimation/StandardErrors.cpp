@@ -70,6 +70,7 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
   r.H.assign(k, std::vector<Real>(k, 0));
   r.usable.assign(k, false);
   r.noCurvature.assign(k, false);
+  r.irregular.assign(k, false);
   Evaluator e{f, {}, 0};
   Real f0;
   if (!e.At(x, f0)) {
@@ -121,11 +122,11 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
       }
     }
     if (!accepted) {
-      // No step of the tries satisfied the agreement: keep the last usable
-      // estimate when one exists (the pilot's at worst).
-      Real d1;
-      if (!SecondDifference(e, x, f0, i, step, d1)) continue;
-      d = d1;
+      // The second difference changes with its step however the step is
+      // taken: -ln L is not smooth there (an edge of the support, where a
+      // score becomes impossible) or too noisy to show its curvature.
+      r.irregular[i] = true;
+      continue;
     }
     if (!(d > 0)) {
       r.noCurvature[i] = true;
@@ -135,19 +136,26 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
     r.H[i][i] = d;
     r.usable[i] = true;
   }
+  // The mixed second difference with steps a h_i and a h_j.
+  auto cross = [&](std::size_t i, std::size_t j, Real a, Real& c) {
+    Real pp, pm, mp, mm;
+    if (!e.Shifted(x, i, a * h[i], j, a * h[j], pp) || !e.Shifted(x, i, a * h[i], j, -a * h[j], pm) ||
+        !e.Shifted(x, i, -a * h[i], j, a * h[j], mp) || !e.Shifted(x, i, -a * h[i], j, -a * h[j], mm))
+      return false;
+    const Real hi = (x[i] + a * h[i]) - x[i];
+    const Real hj = (x[j] + a * h[j]) - x[j];
+    c = (pp - pm - mp + mm) / (4 * hi * hj);
+    return true;
+  };
   for (std::size_t i = 0; i < k; ++i) {
     if (!r.usable[i]) continue;
     for (std::size_t j = i + 1; j < k; ++j) {
       if (!r.usable[j]) continue;
-      Real pp, pm, mp, mm;
-      if (!e.Shifted(x, i, h[i], j, h[j], pp) || !e.Shifted(x, i, h[i], j, -h[j], pm) ||
-          !e.Shifted(x, i, -h[i], j, h[j], mp) || !e.Shifted(x, i, -h[i], j, -h[j], mm)) {
-        // A corner outside the range: the pair is taken as uncorrelated.
-        continue;
-      }
-      const Real hi = (x[i] + h[i]) - x[i];
-      const Real hj = (x[j] + h[j]) - x[j];
-      r.H[i][j] = r.H[j][i] = (pp - pm - mp + mm) / (4 * hi * hj);
+      Real c1, c2;
+      // A corner outside the range: the pair is taken as uncorrelated.
+      if (!cross(i, j, 1, c1)) continue;
+      // Richardson's combination with the doubled steps, as on the diagonal.
+      r.H[i][j] = r.H[j][i] = cross(i, j, 2, c2) ? (4 * c1 - c2) / 3 : c1;
     }
   }
   r.evaluations = e.count;
@@ -363,6 +371,8 @@ StandardErrorResult StandardErrors(GenericRV& rv, int32_t n, const Real x[],
       used.push_back(q);
     } else if (hr.noCurvature[q]) {
       p.Status = UncertaintyStatus::NoCurvature;
+    } else if (hr.irregular[q]) {
+      p.Status = UncertaintyStatus::Irregular;
     } else {
       // Every step left the range: the optimum is within a step of a limit.
       p.Status = UncertaintyStatus::AtLimit;

@@ -30,6 +30,7 @@ enum class UncertaintyStatus : uint8_t {
   AtLimit,      // the optimum lies at (or within a step of) a limit of the parameter's range
   Integer,      // a whole-number parameter: no curvature to speak of
   NoCurvature,  // -ln L does not curve upwards there: not a proper minimum
+  Irregular,    // -ln L is not smooth there (an edge of the support, or numerical noise)
 };
 
 struct ParameterUncertainty {
@@ -55,11 +56,13 @@ struct StandardErrorResult {
 // described above. f returns false for a point it refuses (outside the
 // parameters' range). usable[i] is cleared for a coordinate whose steps
 // cannot be taken (every step tried leaves the range) or whose curvature is
-// not positive (noCurvature[i] set). Coordinates not usable have zero rows.
+// not positive (noCurvature[i] set) or not settled by any step (irregular[i]
+// set). Coordinates not usable have zero rows.
 struct HessianResult {
   std::vector<std::vector<Real>> H;
   std::vector<bool> usable;
   std::vector<bool> noCurvature;
+  std::vector<bool> irregular;  // second differences that change with the step
   int32_t evaluations = 0;
 };
 HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&, Real&)>& f,
