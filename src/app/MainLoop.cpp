@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/Commands.hpp"
+#include "app/CsvResults.hpp"
 #include "app/DataSetFits.hpp"
+#include "app/FitExtras.hpp"
 #include "app/DataInput.hpp"
 #include "app/GoodnessOfFit.hpp"
 #include "app/HtmlReport.hpp"
@@ -25,6 +27,7 @@
 #include "distributions/families/ChiSquare.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
+#include "random/RNG.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Files.hpp"
@@ -48,10 +51,13 @@ namespace {
 struct Reports {
   std::ofstream text;
   std::ofstream tab;
+  std::ofstream csv;  // the results file (CSVOUTPUT)
   bool textOn = false;
   bool tabOn = false;
   HtmlReportFile html;  // the HTML report, written a data set at a time
   bool htmlOn = false;
+  bool csvOn = false;
+  int csvParameters = 0;
   int fits = 0;     // fits asked for: distributions times data sets
   int skipped = 0;  // of those, the ones that did not run
 };
@@ -69,7 +75,7 @@ OutputFileChoice ChooseReport(const std::string& name) {
 // the next run at the overwrite question) and whether a data set was
 // finished.
 constexpr std::size_t MaxReportPath = 4096;
-constexpr int MaxEmptyReports = 3;  // text, tab and HTML
+constexpr int MaxEmptyReports = 4;  // text, tab, HTML and CSV
 char emptyReports[MaxEmptyReports][MaxReportPath];
 volatile std::sig_atomic_t emptyReportCount = 0;
 volatile std::sig_atomic_t dataSetsFinished = 0;
@@ -144,6 +150,7 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (r.textOn) r.text << out.Text;
   if (r.tabOn) r.tab << out.Tab;
   if (r.htmlOn) r.html.Write(out.Html);
+  if (r.csvOn) r.csv << out.Csv;
   for (const FitOutcome& fit : out.Fits) {
     if (fit.Number < 1) continue;
     ++r.fits;
@@ -156,13 +163,19 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (out.Stop) std::rethrow_exception(out.Stop);
   FlushReport(r.text);
   FlushReport(r.tab);
+  FlushReport(r.csv);
   Con().Flush();
   dataSetsFinished = dataSetsFinished + 1;
 }
 
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
-  const ReportsWanted wanted{r.textOn, r.tabOn, r.htmlOn};
+  ReportsWanted wanted;
+  wanted.Text = r.textOn;
+  wanted.Tab = r.tabOn;
+  wanted.Html = r.htmlOn;
+  wanted.Csv = r.csvOn;
+  wanted.CsvParameters = r.csvParameters;
   int d = 0;
   int bins = DataSet.BinCount;
   do {
@@ -326,10 +339,11 @@ int RunKestrum(const std::vector<std::string>& args) {
     // Every question about existing reports is asked before any report is
     // opened, so an answer that ends the run changes no file.
     std::vector<OutputFileChoice> chosen;
-    OutputFileChoice textChoice, tabChoice, htmlChoice;
+    OutputFileChoice textChoice, tabChoice, htmlChoice, csvChoice;
     if (s.TextOutput) chosen.push_back(textChoice = ChooseReport(s.OutputBaseName + ".txt"));
     if (s.TabOutput) chosen.push_back(tabChoice = ChooseReport(s.OutputBaseName + ".tab"));
     if (s.HtmlOutput) chosen.push_back(htmlChoice = ChooseReport(s.OutputBaseName + ".html"));
+    if (s.CsvOutput) chosen.push_back(csvChoice = ChooseReport(s.OutputBaseName + ".csv"));
     if (s.TextOutput) {
       OpenChosenFile(reports.text, textChoice);
       NoteReportOpened(reports.text, textChoice.name);
@@ -348,11 +362,26 @@ int RunKestrum(const std::vector<std::string>& args) {
         NoteEmptyReport(htmlChoice.name);
       reports.htmlOn = true;
     }
+    if (s.CsvOutput) {
+      OpenChosenFile(reports.csv, csvChoice);
+      reports.csv.seekp(0, std::ios::end);
+      // A file appended to keeps its header; a new one gets it.
+      const bool empty = reports.csv.tellp() == std::streampos(0);
+      NoteReportOpened(reports.csv, csvChoice.name);
+      reports.csvOn = true;
+      reports.csvParameters = MostParameters();
+      if (empty) reports.csv << CsvHeaderLine(reports.csvParameters, s.StandardErrors);
+    }
+    // The bootstrap's seed: the one given, or one drawn from the run's
+    // generator, which the report shows so that the run can be repeated.
+    if (s.BootstrapReplications > 0 && !s.BootstrapSeedGiven)
+      RunSettings.BootstrapSeed = static_cast<uint32_t>(CurrentRNG->IntegerRNG());
     DataSetLoop(reports);
     DataSet.DataFile.Close();
     CloseReport(reports.text);
     CloseReport(reports.tab);
     reports.html.Close();
+    CloseReport(reports.csv);
     ReportsWritten(chosen);
     const std::string incomplete = IncompleteRunLine(reports);
     if (!incomplete.empty()) {

@@ -24,6 +24,7 @@ struct BootstrapResult {
   int32_t Replications = 0;  // asked for
   int32_t Failed = 0;        // refits that failed (rejected parameters, no convergence, bad draws)
   uint32_t Seed = 0;         // the seed of the fit's generator
+  uint32_t RunSeed = 0;      // the run's seed it was derived from (set by the caller)
   std::vector<int16_t> Index;  // free parameters (family order, from 1)
   // For each free parameter, over the successful replications: the 2.5%,
   // 50% and 97.5% points (R's type 7 interpolation), NaN when none succeeded.
