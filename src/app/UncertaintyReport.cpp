@@ -59,11 +59,9 @@ void WriteUncertainty(std::ostream& out, const StandardErrorResult* se, const Bo
       index.push_back(p.Index);
     }
   } else {
-    for (int16_t i : boot->Index) {
-      names.push_back("Parameter " + IntToStr(i));
-      estimates.push_back(NAN);
-      index.push_back(i);
-    }
+    names = boot->Names;
+    estimates = boot->Estimates;
+    index = boot->Index;
   }
   if (index.empty()) {
     out << "No free parameters, so no uncertainty to report.\n";
@@ -73,16 +71,15 @@ void WriteUncertainty(std::ostream& out, const StandardErrorResult* se, const Bo
   for (const std::string& n : names) nameWidth = std::max(nameWidth, static_cast<int>(n.size()));
   nameWidth += 2;
   out << "  " << Left("Parameter", nameWidth);
-  if (se != nullptr) out << FmtText("Estimate", kColumn) << FmtText("Std. error", kColumn);
+  out << FmtText("Estimate", kColumn);
+  if (se != nullptr) out << FmtText("Std. error", kColumn);
   if (boot != nullptr) out << FmtText("Boot 2.5%", kColumn) << FmtText("Boot 97.5%", kColumn);
   out << '\n';
   for (std::size_t r = 0; r < index.size(); ++r) {
     out << "  " << Left(names[r], nameWidth);
     std::string seText;
-    if (se != nullptr) {
-      out << Number(estimates[r]);
-      seText = StatusText(se->Parms[r]);
-    }
+    out << Number(estimates[r]);
+    if (se != nullptr) seText = StatusText(se->Parms[r]);
     if (boot != nullptr) {
       if (se != nullptr && se->Parms[r].Status != UncertaintyStatus::Estimated) out << FmtText("-", kColumn);
       else if (se != nullptr) out << seText;

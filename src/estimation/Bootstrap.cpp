@@ -8,6 +8,7 @@
 #include "distributions/core/Registry.hpp"
 #include "estimation/FitCriteria.hpp"
 #include "estimation/SearchSettings.hpp"
+#include "estimation/StandardErrors.hpp"
 #include "random/RNG.hpp"
 #include "support/RunAbort.hpp"
 
@@ -93,9 +94,14 @@ BootstrapResult RunBootstrap(GenericRV& fitted, const std::string& spec,
   BootstrapResult result;
   result.Replications = replications;
   result.Seed = seed;
+  const std::vector<std::string> names = ParameterNames(fitted);
   for (int16_t i = 1; i <= fitted.NParms; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
-    if (k < fitControl.size() && fitControl[k] != 'F' && fitControl[k] != 'f') result.Index.push_back(i);
+    if (k < fitControl.size() && fitControl[k] != 'F' && fitControl[k] != 'f') {
+      result.Index.push_back(i);
+      result.Names.push_back(names[k]);
+      result.Estimates.push_back(fitted.ithParm(i));
+    }
   }
   const std::size_t m = result.Index.size();
   std::vector<std::vector<Real>> estimates(m);

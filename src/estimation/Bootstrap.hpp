@@ -26,6 +26,8 @@ struct BootstrapResult {
   uint32_t Seed = 0;         // the seed of the fit's generator
   uint32_t RunSeed = 0;      // the run's seed it was derived from (set by the caller)
   std::vector<int16_t> Index;  // free parameters (family order, from 1)
+  std::vector<std::string> Names;  // their names (ParameterNames)
+  std::vector<Real> Estimates;     // their fitted values
   // For each free parameter, over the successful replications: the 2.5%,
   // 50% and 97.5% points (R's type 7 interpolation), NaN when none succeeded.
   std::vector<Real> Lower, Median, Upper;
