@@ -26,6 +26,18 @@ int32_t DataCount(const DataSetInput& data) {
   }
 }
 
+// The free parameters of a fit: those its search moved or, for a family
+// that fits in closed form without a search, the letters other than "F"
+// among its parameters.
+int FreeCount(const FitOutcome& fit) {
+  if (fit.Summary.Valid) return fit.Summary.FreeCount;
+  const std::size_t parms = fit.Dist != nullptr ? static_cast<std::size_t>(std::max<int16_t>(fit.Dist->NParms, 0)) : 0;
+  int k = 0;
+  for (std::size_t i = 0; i < fit.FitControl.size() && i < parms; ++i)
+    if (fit.FitControl[i] != 'F' && fit.FitControl[i] != 'f') ++k;
+  return k;
+}
+
 }  // namespace
 
 void AddUncertainty(FitOutcome& fit, const DataSetInput& data, std::ostream* text) {
@@ -73,7 +85,7 @@ std::vector<ComparisonRow> CompareFits(const DataSetOutcome& out) {
       continue;
     }
     ComparisonRow row = FillComparisonRow(*fit.Dist, fit.Number, kind, fit.Criterion,
-                                          fit.Summary.FreeCount, DataCount(out.Data),
+                                          FreeCount(fit), DataCount(out.Data),
                                           out.Data.Scores.data());
     if (kind == LikelihoodFitKind && fit.GofBins >= 1) {
       row.HasChiSquare = true;
@@ -119,7 +131,7 @@ std::string CsvRowsOf(const DataSetOutcome& out, int maxParameters, bool withSE)
       row.Parameters.push_back(p);
     }
     row.Criterion = fit.Criterion;
-    row.K = fit.Summary.FreeCount;
+    row.K = FreeCount(fit);
     const bool fitted = rv.Initialized && std::isfinite(fit.Criterion) && fit.Criterion < RejectedParmsError;
     if (kind == LikelihoodFitKind && fitted) {
       row.MinusLnL = fit.Criterion;

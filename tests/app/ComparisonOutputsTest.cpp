@@ -293,6 +293,42 @@ TEST(ComparisonOutputs, ResultsFileReadsBackWithFullPrecision) {
   EXPECT_EQ(exponential[column("df")], "3");
 }
 
+TEST(ComparisonOutputs, EveryDataSetAndOtherFitKinds) {
+  ScopedTempDir dir;
+  // Two data sets in the column layout; the discrete candidate has no
+  // distance statistics, a closed-form fit (Uniform) still counts its k.
+  WriteFile("c.dat", "1 2 3 4 5 6 7 8\n2 2 3 5 8 9 9 12\n");
+  WriteFile("c.rsp",
+            "NDISTS 2\nPoisson(4)\nUniform(0,20)\nCOLUMNFORMAT\nMLEFIT c.dat\nCOMPARISON\nCSVOUTPUT\n");
+  const auto run = RunProgram({"@c"});
+  ASSERT_EQ(run.code, 0) << run.console;
+  const std::string text = ReadFile("c.txt");
+  for (const char* d : {"for data set 1 (n = 8)", "for data set 2 (n = 8)"})
+    EXPECT_NE(text.find(std::string("Comparison of the distributions ") + d), std::string::npos) << text;
+  // Uniform from 1 to 8: -2 ln L = 2n ln 7, k = 2.
+  const long double uniform = 16 * std::log(7.0L);
+  const std::size_t row = text.find("     2  Uniform");
+  ASSERT_NE(row, std::string::npos) << text;
+  EXPECT_NEAR(NumberAfter(text, "     2  Uniform"), uniform, 1e-4);
+  EXPECT_EQ(NumberAfter(text, "     2  Uniform", 1), 2);
+  const std::string poisson = text.substr(text.find("     1  Poisson"), 160);
+  EXPECT_NE(poisson.find("         -         -         -"), std::string::npos) << poisson;
+  const auto records = ParseCsv(ReadFile("c.csv"));
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[1][0], "1");
+  EXPECT_EQ(records[3][0], "2");
+  EXPECT_EQ(records[4][1], "2");
+
+  // A moments fit: ranked by the criterion, and the standard errors say
+  // where they come from.
+  WriteFile("m.rsp", "NDISTS 2\nNormal(1,1)\nExponential(1)\nMOMENTFIT 2\n4\n4\nCOMPARISON\nSTANDARDERRORS\n");
+  const auto moments = RunProgram({"@m"});
+  ASSERT_EQ(moments.code, 0) << moments.console;
+  const std::string m = ReadFile("m.txt");
+  EXPECT_NE(m.find("Comparison of the distributions, ranked by the fit criterion:"), std::string::npos) << m;
+  EXPECT_NE(m.find("they are given for MLEFIT only."), std::string::npos) << m;
+}
+
 TEST(ComparisonOutputs, BadBootstrapArgumentsStopWithAMessage) {
   struct Case {
     const char* line;
