@@ -71,6 +71,19 @@ bool CopyParameters(GenericRV& from, GenericRV& to) {
   return to.Initialized;
 }
 
+// One replication's refit from the fitted parameters that rv holds; the
+// free parameters' estimates go to out. False when the refit failed.
+bool Refit(GenericRV& rv, int32_t n, const std::vector<Real>& sample, const std::string& fitControl,
+           const std::vector<int16_t>& index, std::vector<Real>& out) {
+  rv.MLFit(n, sample.data(), fitControl);
+  const bool ok = rv.Initialized && std::isfinite(LastFitError) && LastFitError < RejectedParmsError &&
+                  LastFitSummary.Message != "Reached max number of function evaluations.";
+  if (!ok) return false;
+  out.clear();
+  for (int16_t i : index) out.push_back(rv.ithParm(i));
+  return true;
+}
+
 }  // namespace
 
 uint32_t BootstrapSeedFor(uint32_t runSeed, int dataSet, int distribution) {
@@ -115,35 +128,44 @@ BootstrapResult RunBootstrap(GenericRV& fitted, const std::string& spec,
   SavedFitState saved;
   Mersenne generator;
   generator.SeedMT(static_cast<int32_t>(seed));
-  std::vector<Real> sample(static_cast<std::size_t>(n) + 1, 0);
-  for (int32_t b = 1; b <= replications; ++b) {
-    std::unique_ptr<GenericRV> rv;
-    if (!MakeDistributionOK(rv, spec) || rv == nullptr || !CopyParameters(fitted, *rv)) {
-      ++result.Failed;
-      continue;
+  // Replications go in blocks: the block's values are drawn in replication
+  // order from the fit's generator, then its refits run, each on its own
+  // object and values, so that they can run side by side.
+  constexpr int32_t kBlock = 64;
+  std::vector<std::vector<Real>> samples;
+  std::vector<std::unique_ptr<GenericRV>> objects;
+  std::vector<char> usable;
+  std::vector<std::vector<Real>> found;
+  for (int32_t first = 1; first <= replications; first += kBlock) {
+    const int32_t count = std::min(kBlock, replications - first + 1);
+    samples.assign(static_cast<std::size_t>(count), std::vector<Real>(static_cast<std::size_t>(n) + 1, 0));
+    objects.clear();
+    objects.resize(static_cast<std::size_t>(count));
+    usable.assign(static_cast<std::size_t>(count), 0);
+    found.assign(static_cast<std::size_t>(count), {});
+    for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b) {
+      std::unique_ptr<GenericRV>& rv = objects[b];
+      if (!MakeDistributionOK(rv, spec) || rv == nullptr || !CopyParameters(fitted, *rv)) continue;
+      CurrentRNG = &generator;
+      bool drawn = true;
+      for (int32_t i = 1; i <= n; ++i) {
+        const Real v = rv->Random();
+        samples[b][static_cast<std::size_t>(i)] = v;
+        drawn = drawn && std::isfinite(v);
+      }
+      CurrentRNG = saved.Generator();
+      usable[b] = drawn;
     }
-    // The replication's values, drawn from the fit's own generator.
-    CurrentRNG = &generator;
-    bool drawn = true;
-    for (int32_t i = 1; i <= n; ++i) {
-      const Real v = rv->Random();
-      sample[static_cast<std::size_t>(i)] = v;
-      drawn = drawn && std::isfinite(v);
+    for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b)
+      if (usable[b]) usable[b] = Refit(*objects[b], n, samples[b], fitControl, result.Index, found[b]);
+    // In replication order, whatever order the refits ran in.
+    for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b) {
+      if (!usable[b]) {
+        ++result.Failed;
+        continue;
+      }
+      for (std::size_t q = 0; q < m; ++q) estimates[q].push_back(found[b][q]);
     }
-    CurrentRNG = saved.Generator();
-    if (!drawn) {
-      ++result.Failed;
-      continue;
-    }
-    rv->MLFit(n, sample.data(), fitControl);
-    const bool ok = rv->Initialized && std::isfinite(LastFitError) &&
-                    LastFitError < RejectedParmsError &&
-                    LastFitSummary.Message != "Reached max number of function evaluations.";
-    if (!ok) {
-      ++result.Failed;
-      continue;
-    }
-    for (std::size_t q = 0; q < m; ++q) estimates[q].push_back(rv->ithParm(result.Index[q]));
   }
   for (std::size_t q = 0; q < m; ++q) {
     std::sort(estimates[q].begin(), estimates[q].end());
