@@ -211,8 +211,9 @@ void Usage() {
   Con().WriteLn("  kestrum --version      show the version");
   Con().WriteLn();
   Con().WriteLn("The reports go to BASE.txt (the text report, on by default), BASE.tab (the");
-  Con().WriteLn("tab-separated report, with TABOUTPUT) and BASE.html (a page of figures, with");
-  Con().WriteLn("HTMLOUTPUT). BASE is the name of the parameters file, with the name of the");
+  Con().WriteLn("tab-separated report, with TABOUTPUT), BASE.html (a page of figures, with");
+  Con().WriteLn("HTMLOUTPUT) and BASE.csv (one row per data set and distribution, with");
+  Con().WriteLn("CSVOUTPUT). BASE is the name of the parameters file, with the name of the");
   Con().WriteLn("data file (less its extension) added when it differs; OUTFILE name sets BASE");
   Con().WriteLn("to name.");
   Con().WriteLn();
