@@ -25,6 +25,9 @@ constexpr Real kDiagonalAgreement = 1e-3L;
 // Times a step is shrunk to stay inside the range, or grown to get above
 // the noise of the likelihood.
 constexpr int kStepTries = 6;
+// The smallest Cholesky pivot, relative to its diagonal entry, that counts
+// as positive.
+constexpr Real kSingularPivot = 1e-9L;
 
 struct Evaluator {
   const std::function<bool(const std::vector<Real>&, Real&)>& f;
@@ -170,7 +173,9 @@ bool InvertPositiveDefinite(const std::vector<std::vector<Real>>& a,
   for (std::size_t j = 0; j < n; ++j) {
     Real s = a[j][j];
     for (std::size_t p = 0; p < j; ++p) s -= l[j][p] * l[j][p];
-    if (!(s > 0) || !std::isfinite(s)) return false;
+    // A pivot that is lost in the second differences' own error (about
+    // 1e-9 of the diagonal at best) leaves the matrix singular in effect.
+    if (!(s > kSingularPivot * a[j][j]) || !std::isfinite(s)) return false;
     l[j][j] = std::sqrt(s);
     for (std::size_t i = j + 1; i < n; ++i) {
       Real t = a[i][j];
@@ -383,7 +388,7 @@ StandardErrorResult StandardErrors(GenericRV& rv, int32_t n, const Real x[],
     for (std::size_t b = 0; b < used.size(); ++b) h[a][b] = hr.H[used[a]][used[b]];
   std::vector<std::vector<Real>> cov;
   if (!InvertPositiveDefinite(h, cov)) {
-    for (std::size_t q : used) result.Parms[slot[q]].Status = UncertaintyStatus::NoCurvature;
+    for (std::size_t q : used) result.Parms[slot[q]].Status = UncertaintyStatus::NotDefinite;
     return result;
   }
   for (std::size_t a = 0; a < used.size(); ++a) result.Parms[slot[used[a]]].SE = std::sqrt(cov[a][a]);

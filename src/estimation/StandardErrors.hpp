@@ -31,6 +31,8 @@ enum class UncertaintyStatus : uint8_t {
   Integer,      // a whole-number parameter: no curvature to speak of
   NoCurvature,  // -ln L does not curve upwards there: not a proper minimum
   Irregular,    // -ln L is not smooth there (an edge of the support, or numerical noise)
+  NotDefinite,  // each curves upwards, but the information is not positive definite:
+                // the parameters are not separately identified (or not at a minimum)
 };
 
 struct ParameterUncertainty {
@@ -69,7 +71,8 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
                                const std::vector<Real>& x);
 
 // Inverts a symmetric positive definite matrix by its Cholesky factor; false
-// (and inverse untouched) when the matrix is not positive definite.
+// (and inverse untouched) when the matrix is not positive definite, or so
+// nearly singular that a pivot is below 1e-9 of its diagonal entry.
 bool InvertPositiveDefinite(const std::vector<std::vector<Real>>& a,
                             std::vector<std::vector<Real>>& inverse);
 

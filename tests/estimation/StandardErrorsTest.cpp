@@ -91,6 +91,8 @@ TEST(InvertPositiveDefinite, InverseOfAKnownMatrixAndRefusalOfAnIndefiniteOne) {
     for (int j = 0; j < 3; ++j)
       EXPECT_NEAR_REAL(got[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], inverse[i][j], 1e-18L);
   EXPECT_FALSE(InvertPositiveDefinite({{1, 2}, {2, 1}}, got));
+  // Singular but for rounding: the pivot is lost in the entries' error.
+  EXPECT_FALSE(InvertPositiveDefinite({{1, 1}, {1, 1 + 1e-12L}}, got));
 }
 
 struct ClosedFormCase {
@@ -198,6 +200,27 @@ TEST(StandardErrors, NoNumberWhereThereIsNoCurvature) {
     EXPECT_EQ(g.Parms[0].Status, UncertaintyStatus::Integer);
     EXPECT_EQ(g.Parms[1].Status, UncertaintyStatus::Estimated);
   }
+}
+
+TEST(StandardErrors, ParametersThatAreNotSeparatelyIdentified) {
+  // A linear transformation of a normal: only Multiply * Sigma and
+  // Multiply * Mu + Add are determined, so the information is singular
+  // though -ln L curves upwards along each parameter.
+  // At the optimum: Normal(0,1) scaled by the sample's sigma and moved to
+  // its mean, where -ln L curves upwards along every parameter.
+  const std::vector<Real> x = OneBased(kSample);
+  const std::vector<ClosedFormCase> closed = ClosedFormCases();
+  const Real n = static_cast<Real>(kSample.size());
+  const Real sigma = closed[0].se[0] * std::sqrt(n);
+  Real mean = 0;
+  for (Real v : kSample) mean += v / n;
+  char spec[128];
+  std::snprintf(spec, sizeof spec, "LinearTrans(Normal(0,1),%.21Lg,%.21Lg)", sigma, mean);
+  auto rv = Make(spec);
+  const StandardErrorResult r =
+      StandardErrors(*rv, static_cast<int32_t>(kSample.size()), x.data(), "RRRR", {});
+  ASSERT_EQ(r.Parms.size(), 4u);
+  for (const ParameterUncertainty& p : r.Parms) EXPECT_EQ(p.Status, UncertaintyStatus::NotDefinite) << p.Name;
 }
 
 TEST(ParameterNames, ElementaryAndNested) {
