@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "app/ComparisonTable.hpp"
 #include "app/CsvResults.hpp"
 #include "app/RunSettings.hpp"
+#include "distributions/core/GenericRV.hpp"
+#include "distributions/core/Registry.hpp"
 
 namespace kestrum {
 namespace {
@@ -97,6 +100,21 @@ TEST(CsvFields, QuotingAndNumbersReadBack) {
   EXPECT_EQ(r[3], "NA");
   // Full precision: the extended-precision value comes back exactly.
   EXPECT_EQ(std::strtold(r[4].c_str(), nullptr), 0.1L);
+}
+
+#include "reference/EdfReference.inc"
+
+TEST(ComparisonRows, DistanceStatisticsAgreeWithR) {
+  // The sample and normal of reference/edf_statistics.R.
+  const Real x[] = {0, 9.81L, 11.42L, 10.05L, 8.77L, 12.31L, 10.66L, 9.14L, 10.98L, 11.73L, 9.52L, 10.21L, 8.96L};
+  std::unique_ptr<GenericRV> rv;
+  ASSERT_TRUE(MakeDistributionOK(rv, "Normal(10.3,1.1)"));
+  const ComparisonRow row = FillComparisonRow(*rv, 1, LikelihoodFitKind, 20, 2, 12, x);
+  ASSERT_TRUE(row.HasEdf);
+  // The normal distribution function is good to about 1e-9 (R's to 1e-16).
+  EXPECT_NEAR_REAL(row.D, kEdfD, 1e-9L);
+  EXPECT_NEAR_REAL(row.W2, kEdfW2, 1e-9L);
+  EXPECT_NEAR_REAL(row.A2, kEdfA2, 1e-8L);
 }
 
 TEST(ComparisonRows, RankedByAicWithWeightsAndUnfittedLast) {
