@@ -347,6 +347,30 @@ TEST(ComparisonOutputs, EveryDataSetAndOtherFitKinds) {
   EXPECT_NE(m.find("they are given for MLEFIT only."), std::string::npos) << m;
 }
 
+TEST(ComparisonCommands, ParsedLikeTheOthers) {
+  ScopedTempDir dir;
+  // Keywords in any case, a comment after them, the bootstrap's seed
+  // optional, and a later BOOTSTRAP 0 switching it off again.
+  WriteFile("k.rsp", "comparison * the table\nStandardErrors\nCsvOutput\nBOOTSTRAP 250\n");
+  ASSERT_EQ(test::Walk({"@k"}).code, -1);
+  EXPECT_TRUE(RunSettings.Comparison);
+  EXPECT_TRUE(RunSettings.StandardErrors);
+  EXPECT_TRUE(RunSettings.CsvOutput);
+  EXPECT_EQ(RunSettings.BootstrapReplications, 250);
+  EXPECT_FALSE(RunSettings.BootstrapSeedGiven);
+  ASSERT_EQ(test::Walk({"BOOTSTRAP_30_4294967295"}).code, -1);
+  EXPECT_EQ(RunSettings.BootstrapReplications, 30);
+  EXPECT_TRUE(RunSettings.BootstrapSeedGiven);
+  EXPECT_EQ(RunSettings.BootstrapSeed, 4294967295u);
+  WriteFile("off.rsp", "BOOTSTRAP 30 1\nBOOTSTRAP 0\n");
+  ASSERT_EQ(test::Walk({"@off"}).code, -1);
+  EXPECT_EQ(RunSettings.BootstrapReplications, 0);
+  // Without the commands nothing is asked for.
+  ASSERT_EQ(test::Walk({"TEXTOUTPUT"}).code, -1);
+  EXPECT_FALSE(RunSettings.Comparison || RunSettings.StandardErrors || RunSettings.CsvOutput);
+  EXPECT_EQ(RunSettings.BootstrapReplications, 0);
+}
+
 TEST(ComparisonOutputs, BadBootstrapArgumentsStopWithAMessage) {
   struct Case {
     const char* line;
