@@ -34,6 +34,7 @@ std::string StatusText(const ParameterUncertainty& p) {
     case UncertaintyStatus::Integer: return "  whole number";
     case UncertaintyStatus::NoCurvature: return "  -ln L not curved upwards here";
     case UncertaintyStatus::Irregular: return "  -ln L not smooth here";
+    case UncertaintyStatus::NotMinimum: return "  -ln L still falls here (not its minimum)";
     case UncertaintyStatus::NotDefinite:
       return "  not separately identified (the information is not positive definite)";
   }

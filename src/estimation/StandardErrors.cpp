@@ -18,10 +18,21 @@ namespace {
 // eps^(1/4) of extended precision, about 1.8e-5: the pilot step relative to
 // a parameter's value.
 const Real kPilotStep = std::pow(std::numeric_limits<Real>::epsilon(), 0.25L);
-// The change of -ln L the final step aims at.
-constexpr Real kTargetChange = 1e-4L;
-// The second differences at h and 2h must agree this well.
+// The change of -ln L the final step aims at: small enough that the second
+// difference is exact to about 1e-8 for a smooth likelihood (the step is
+// about 5e-4 standard errors), large enough that an extended-precision sum
+// of a few thousand logarithms (rounding near 1e-16) is far below it.
+constexpr Real kTargetChange = 1e-7L;
+// The second differences at h and 2h must agree this well; the final one
+// and the one-sided pilot (whose step is far smaller, and which carries the
+// slope that the fit's optimum leaves) agree to this when -ln L is smooth.
 constexpr Real kDiagonalAgreement = 1e-3L;
+constexpr Real kPilotAgreement = 1e-2L;
+// A slope at the point larger than this many times the square root of the
+// curvature puts the minimum more than that many standard errors away: the
+// point is not the optimum (a fit stopped short, or an optimum on an edge
+// where -ln L still falls, such as a bound at the smallest score).
+constexpr Real kSlopeLimit = 1e-2L;
 // Times a step is shrunk to stay inside the range, or grown to get above
 // the noise of the likelihood.
 constexpr int kStepTries = 6;
@@ -47,9 +58,9 @@ struct Evaluator {
 };
 
 // The second difference along i with step h; false when a point is refused.
+// up and down receive f at x + h e_i and x - h e_i.
 bool SecondDifference(Evaluator& e, const std::vector<Real>& x, Real f0, std::size_t i, Real h,
-                      Real& d) {
-  Real up, down;
+                      Real& d, Real& up, Real& down) {
   if (!e.Shifted(x, i, h, i, 0, up) || !e.Shifted(x, i, -h, i, 0, down)) return false;
   // The step as the arithmetic represents it, so that x + h - x is h exactly.
   const Real step = (x[i] + h) - x[i];
@@ -74,6 +85,7 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
   r.usable.assign(k, false);
   r.noCurvature.assign(k, false);
   r.irregular.assign(k, false);
+  r.notMinimum.assign(k, false);
   Evaluator e{f, {}, 0};
   Real f0;
   if (!e.At(x, f0)) {
@@ -81,36 +93,59 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
     return r;
   }
   std::vector<Real> h(k, 0);
+  // f at x +- h_i e_i and x +- 2 h_i e_i for the accepted steps; the mixed
+  // differences use them again.
+  std::vector<Real> up1(k), down1(k), up2(k), down2(k);
+  std::vector<bool> doubled(k, false);
   for (std::size_t i = 0; i < k; ++i) {
     // Pilot: a step relative to the value (absolute near zero), shrunk
-    // while it leaves the range.
+    // while it leaves the range. At the optimum the slope is nil, so one
+    // side gives the curvature: f(x + h) - f(x) = d h^2 / 2.
     Real step = kPilotStep * std::max(std::fabs(x[i]), kPilotStep);
-    Real d = 0;
+    Real d = 0, up = 0, down = 0;
     bool found = false;
-    for (int t = 0; t < kStepTries && !found; ++t, step /= 16) found = SecondDifference(e, x, f0, i, step, d);
+    for (int t = 0; t < kStepTries && !found; ++t, step /= 16) {
+      for (Real side : {1.0L, -1.0L}) {
+        if (found || !e.Shifted(x, i, side * step, i, 0, up)) continue;
+        const Real hs = (x[i] + side * step) - x[i];
+        d = 2 * (up - f0) / (hs * hs);
+        found = true;
+      }
+    }
     if (!found) continue;
+    step *= 16;  // the step that was taken
     if (!(d > 0)) {
-      // Flat or falling at the pilot step: try larger steps before giving up,
-      // in case rounding hid the curvature.
+      // Flat or falling at the pilot step: try larger steps on both sides
+      // before giving up, in case rounding hid the curvature.
       for (int t = 0; t < kStepTries && !(d > 0); ++t) {
         step *= 16;
-        if (!SecondDifference(e, x, f0, i, step, d)) break;
+        if (!SecondDifference(e, x, f0, i, step, d, up, down)) break;
       }
       if (!(d > 0)) {
         r.noCurvature[i] = true;
         continue;
       }
     }
-    // Final step from the curvature; it must agree with twice itself.
+    // Final step from the curvature. Its second difference is taken when it
+    // agrees with the pilot's (a likelihood smooth at both scales);
+    // otherwise the steps grow until the differences at h and 2h agree, as
+    // they do once the step is far above the noise of a likelihood that
+    // numerical integration computes.
+    const Real pilot = d;
     step = std::sqrt(2 * kTargetChange / d);
     bool accepted = false;
     for (int t = 0; t < kStepTries && !accepted; ++t) {
       Real d1, d2;
-      if (!SecondDifference(e, x, f0, i, step, d1)) {
+      if (!SecondDifference(e, x, f0, i, step, d1, up1[i], down1[i])) {
         step /= 4;
         continue;
       }
-      if (!SecondDifference(e, x, f0, i, 2 * step, d2)) {
+      if (t == 0 && std::fabs(d1 - pilot) <= kPilotAgreement * std::fabs(d1)) {
+        d = d1;
+        accepted = true;
+        break;
+      }
+      if (!SecondDifference(e, x, f0, i, 2 * step, d2, up2[i], down2[i])) {
         // Twice the step leaves the range: take the step alone.
         d = d1;
         accepted = true;
@@ -120,6 +155,7 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
         // Richardson's combination removes the h^2 term of the error.
         d = (4 * d1 - d2) / 3;
         accepted = true;
+        doubled[i] = true;
       } else {
         step *= 4;
       }
@@ -135,19 +171,27 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
       r.noCurvature[i] = true;
       continue;
     }
+    const Real slope = (up1[i] - down1[i]) / (2 * ((x[i] + step) - x[i]));
+    if (std::fabs(slope) > kSlopeLimit * std::sqrt(d)) {
+      r.notMinimum[i] = true;
+      continue;
+    }
     h[i] = step;
     r.H[i][i] = d;
     r.usable[i] = true;
   }
-  // The mixed second difference with steps a h_i and a h_j.
+  // The mixed second difference with steps a h_i and a h_j (a = 1 or 2),
+  // from the two diagonal corners and the points along each axis:
+  // f(++) + f(--) - f(+i) - f(-i) - f(+j) - f(-j) + 2 f0 = 2 H_ij h_i h_j.
   auto cross = [&](std::size_t i, std::size_t j, Real a, Real& c) {
-    Real pp, pm, mp, mm;
-    if (!e.Shifted(x, i, a * h[i], j, a * h[j], pp) || !e.Shifted(x, i, a * h[i], j, -a * h[j], pm) ||
-        !e.Shifted(x, i, -a * h[i], j, a * h[j], mp) || !e.Shifted(x, i, -a * h[i], j, -a * h[j], mm))
+    Real pp, mm;
+    if (!e.Shifted(x, i, a * h[i], j, a * h[j], pp) || !e.Shifted(x, i, -a * h[i], j, -a * h[j], mm))
       return false;
     const Real hi = (x[i] + a * h[i]) - x[i];
     const Real hj = (x[j] + a * h[j]) - x[j];
-    c = (pp - pm - mp + mm) / (4 * hi * hj);
+    const Real alongI = a == 1 ? up1[i] + down1[i] : up2[i] + down2[i];
+    const Real alongJ = a == 1 ? up1[j] + down1[j] : up2[j] + down2[j];
+    c = (pp + mm - alongI - alongJ + 2 * f0) / (2 * hi * hj);
     return true;
   };
   for (std::size_t i = 0; i < k; ++i) {
@@ -157,8 +201,9 @@ HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&
       Real c1, c2;
       // A corner outside the range: the pair is taken as uncorrelated.
       if (!cross(i, j, 1, c1)) continue;
-      // Richardson's combination with the doubled steps, as on the diagonal.
-      r.H[i][j] = r.H[j][i] = cross(i, j, 2, c2) ? (4 * c1 - c2) / 3 : c1;
+      // Richardson's combination with the doubled steps where the diagonal
+      // needed them.
+      r.H[i][j] = r.H[j][i] = doubled[i] && doubled[j] && cross(i, j, 2, c2) ? (4 * c1 - c2) / 3 : c1;
     }
   }
   r.evaluations = e.count;
@@ -378,6 +423,8 @@ StandardErrorResult StandardErrors(GenericRV& rv, int32_t n, const Real x[],
       p.Status = UncertaintyStatus::NoCurvature;
     } else if (hr.irregular[q]) {
       p.Status = UncertaintyStatus::Irregular;
+    } else if (hr.notMinimum[q]) {
+      p.Status = UncertaintyStatus::NotMinimum;
     } else {
       // Every step left the range: the optimum is within a step of a limit.
       p.Status = UncertaintyStatus::AtLimit;

@@ -3,14 +3,17 @@
 // optimum, taken in the parameters' own scale (the values ithParm gives, not
 // the transformed coordinates of the search), and inverted.
 //
-// The steps: a pilot second difference with a step of eps^(1/4) relative to
-// the value (eps the extended-precision epsilon) gives each parameter's
-// curvature; the final step of each parameter is the one that changes -ln L
-// by about 1e-4 (a small fraction of the parameter's standard error, so the
-// second difference is nearly exact for a smooth likelihood yet far above the
-// rounding of an extended-precision sum). A diagonal term is accepted when
-// the step and twice the step agree; otherwise the steps grow until they do,
-// which copes with likelihoods computed by numerical integration.
+// The steps: a one-sided pilot second difference (the slope is nil at the
+// optimum) with a step of eps^(1/4) relative to the value (eps the
+// extended-precision epsilon) gives each parameter's curvature; the final
+// step is the one that changes -ln L by about 1e-7, a small fraction of the
+// parameter's standard error, so the second difference is exact to about
+// 1e-8 for a smooth likelihood yet far above the rounding of an
+// extended-precision sum. It is taken when it agrees with the pilot;
+// otherwise the steps grow until the differences at h and 2h agree (and are
+// combined by Richardson's rule), which copes with likelihoods computed by
+// numerical integration. The mixed differences reuse the points along each
+// axis, so k parameters cost about 1 + 3k + k(k - 1) evaluations.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,6 +34,7 @@ enum class UncertaintyStatus : uint8_t {
   Integer,      // a whole-number parameter: no curvature to speak of
   NoCurvature,  // -ln L does not curve upwards there: not a proper minimum
   Irregular,    // -ln L is not smooth there (an edge of the support, or numerical noise)
+  NotMinimum,   // -ln L still falls there: the point is not its minimum
   NotDefinite,  // each curves upwards, but the information is not positive definite:
                 // the parameters are not separately identified (or not at a minimum)
 };
@@ -54,8 +58,8 @@ struct StandardErrorResult {
   std::vector<std::size_t> Estimated() const;  // positions in Parms of the estimated ones
 };
 
-// The numerical Hessian of f at x with per-coordinate steps chosen as
-// described above. f returns false for a point it refuses (outside the
+// The numerical Hessian of f at its minimum x (the pilot takes the slope
+// there as nil) with per-coordinate steps chosen as described above. f returns false for a point it refuses (outside the
 // parameters' range). usable[i] is cleared for a coordinate whose steps
 // cannot be taken (every step tried leaves the range) or whose curvature is
 // not positive (noCurvature[i] set) or not settled by any step (irregular[i]
@@ -65,6 +69,7 @@ struct HessianResult {
   std::vector<bool> usable;
   std::vector<bool> noCurvature;
   std::vector<bool> irregular;  // second differences that change with the step
+  std::vector<bool> notMinimum;  // a slope that puts the minimum over 0.01 standard errors away
   int32_t evaluations = 0;
 };
 HessianResult NumericalHessian(const std::function<bool(const std::vector<Real>&, Real&)>& f,

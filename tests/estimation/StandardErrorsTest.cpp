@@ -39,21 +39,23 @@ const std::vector<Real> kSample = {9.81L, 11.42L, 10.05L, 8.77L, 12.31L, 10.66L,
                                    10.98L, 11.73L, 9.52L, 10.21L, 8.96L};
 
 TEST(NumericalHessian, MatchesTheClosedFormOfASmoothFunction) {
-  // f = exp(a) + 3ab + 2b^2 + ln(c) b^2: its Hessian in (a, b, c) is
-  // [[e^a, 3, 0], [3, 4 + 2 ln c, 2b/c], [0, 2b/c, -b^2/c^2]]; at c large
-  // enough the last entry is small and negative, so c is added as c^2 to
-  // keep the matrix a minimum's: f += c^2 gives 2 - b^2/c^2 there.
-  auto f = [](const std::vector<Real>& p, Real& v) {
+  // F = exp(a) + 3ab + 2b^2 + ln(c) b^2 + c^2, less its tangent plane at x
+  // so that x is a stationary point (the Hessian is F's): in (a, b, c)
+  // [[e^a, 3, 0], [3, 4 + 2 ln c, 2b/c], [0, 2b/c, 2 - b^2/c^2]].
+  const std::vector<Real> x = {0.7L, -1.3L, 2.5L};
+  const Real a = x[0], b = x[1], c = x[2];
+  const Real grad[3] = {std::exp(a) + 3 * b, 3 * a + 4 * b + 2 * std::log(c) * b, b * b / c + 2 * c};
+  auto f = [&](const std::vector<Real>& p, Real& v) {
     v = std::exp(p[0]) + 3 * p[0] * p[1] + 2 * p[1] * p[1] + std::log(p[2]) * p[1] * p[1] +
         p[2] * p[2];
+    for (int i = 0; i < 3; ++i) v -= grad[i] * (p[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(i)]);
     return true;
   };
-  const std::vector<Real> x = {0.7L, -1.3L, 2.5L};
   const HessianResult h = NumericalHessian(f, x);
-  const Real a = x[0], b = x[1], c = x[2];
   const Real expected[3][3] = {{std::exp(a), 3, 0},
                                {3, 4 + 2 * std::log(c), 2 * b / c},
                                {0, 2 * b / c, 2 - b * b / (c * c)}};
+  // The steps change f by about 1e-7: second differences good to ~1e-8.
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(h.usable[static_cast<std::size_t>(i)]);
     for (int j = 0; j < 3; ++j)
@@ -61,6 +63,8 @@ TEST(NumericalHessian, MatchesTheClosedFormOfASmoothFunction) {
                        1e-7L * (1 + std::fabs(expected[i][j])))
           << i << "," << j;
   }
+  // 1 + 3k + k(k - 1) evaluations when every pilot agrees.
+  EXPECT_EQ(h.evaluations, 1 + 3 * 3 + 3 * 2);
 }
 
 TEST(NumericalHessian, CoordinatesItCannotUseAreMarked) {
@@ -76,6 +80,15 @@ TEST(NumericalHessian, CoordinatesItCannotUseAreMarked) {
   EXPECT_FALSE(h.noCurvature[0]);
   EXPECT_FALSE(h.usable[1]);
   EXPECT_TRUE(h.noCurvature[1]);
+  // A point that is not the minimum: (p - 1)^2 at p = 1.2, slope 0.4 against
+  // a curvature of 2.
+  auto g = [](const std::vector<Real>& p, Real& v) {
+    v = (p[0] - 1) * (p[0] - 1);
+    return true;
+  };
+  const HessianResult off = NumericalHessian(g, {1.2L});
+  EXPECT_FALSE(off.usable[0]);
+  EXPECT_TRUE(off.notMinimum[0]);
 }
 
 TEST(InvertPositiveDefinite, InverseOfAKnownMatrixAndRefusalOfAnIndefiniteOne) {
@@ -133,10 +146,11 @@ TEST(StandardErrors, ClosedFormsAtTheMaximumLikelihoodEstimate) {
     ASSERT_EQ(r.Parms.size(), c.se.size());
     for (std::size_t i = 0; i < c.se.size(); ++i) {
       EXPECT_EQ(r.Parms[i].Status, UncertaintyStatus::Estimated);
-      EXPECT_NEAR_REAL(r.Parms[i].SE, c.se[i], 1e-9L * c.se[i]);
+      // The second differences are good to about 1e-8.
+      EXPECT_NEAR_REAL(r.Parms[i].SE, c.se[i], 1e-7L * c.se[i]);
     }
     if (c.se.size() == 2) {
-      EXPECT_NEAR_REAL(r.Correlation[0][1], 0, 1e-8L);
+      EXPECT_NEAR_REAL(r.Correlation[0][1], 0, 1e-7L);
     }
     // The distribution is left where it was.
     EXPECT_EQ(rv->Description, Make(c.spec)->Description);
@@ -155,9 +169,9 @@ TEST(StandardErrors, WeibullFitAgreesWithR) {
   EXPECT_EQ(r.Parms[0].Name, "Scale");
   EXPECT_EQ(r.Parms[1].Name, "Power");
   // R's analytic observed information at R's optimum (double precision).
-  EXPECT_NEAR_REAL(r.Parms[0].SE, kWeibullScaleSE, 1e-8L * kWeibullScaleSE);
-  EXPECT_NEAR_REAL(r.Parms[1].SE, kWeibullShapeSE, 1e-8L * kWeibullShapeSE);
-  EXPECT_NEAR_REAL(r.Correlation[0][1], kWeibullCorrelation, 1e-8L);
+  EXPECT_NEAR_REAL(r.Parms[0].SE, kWeibullScaleSE, 1e-7L * kWeibullScaleSE);
+  EXPECT_NEAR_REAL(r.Parms[1].SE, kWeibullShapeSE, 1e-7L * kWeibullShapeSE);
+  EXPECT_NEAR_REAL(r.Correlation[0][1], kWeibullCorrelation, 1e-7L);
   // R's numerical Hessian (MASS::fitdistr) to its own accuracy.
   EXPECT_NEAR_REAL(r.Parms[0].SE, kWeibullScaleSEFitdistr, 1e-6L * kWeibullScaleSE);
   EXPECT_NEAR_REAL(r.Parms[1].SE, kWeibullShapeSEFitdistr, 1e-6L * kWeibullShapeSE);
@@ -184,8 +198,9 @@ TEST(StandardErrors, NoNumberWhereThereIsNoCurvature) {
       EXPECT_NE(p.Status, UncertaintyStatus::Estimated) << p.Name << " " << static_cast<double>(p.SE);
   }
   {
-    // A parameter the fit found at a limit, a fixed one and a whole number.
-    auto rv = Make("Normal(10.4,1.1)");
+    // A parameter the fit found at a limit, a fixed one and a whole number,
+    // at the optimum; and a point that is not the optimum.
+    auto rv = Make(ClosedFormCases()[0].spec);
     const StandardErrorResult r = StandardErrors(*rv, n, x.data(), "RR", {{2, 0}});
     ASSERT_EQ(r.Parms.size(), 2u);
     EXPECT_EQ(r.Parms[0].Status, UncertaintyStatus::Estimated);
@@ -194,11 +209,19 @@ TEST(StandardErrors, NoNumberWhereThereIsNoCurvature) {
     const StandardErrorResult fixed = StandardErrors(*rv, n, x.data(), "FR", {});
     ASSERT_EQ(fixed.Parms.size(), 1u);
     EXPECT_EQ(fixed.Parms[0].Index, 2);
-    auto gamma = Make("Gamma(20,2)");
+    Real mean = 0;
+    for (Real v : kSample) mean += v / static_cast<Real>(n);
+    char spec[64];
+    std::snprintf(spec, sizeof spec, "Gamma(20,%.21Lg)", 20 / mean);  // the rate's optimum for N = 20
+    auto gamma = Make(spec);
     const StandardErrorResult g = StandardErrors(*gamma, n, x.data(), "IR", {});
     ASSERT_EQ(g.Parms.size(), 2u);
     EXPECT_EQ(g.Parms[0].Status, UncertaintyStatus::Integer);
     EXPECT_EQ(g.Parms[1].Status, UncertaintyStatus::Estimated);
+    // A tenth of a standard error from the optimum already shows.
+    auto off = Make("Normal(10.4,1.1)");
+    const StandardErrorResult o = StandardErrors(*off, n, x.data(), "RR", {});
+    EXPECT_EQ(o.Parms[0].Status, UncertaintyStatus::NotMinimum);
   }
 }
 
