@@ -246,6 +246,33 @@ TEST(StandardErrors, ParametersThatAreNotSeparatelyIdentified) {
   for (const ParameterUncertainty& p : r.Parms) EXPECT_EQ(p.Status, UncertaintyStatus::NotDefinite) << p.Name;
 }
 
+TEST(StandardErrors, DerivedFamilyAgreesWithTheSameModelInClosedForm) {
+  // A normal plus an exponential is the ex-Gaussian: the convolution's
+  // likelihood comes by numerical integration, the ex-Gaussian's in closed
+  // form, and at the same optimum both informations must agree.
+  const std::vector<Real> x = OneBased(kSample);
+  const auto n = static_cast<int32_t>(kSample.size());
+  auto exg = Make("ExGaussian(9,1,0.8)");
+  exg->MLFit(n, x.data(), "RRR");
+  const StandardErrorResult closed = StandardErrors(*exg, n, x.data(), "RRR", LastFitSummary.AtLimit);
+  char spec[160];
+  std::snprintf(spec, sizeof spec, "Convolution(Normal(%.21Lg,%.21Lg),Exponential(%.21Lg))", exg->ithParm(1),
+                exg->ithParm(2), exg->ithParm(3));
+  auto conv = Make(spec);
+  const StandardErrorResult derived = StandardErrors(*conv, n, x.data(), "RRR", {});
+  ASSERT_EQ(closed.Parms.size(), 3u);
+  ASSERT_EQ(derived.Parms.size(), 3u);
+  EXPECT_EQ(derived.Parms[0].Name, "Normal1.Mu");
+  EXPECT_EQ(derived.Parms[2].Name, "Exponential2.Rate");
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(closed.Parms[i].Status, UncertaintyStatus::Estimated) << i;
+    ASSERT_EQ(derived.Parms[i].Status, UncertaintyStatus::Estimated) << i;
+    // The integration's precision (about 1e-7 in each density), amplified
+    // by the second differences, bounds the agreement (about 1e-4 here).
+    EXPECT_NEAR_REAL(derived.Parms[i].SE, closed.Parms[i].SE, 5e-4L * closed.Parms[i].SE) << i;
+  }
+}
+
 TEST(ParameterNames, ElementaryAndNested) {
   struct Case {
     const char* spec;
