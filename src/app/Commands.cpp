@@ -107,7 +107,8 @@ constexpr const char* kCommandKeywords[] = {
     "SCOREDP", "PARMWID", "PARMDP", "ERRORWID", "ERRORDP", "PROBWID", "PROBDP",
     "CHISQUAREGOF", "TITLE", "COMMENT", "END", "GOTO", "INTEGRALPRECIS", "INVERSEPRECISION",
     "NOWARNINGS", "OUTFILE", "APPENDOUTFILE", "APPENDNAME", "SEED", "SAVEEVERYSEED",
-    "MISSINGVALUE", "APPENDFILE", "OVERWRITE"};
+    "MISSINGVALUE", "APPENDFILE", "OVERWRITE", "COMPARISON", "STANDARDERRORS", "BOOTSTRAP",
+    "CSVOUTPUT"};
 
 bool IsCommandWord(const std::string& word) {
   const std::string upper = UpperCased(word);
@@ -277,6 +278,34 @@ void TakeDataFileIntoBaseName(const std::string& name) {
     base += stem;
 }
 
+namespace {
+
+// BOOTSTRAP B [SEED]: B replications (0 switches the bootstrap off), seeded
+// with SEED when it is given.
+void ReadBootstrap(const TextReader* file, const std::string& line) {
+  RunSettingsRecord& s = RunSettings;
+  std::string rest = line;
+  SplitFirstWord(rest);
+  const std::vector<std::string> words = Words(rest);
+  int32_t b = 0;
+  if (words.empty() || words.size() > 2 || !TryStrToInt(words[0], b) || b < 0 ||
+      b > MaxBootstrapReplications)
+    HaltWithMessage("BOOTSTRAP needs a number of replications from 0 to " +
+                    IntToStr(MaxBootstrapReplications) + ", optionally followed by a seed, not \"" +
+                    rest + "\" (" + LineLocation(file) + ").");
+  s.BootstrapReplications = b;
+  if (words.size() == 2) {
+    Real seed = 0;
+    if (!TryStrToReal(words[1], seed) || seed != std::floor(seed) || seed < 0 || seed > 4294967295.0L)
+      HaltWithMessage("The BOOTSTRAP seed must be a whole number from 0 to 4294967295, not " +
+                      words[1] + " (" + LineLocation(file) + ").");
+    s.BootstrapSeedGiven = true;
+    s.BootstrapSeed = static_cast<uint32_t>(seed);
+  }
+}
+
+}  // namespace
+
 bool DoSearchCommand(TextReader* file, const std::string& line, const std::string& argument) {
   if (StartsWith(line, "MINSTEPSIZE")) {
     SetMinStepSize(StrToReal(argument));
@@ -332,6 +361,14 @@ bool DoFitCommand(TextReader* file, const std::string& line, const std::string& 
     s.HtmlOutput = true;
   } else if (StartsWith(line, "NOHTMLOUTPUT")) {
     s.HtmlOutput = false;
+  } else if (StartsWith(line, "COMPARISON")) {
+    s.Comparison = true;
+  } else if (StartsWith(line, "STANDARDERRORS")) {
+    s.StandardErrors = true;
+  } else if (StartsWith(line, "BOOTSTRAP")) {
+    ReadBootstrap(file, line);
+  } else if (StartsWith(line, "CSVOUTPUT")) {
+    s.CsvOutput = true;
   } else if (StartsWith(line, "COLUMNFORMAT")) {
     RefuseLayoutAfterData("COLUMNFORMAT");
     s.ColumnLayout = true;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/DataInput.hpp"
+#include "app/FitExtras.hpp"
 #include "app/GoodnessOfFit.hpp"
 #include "app/HtmlReport.hpp"
 #include "app/RunSettings.hpp"
@@ -77,6 +78,8 @@ struct Builder {
   std::ostringstream tab;
   bool textOn = false;
   bool tabOn = false;
+  bool csvOn = false;
+  int csvParameters = 0;
 };
 
 int FreeParameters(const std::string& fitControl) {
@@ -320,6 +323,7 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
         fit.Criterion = LastFitError;
         fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
+        AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         MomentsReport(r, rv, data, fit.Criterion);
         break;
       case LikelihoodFitKind:
@@ -327,6 +331,7 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
         fit.Criterion = LastFitError;
         fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
+        AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         if (r.textOn)
           r.text << "-2 Ln(Likelihood): " << FmtReal(2 * fit.Criterion, s.ErrorWid, s.ErrorDP)
                  << '\n';
@@ -353,6 +358,7 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
         fit.Criterion = LastFitError;
         fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
+        AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         PercentilesReport(r, rv, data, fit.Criterion);
         break;
       case ChiSquareFitKind:
@@ -360,6 +366,7 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
         fit.Criterion = LastFitError;
         fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
+        AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         ChiSquareReport(r, fit, data, data.BinCount, false);
         break;
       default:
@@ -395,6 +402,11 @@ void FitAll(Builder& r, DataSetOutcome& out) {
     out.BinCountOut = bins;
   }
   if (r.tabOn && DistributionList.Count == 0) r.tab << '\n';
+  if (s.Comparison && !out.Fits.empty()) {
+    out.Comparison = CompareFits(out);
+    if (r.textOn) WriteComparisonTable(r.text, out.Comparison, s.SingleDataSet ? 0 : d, s.ErrorDP);
+  }
+  if (r.csvOn) out.Csv = CsvRowsOf(out, r.csvParameters, s.StandardErrors);
 }
 
 }  // namespace
@@ -403,6 +415,8 @@ void FitDataSet(DataSetOutcome& out, const ReportsWanted& wanted, bool captureCo
   Builder r;
   r.textOn = wanted.Text;
   r.tabOn = wanted.Tab;
+  r.csvOn = wanted.Csv;
+  r.csvParameters = wanted.CsvParameters;
   out.Stop = nullptr;
   out.Skipped = 0;
   out.ConsoleCaptured = captureConsole;

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ComparisonTable.hpp"
 #include "distributions/core/GenericRV.hpp"
+#include "estimation/Bootstrap.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
+#include "estimation/StandardErrors.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -60,6 +63,11 @@ struct FitOutcome {
   int DegreesOfFreedom = 0;
   bool HasP = false;
   Real P = 0;
+  // STANDARDERRORS and BOOTSTRAP (likelihood fits).
+  bool HasUncertainty = false;
+  StandardErrorResult Uncertainty;
+  bool HasBootstrap = false;
+  BootstrapResult Bootstrap;
 };
 
 // One data set with the fits of every candidate distribution.
@@ -75,6 +83,9 @@ struct DataSetOutcome {
   std::string Text;
   std::string Tab;
   std::string Html;  // its section of the HTML report
+  std::string Csv;  // the rows of the results file (CSVOUTPUT)
+  // The comparison of the candidates (COMPARISON), ranked.
+  std::vector<ComparisonRow> Comparison;
   std::string Console;
   bool ConsoleCaptured = false;  // Console holds it (else it was written directly)
   // What ended the run inside this data set (a fatal stop or another error),
@@ -87,6 +98,8 @@ struct ReportsWanted {
   bool Text = false;
   bool Tab = false;
   bool Html = false;
+  bool Csv = false;
+  int CsvParameters = 0;  // parameter columns of the results file
 };
 
 // Fits every candidate distribution to out.Data, starting the goodness-of-fit

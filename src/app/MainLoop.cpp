@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/Commands.hpp"
+#include "app/CsvResults.hpp"
 #include "app/DataSetFits.hpp"
+#include "app/FitExtras.hpp"
 #include "app/DataInput.hpp"
 #include "app/GoodnessOfFit.hpp"
 #include "app/HtmlReport.hpp"
@@ -33,6 +35,7 @@
 #include "estimation/RunSearch.hpp"
 #include "estimation/FitThreadState.hpp"
 #include "estimation/SearchSettings.hpp"
+#include "random/RNG.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Files.hpp"
@@ -57,10 +60,13 @@ namespace {
 struct Reports {
   std::ofstream text;
   std::ofstream tab;
+  std::ofstream csv;  // the results file (CSVOUTPUT)
   bool textOn = false;
   bool tabOn = false;
   HtmlReportFile html;  // the HTML report, written a data set at a time
   bool htmlOn = false;
+  bool csvOn = false;
+  int csvParameters = 0;
   int fits = 0;     // fits asked for: distributions times data sets
   int skipped = 0;  // of those, the ones that did not run
   // The default fit-control letters of each distribution, as its first fit
@@ -81,7 +87,7 @@ OutputFileChoice ChooseReport(const std::string& name) {
 // the next run at the overwrite question) and whether a data set was
 // finished.
 constexpr std::size_t MaxReportPath = 4096;
-constexpr int MaxEmptyReports = 3;  // text, tab and HTML
+constexpr int MaxEmptyReports = 4;  // text, tab, HTML and CSV
 char emptyReports[MaxEmptyReports][MaxReportPath];
 volatile std::sig_atomic_t emptyReportCount = 0;
 volatile std::sig_atomic_t dataSetsFinished = 0;
@@ -158,6 +164,7 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (r.textOn) r.text << out.Text;
   if (r.tabOn) r.tab << out.Tab;
   if (r.htmlOn) r.html.Write(out.Html);
+  if (r.csvOn) r.csv << out.Csv;
   for (const FitOutcome& fit : out.Fits) {
     if (fit.Number < 1) continue;
     ++r.fits;
@@ -168,6 +175,7 @@ void WriteDataSet(Reports& r, DataSetOutcome& out) {
   if (out.Stop) std::rethrow_exception(out.Stop);
   FlushReport(r.text);
   FlushReport(r.tab);
+  FlushReport(r.csv);
   Con().Flush();
   dataSetsFinished = dataSetsFinished + 1;
 }
@@ -191,6 +199,8 @@ int LikelyBinCountAfter(int bins, const DataSetInput& data) {
 // at a time. Anything else in the fits that draws random numbers belongs
 // here too.
 bool DrawsRandomStarts() {
+  // The bootstrap draws its samples through the run's current generator.
+  if (RunSettings.BootstrapReplications > 0) return true;
   for (int g = 1; g <= DistributionList.Count && g <= NSearchDescriptors; ++g)
     if (SearchDescriptors[static_cast<std::size_t>(g)].Mode == SearchMode::RandomSearch)
       return true;
@@ -371,7 +381,12 @@ class DataSetPipeline {
 
 void DataSetLoop(Reports& r) {
   const RunSettingsRecord& s = RunSettings;
-  const ReportsWanted wanted{r.textOn, r.tabOn, r.htmlOn};
+  ReportsWanted wanted;
+  wanted.Text = r.textOn;
+  wanted.Tab = r.tabOn;
+  wanted.Html = r.htmlOn;
+  wanted.Csv = r.csvOn;
+  wanted.CsvParameters = r.csvParameters;
   // Every data set is fitted from the same run-wide state, on whichever
   // thread fits it.
   const FitThreadState state = FitThreadState::Capture();
@@ -427,8 +442,9 @@ void Usage() {
   Con().WriteLn("  kestrum --version      show the version");
   Con().WriteLn();
   Con().WriteLn("The reports go to BASE.txt (the text report, on by default), BASE.tab (the");
-  Con().WriteLn("tab-separated report, with TABOUTPUT) and BASE.html (a page of figures, with");
-  Con().WriteLn("HTMLOUTPUT). BASE is the name of the parameters file, with the name of the");
+  Con().WriteLn("tab-separated report, with TABOUTPUT), BASE.html (a page of figures, with");
+  Con().WriteLn("HTMLOUTPUT) and BASE.csv (one row per data set and distribution, with");
+  Con().WriteLn("CSVOUTPUT). BASE is the name of the parameters file, with the name of the");
   Con().WriteLn("data file (less its extension) added when it differs; OUTFILE name sets BASE");
   Con().WriteLn("to name.");
   Con().WriteLn();
@@ -559,10 +575,11 @@ int RunKestrum(const std::vector<std::string>& args) {
     // Every question about existing reports is asked before any report is
     // opened, so an answer that ends the run changes no file.
     std::vector<OutputFileChoice> chosen;
-    OutputFileChoice textChoice, tabChoice, htmlChoice;
+    OutputFileChoice textChoice, tabChoice, htmlChoice, csvChoice;
     if (s.TextOutput) chosen.push_back(textChoice = ChooseReport(s.OutputBaseName + ".txt"));
     if (s.TabOutput) chosen.push_back(tabChoice = ChooseReport(s.OutputBaseName + ".tab"));
     if (s.HtmlOutput) chosen.push_back(htmlChoice = ChooseReport(s.OutputBaseName + ".html"));
+    if (s.CsvOutput) chosen.push_back(csvChoice = ChooseReport(s.OutputBaseName + ".csv"));
     if (s.TextOutput) {
       OpenChosenFile(reports.text, textChoice);
       NoteReportOpened(reports.text, textChoice.name);
@@ -581,12 +598,27 @@ int RunKestrum(const std::vector<std::string>& args) {
         NoteEmptyReport(htmlChoice.name);
       reports.htmlOn = true;
     }
+    if (s.CsvOutput) {
+      OpenChosenFile(reports.csv, csvChoice);
+      reports.csv.seekp(0, std::ios::end);
+      // A file appended to keeps its header; a new one gets it.
+      const bool empty = reports.csv.tellp() == std::streampos(0);
+      NoteReportOpened(reports.csv, csvChoice.name);
+      reports.csvOn = true;
+      reports.csvParameters = MostParameters();
+      if (empty) reports.csv << CsvHeaderLine(reports.csvParameters, s.StandardErrors);
+    }
+    // The bootstrap's seed: the one given, or one drawn from the run's
+    // generator, which the report shows so that the run can be repeated.
+    if (s.BootstrapReplications > 0 && !s.BootstrapSeedGiven)
+      RunSettings.BootstrapSeed = static_cast<uint32_t>(CurrentRNG->IntegerRNG());
     DataSetLoop(reports);
     KeepDefaultLetters(reports);
     DataSet.DataFile.Close();
     CloseReport(reports.text);
     CloseReport(reports.tab);
     reports.html.Close();
+    CloseReport(reports.csv);
     ReportsWritten(chosen);
     const std::string incomplete = IncompleteRunLine(reports);
     if (!incomplete.empty()) {

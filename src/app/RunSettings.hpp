@@ -48,6 +48,13 @@ struct RunSettingsRecord {
   // Threads the fits run on (THREADS); 0 until given, when KESTRUM_THREADS
   // or the machine's cores decide.
   int Threads = 0;
+  // Outputs a command asks for; without them the reports are as specified.
+  bool Comparison = false;             // COMPARISON: a table of the candidates per data set
+  bool StandardErrors = false;         // STANDARDERRORS: after the best parameters
+  int32_t BootstrapReplications = 0;   // BOOTSTRAP B: B replications (0: none)
+  bool BootstrapSeedGiven = false;     // BOOTSTRAP B SEED: the seed given
+  uint32_t BootstrapSeed = 0;          // given, or drawn from the run's generator at the start
+  bool CsvOutput = false;              // CSVOUTPUT: BASE.csv
   // The data counts (moments, observations, percentiles, bins) live in
   // DataSet, which the readers and the main loop share.
 };
@@ -56,6 +63,8 @@ extern RunSettingsRecord RunSettings;
 
 // Largest number of candidate distributions.
 inline constexpr int MaxDistributions = 5;
+// Most replications BOOTSTRAP takes.
+inline constexpr int32_t MaxBootstrapReplications = 100000;
 // Longest fit-control text kept.
 inline constexpr std::size_t MaxFitControlLength = 100;
 
