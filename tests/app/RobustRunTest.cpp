@@ -111,9 +111,10 @@ TEST(RobustRun, FolderGivenAsAFileIsNotFound) {
   }
 }
 
-// Three data sets, the third far larger: an interrupt while it is fitted
-// leaves the first two in both reports and ends with a message and the
-// signal's exit code.
+// Three data sets, the third far larger and fitted by a family whose density
+// is an integral (tens of seconds): an interrupt while it is fitted leaves
+// the first two in the reports and ends with a message and the signal's exit
+// code.
 TEST(RobustRun, InterruptKeepsTheFinishedDataSets) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
@@ -125,7 +126,8 @@ TEST(RobustRun, InterruptKeepsTheFinishedDataSets) {
     // On one thread the progress line of a data set appears while it is
     // fitted (on several, with its report).
     WriteFile("run.rsp",
-              "TABOUTPUT\nHTMLOUTPUT\nCOLUMNFORMAT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT three.dat\n"
+              "TABOUTPUT\nHTMLOUTPUT\nCOLUMNFORMAT\nNDISTS 1\nConvolution(Normal(0,1),Logistic(0,0.5)) RRRR\n"
+              "MLEFIT three.dat\n"
               "OUTFILE !run\nTHREADS 1\n");
     Child child({"@run"});
     ASSERT_TRUE(child.Started());
@@ -155,7 +157,9 @@ TEST(RobustRun, InterruptBeforeAnyDataSetLeavesNoEmptyReport) {
   for (int i = 0; i < 3000; ++i) large += std::to_string((i * 37 % 101) / 25.0 - 2) + '\n';
   WriteFile("big.dat", large);
   WriteFile("keep.tab", "earlier\n");
-  WriteFile("run.rsp", "TABOUTPUT\nHTMLOUTPUT\nNDISTS 1\nStudRng(3,2) RF\nMLEFIT big.dat\nOUTFILE run\n");
+  WriteFile("run.rsp",
+            "TABOUTPUT\nHTMLOUTPUT\nNDISTS 1\nConvolution(Normal(0,1),Logistic(0,0.5)) RRRR\n"
+            "MLEFIT big.dat\nOUTFILE run\n");
   Child child({"@run", "OUTFILE_+keep"});
   ASSERT_TRUE(child.Started());
   ASSERT_TRUE(WaitForText("console.out", "...Fitting data set   1"));
