@@ -23,8 +23,10 @@ class GenericRV;
 inline constexpr int32_t LikelihoodBlockSize = 128;
 // A fit sums its blocks on several threads once a sum on one thread has
 // been seen to take at least this long; a shorter sum stays on one thread,
-// where threading costs more than it saves. The choice changes no result.
-inline constexpr double ParallelLikelihoodMinSeconds = 20e-6;
+// where threading costs more than it saves (a closed-form sum of 6000 scores
+// takes some 30 us, and waking and joining the pool for it made a whole fit
+// four times slower on a busy machine). The choice changes no result.
+inline constexpr double ParallelLikelihoodMinSeconds = 500e-6;
 
 // How one fit sums its log-likelihood: decided once for the family, then
 // for the threads by the time the first sums take.
