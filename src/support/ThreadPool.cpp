@@ -53,10 +53,6 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::Reserve(int threads) {
   if (threads < 1) threads = 1;
   std::lock_guard<std::mutex> run(runMutex_);
-  while (static_cast<int>(workers_.size()) < threads - 1) {
-    const int index = static_cast<int>(workers_.size());
-    workers_.emplace_back([this, index] { WorkerMain(index); });
-  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     threads_.store(threads, std::memory_order_relaxed);
@@ -91,6 +87,12 @@ void ThreadPool::Run(int n, void (*fn)(void*, int), void* ctx) {
     return;
   }
   std::lock_guard<std::mutex> run(runMutex_);
+  // Workers start with the first loop that needs them: starting threads costs
+  // a run that never has one (most runs) a few milliseconds.
+  while (static_cast<int>(workers_.size()) < threads - 1) {
+    const int index = static_cast<int>(workers_.size());
+    workers_.emplace_back([this, index] { WorkerMain(index); });
+  }
   Loop loop;
   loop.fn = fn;
   loop.ctx = ctx;

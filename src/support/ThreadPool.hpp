@@ -26,9 +26,9 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  // Makes loops run on `threads` threads in all, the caller included; starts
-  // the workers that are missing (workers are never started per loop). Fewer
-  // than 1 counts as 1.
+  // Makes loops run on `threads` threads in all, the caller included; the
+  // missing workers start with the next loop that runs on several threads
+  // (workers are never started per loop). Fewer than 1 counts as 1.
   void Reserve(int threads);
   // Threads a loop runs on, the caller included.
   int Threads() const { return threads_.load(std::memory_order_relaxed); }
