@@ -89,9 +89,12 @@ void ThreadPool::Run(int n, void (*fn)(void*, int), void* ctx) {
   std::lock_guard<std::mutex> run(runMutex_);
   // Workers start with the first loop that needs them: starting threads costs
   // a run that never has one (most runs) a few milliseconds.
+  // A worker started here counts the epoch before this loop as seen, so it
+  // joins this loop even when it gets going after the loop was published.
+  const std::uint64_t before = epoch_.load(std::memory_order_acquire);
   while (static_cast<int>(workers_.size()) < threads - 1) {
     const int index = static_cast<int>(workers_.size());
-    workers_.emplace_back([this, index] { WorkerMain(index); });
+    workers_.emplace_back([this, index, before] { WorkerMain(index, before); });
   }
   Loop loop;
   loop.fn = fn;
@@ -121,8 +124,7 @@ void ThreadPool::Run(int n, void (*fn)(void*, int), void* ctx) {
   if (loop.error) std::rethrow_exception(loop.error);
 }
 
-void ThreadPool::WorkerMain(int index) {
-  std::uint64_t seen = epoch_.load(std::memory_order_acquire);
+void ThreadPool::WorkerMain(int index, std::uint64_t seen) {
   // Workers beyond the thread count in force sleep until it grows.
   auto wanted = [&] { return index < Threads() - 1; };
   for (;;) {

@@ -63,7 +63,7 @@ class ThreadPool {
 
   void Run(int n, void (*fn)(void*, int), void* ctx);
   static void Work(Loop& loop);
-  void WorkerMain(int index);
+  void WorkerMain(int index, std::uint64_t seen);  // seen: the last epoch it need not join
 
   std::atomic<int> threads_{1};
   std::vector<std::thread> workers_;
