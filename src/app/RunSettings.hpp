@@ -48,7 +48,7 @@ struct RunSettingsRecord {
   // Threads the fits run on (THREADS); 0 until given, when KESTRUM_THREADS
   // or the machine's cores decide.
   int Threads = 0;
-  // Outputs a command asks for; without them the reports are as specified.
+  // Outputs a command asks for; without them the reports are the plain ones.
   bool Comparison = false;             // COMPARISON: a table of the candidates per data set
   bool StandardErrors = false;         // STANDARDERRORS: after the best parameters
   int32_t BootstrapReplications = 0;   // BOOTSTRAP B: B replications (0: none)
