@@ -12,8 +12,9 @@ RELEASE = $(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 all: build
 
-# Everything: the program, the tests and the benchmarks.
-build:
+# Everything: the program, the tests and the benchmarks (the tests need
+# Boost.Math headers, which `deps` installs when they are missing).
+build: deps
 	$(RELEASE)
 	cmake --build build -j $(JOBS)
 
