@@ -160,11 +160,116 @@ bool TryStrToInt(std::string_view s, int32_t& value) {
   return true;
 }
 
+namespace {
+
+// Powers of ten that are exact in extended precision: 10^k = 2^k 5^k and
+// 5^27 < 2^64.
+constexpr Real ExactPowersOfTen[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr int LargestExactPower = 27;
+constexpr int MaxExactDigits = 19;  // every 19-digit integer is below 2^64
+
+enum class DecimalText { Invalid, Exact, NeedsLibrary };
+
+// Reads s as a whole decimal number, the form IsDecimalNumber accepts. A
+// number whose significant digits form an integer w below 10^19 and whose
+// power of ten k has |k| <= 27 is exact: w and 10^|k| are both exact in the
+// 64-bit mantissa, so one multiplication or division rounds once, to the
+// nearest, which is the correctly rounded value strtold also gives. Anything
+// else (more digits, larger powers) is left to the library.
+DecimalText ReadDecimal(std::string_view s, Real& value) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint64_t w = 0;
+  int taken = 0;      // significant digits in w
+  int scale = 0;      // power of ten that w is multiplied by
+  bool exact = true;  // no nonzero digit was dropped
+  bool any = false;   // the mantissa has a digit
+  for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+    any = true;
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (taken < MaxExactDigits) {
+      if (w != 0 || d != 0) {  // leading zeros are not significant
+        w = w * 10 + d;
+        ++taken;
+      }
+    } else {
+      exact = exact && d == 0;
+      ++scale;
+    }
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p) {
+      any = true;
+      const unsigned d = static_cast<unsigned>(*p - '0');
+      if (taken < MaxExactDigits) {
+        if (w != 0 || d != 0) {
+          w = w * 10 + d;
+          ++taken;
+        }
+        --scale;
+      } else {
+        exact = exact && d == 0;
+      }
+    }
+  }
+  if (!any) return DecimalText::Invalid;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negativeExponent = false;
+    if (p < end && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+    if (p == end || static_cast<unsigned>(*p - '0') > 9) return DecimalText::Invalid;
+    int e = 0;
+    for (; p < end && static_cast<unsigned>(*p - '0') <= 9; ++p)
+      if (e < 100000) e = e * 10 + (*p - '0');  // far beyond any finite value
+    scale += negativeExponent ? -e : e;
+  }
+  if (p != end) return DecimalText::Invalid;
+  if (!exact) return DecimalText::NeedsLibrary;
+  Real v;
+  if (w == 0) {
+    v = 0;
+  } else if (scale >= 0) {
+    // A short mantissa takes part of a large power as an exact integer
+    // factor ("1e30" is 10^3 * 10^27).
+    for (; scale > LargestExactPower && taken < MaxExactDigits; --scale, ++taken) w *= 10;
+    if (scale > LargestExactPower) return DecimalText::NeedsLibrary;
+    v = static_cast<Real>(w) * ExactPowersOfTen[scale];
+  } else {
+    if (scale < -LargestExactPower) return DecimalText::NeedsLibrary;
+    v = static_cast<Real>(w) / ExactPowersOfTen[-scale];
+  }
+  value = negative ? -v : v;
+  return DecimalText::Exact;
+}
+
+}  // namespace
+
 bool TryStrToReal(std::string_view s, Real& value) {
-  if (!IsDecimalNumber(s, true)) return false;
-  std::string text(s);
-  errno = 0;
-  Real v = std::strtold(text.c_str(), nullptr);
+  switch (ReadDecimal(s, value)) {
+    case DecimalText::Invalid:
+      return false;
+    case DecimalText::Exact:
+      return true;
+    case DecimalText::NeedsLibrary:
+      break;
+  }
+  // strtold needs a terminated text; a short one is copied on the stack.
+  char shortText[64];
+  std::string longText;
+  const char* text = shortText;
+  if (s.size() < sizeof shortText) {
+    s.copy(shortText, s.size());
+    shortText[s.size()] = '\0';
+  } else {
+    longText.assign(s);
+    text = longText.c_str();
+  }
+  const Real v = std::strtold(text, nullptr);
   if (std::isinf(v)) return false;  // beyond the range of an extended real
   value = v;
   return true;
