@@ -46,6 +46,13 @@ void TrimWhiteSpace(std::string& s) {
   s.erase(0, a);
 }
 
+// The same for a view into the file's text.
+std::string_view TrimmedWhiteSpace(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
+}
+
 // Inline data are read one item per line in every layout.
 bool MultiLayout() {
   return (RunSettings.ColumnLayout || RunSettings.RptLayout) && !DataSet.Inline;
@@ -98,8 +105,8 @@ bool SeekDataLine(TextReader& file) {
 }
 
 // Reads the rest of the current data line as words.
-std::string RestOfDataLine(TextReader& file) {
-  std::string line;
+std::string_view RestOfDataLine(TextReader& file) {
+  std::string_view line;
   file.ReadLine(line);
   return line;
 }
@@ -131,7 +138,7 @@ void ReadNumbersOfLine(TextReader& file, std::string_view rest, Real* a, int n,
 // Column and RPT layouts: one line of scores. False when no data line is left.
 bool ReadScoresLine(TextReader& file, int& count, int maxItems) {
   if (!SeekDataLine(file)) return false;
-  const std::string line = RestOfDataLine(file);
+  const std::string_view line = RestOfDataLine(file);
   std::string_view rest = line;
   count = 0;
   for (;;) {
@@ -155,14 +162,14 @@ bool ReadScoresLine(TextReader& file, int& count, int maxItems) {
 
 bool ReadPercentilesLine(TextReader& file, int count) {
   if (!SeekDataLine(file)) return false;
-  const std::string line = RestOfDataLine(file);
+  const std::string_view line = RestOfDataLine(file);
   ReadNumbersOfLine(file, line, &DataSet.Scores[1], count, "percentile values");
   return true;
 }
 
 bool ReadBinsLine(TextReader& file, int count) {
   if (!SeekDataLine(file)) return false;
-  const std::string line = RestOfDataLine(file);
+  const std::string_view line = RestOfDataLine(file);
   std::string_view rest = line;
   if (RunSettings.BinsCarryTotal) {
     std::string_view word = NextWord(rest);
@@ -252,17 +259,18 @@ void ReadScores(TextReader& file, int& count, int maxItems) {
     return;
   }
   int i = 0;
-  std::string line;
+  std::string_view line;
   for (;;) {
     if (count >= 0 && i >= count) break;
     if (!file.ReadLine(line)) {
       if (count < 0) break;
       EndedEarly(file, i, count, "values");
     }
-    TrimWhiteSpace(line);
+    line = TrimmedWhiteSpace(line);
     if (line.empty()) continue;
     Real v;
-    if (!TryStrToReal(line, v)) HaltAtLine(file, line + " is not a legal numeric value.");
+    if (!TryStrToReal(line, v))
+      HaltAtLine(file, std::string(line) + " is not a legal numeric value.");
     if (v == RunSettings.MissingValue) continue;
     if (i >= maxItems) TooManyItems(file, maxItems);
     DataSet.Scores[++i] = v;
