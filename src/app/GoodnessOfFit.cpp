@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "distributions/core/GenericRV.hpp"
 
@@ -75,13 +76,27 @@ int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[], const
 }
 
 void CountIntoBins(int n, const Real x[], int b, const Real edges[], Real props[]) {
+  if (b < 1) return;
   for (int i = 1; i <= b; ++i) props[i] = 0;
   if (std::is_sorted(edges + 1, edges + b + 1)) {
-    // Score x belongs to the first bin whose upper edge is at least x.
+    // Score x belongs to the first bin whose upper edge is at least x. The
+    // search halves its range by a selection rather than a branch (scores
+    // in random order would mispredict every other step) and counts in
+    // integers; a score above the last edge is counted in slot b + 1 and
+    // left out.
+    std::vector<int> counts(static_cast<std::size_t>(b) + 2, 0);
+    const Real* const first = edges + 1;
     for (int j = 1; j <= n; ++j) {
-      const Real* top = std::lower_bound(edges + 1, edges + b + 1, x[j]);
-      if (top != edges + b + 1) props[top - edges] += 1;
+      const Real v = x[j];
+      const Real* base = first;
+      for (int len = b; len > 1;) {
+        const int half = len / 2;
+        base = base[half - 1] < v ? base + half : base;
+        len -= half;
+      }
+      counts[static_cast<std::size_t>(base - first) + 1 + (*base < v)] += 1;
     }
+    for (int i = 1; i <= b; ++i) props[i] = counts[static_cast<std::size_t>(i)];
   } else {
     for (int i = 1; i <= b; ++i)
       for (int j = 1; j <= n; ++j)
