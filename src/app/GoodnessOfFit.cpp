@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "distributions/core/GenericRV.hpp"
@@ -17,6 +19,26 @@ void RemoveEdge(Real edges[], int at, int& b) {
 
 Real Mass(GenericRV& rv, const Real edges[], int i) {
   return rv.CDF(edges[i]) - rv.CDF(edges[i - 1]);
+}
+
+__extension__ typedef unsigned __int128 OrderKey;
+
+// An unsigned integer in the order of the extended reals: the sign and
+// exponent word above the 64-bit mantissa, every bit flipped for a negative
+// value so that a larger magnitude comes lower, and -0 read as +0. isNaN, when
+// given, tells whether x is a NaN, whose key means nothing.
+OrderKey KeyOf(const Real& x, bool* isNaN = nullptr) {
+  uint64_t mantissa;
+  uint16_t signAndExponent;
+  std::memcpy(&mantissa, &x, sizeof mantissa);
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + sizeof mantissa,
+              sizeof signAndExponent);
+  const unsigned exponent = signAndExponent & 0x7FFFu;
+  if (isNaN != nullptr) *isNaN = exponent == 0x7FFFu && (mantissa << 1) != 0;
+  if (exponent == 0 && mantissa == 0) return OrderKey{0x8000u} << 64;  // either zero
+  if ((signAndExponent & 0x8000u) != 0)
+    return (OrderKey{static_cast<uint16_t>(~signAndExponent)} << 64) | ~mantissa;
+  return (OrderKey{signAndExponent | 0x8000u} << 64) | mantissa;
 }
 
 Real Term(Real observed, Real expected) {
@@ -78,29 +100,40 @@ int BuildGofBins(GenericRV& rv, int n, int b, bool equalInP, Real edges[], const
 void CountIntoBins(int n, const Real x[], int b, const Real edges[], Real props[]) {
   if (b < 1) return;
   for (int i = 1; i <= b; ++i) props[i] = 0;
-  if (std::is_sorted(edges + 1, edges + b + 1)) {
-    // Score x belongs to the first bin whose upper edge is at least x. The
-    // search halves its range by a selection rather than a branch (scores
-    // in random order would mispredict every other step) and counts in
-    // integers; a score above the last edge is counted in slot b + 1 and
-    // left out.
-    std::vector<int> counts(static_cast<std::size_t>(b) + 2, 0);
-    const Real* const first = edges + 1;
+  if (!std::is_sorted(edges + 1, edges + b + 1)) {
+    for (int i = 1; i <= b; ++i)
+      for (int j = 1; j <= n; ++j)
+        if (x[j] <= edges[i] && (i == 1 || x[j] > edges[i - 1])) props[i] += 1;
+  } else if (std::any_of(edges + 1, edges + b + 1, [](Real e) { return std::isnan(e); })) {
     for (int j = 1; j <= n; ++j) {
-      const Real v = x[j];
-      const Real* base = first;
+      const Real* top = std::lower_bound(edges + 1, edges + b + 1, x[j]);
+      if (top != edges + b + 1) props[top - edges] += 1;
+    }
+  } else {
+    // Score x belongs to the first bin whose upper edge is at least x. The
+    // search compares integer keys in the order of the reals (an extended
+    // load costs several micro-operations, and each step of the search
+    // waits for the one before) and halves its range by a selection rather
+    // than a branch (scores in random order would mispredict every other
+    // step). A score above the last edge is counted in slot b + 1 and left
+    // out; a NaN score, below no edge, goes to bin 1 as in a plain search.
+    std::vector<OrderKey> keys(static_cast<std::size_t>(b));
+    for (int i = 0; i < b; ++i) keys[static_cast<std::size_t>(i)] = KeyOf(edges[i + 1]);
+    std::vector<int> counts(static_cast<std::size_t>(b) + 2, 0);
+    const OrderKey* const first = keys.data();
+    for (int j = 1; j <= n; ++j) {
+      bool nan = false;
+      const OrderKey v = KeyOf(x[j], &nan);
+      const OrderKey* base = first;
       for (int len = b; len > 1;) {
         const int half = len / 2;
         base = base[half - 1] < v ? base + half : base;
         len -= half;
       }
-      counts[static_cast<std::size_t>(base - first) + 1 + (*base < v)] += 1;
+      const std::size_t bin = static_cast<std::size_t>(base - first) + 1 + (*base < v);
+      counts[nan ? 1 : bin] += 1;
     }
     for (int i = 1; i <= b; ++i) props[i] = counts[static_cast<std::size_t>(i)];
-  } else {
-    for (int i = 1; i <= b; ++i)
-      for (int j = 1; j <= n; ++j)
-        if (x[j] <= edges[i] && (i == 1 || x[j] > edges[i - 1])) props[i] += 1;
   }
   for (int i = 1; i <= b; ++i) props[i] /= n;
 }
