@@ -120,17 +120,18 @@ void CountIntoBins(int n, const Real x[], int b, const Real edges[], Real props[
     std::vector<OrderKey> keys(static_cast<std::size_t>(b));
     for (int i = 0; i < b; ++i) keys[static_cast<std::size_t>(i)] = KeyOf(edges[i + 1]);
     std::vector<int> counts(static_cast<std::size_t>(b) + 2, 0);
-    const OrderKey* const first = keys.data();
+    const OrderKey* const key = keys.data();
     for (int j = 1; j <= n; ++j) {
       bool nan = false;
       const OrderKey v = KeyOf(x[j], &nan);
-      const OrderKey* base = first;
-      for (int len = b; len > 1;) {
-        const int half = len / 2;
-        base = base[half - 1] < v ? base + half : base;
+      // The answer lies in [at, at + len]; a product, not a branch, moves at.
+      std::size_t at = 0;
+      for (std::size_t len = static_cast<std::size_t>(b); len > 1;) {
+        const std::size_t half = len / 2;
+        at += static_cast<std::size_t>(key[at + half - 1] < v) * half;
         len -= half;
       }
-      const std::size_t bin = static_cast<std::size_t>(base - first) + 1 + (*base < v);
+      const std::size_t bin = at + 1 + static_cast<std::size_t>(key[at] < v);
       counts[nan ? 1 : bin] += 1;
     }
     for (int i = 1; i <= b; ++i) props[i] = counts[static_cast<std::size_t>(i)];
