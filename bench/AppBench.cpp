@@ -123,6 +123,19 @@ void BM_GoodnessOfFit6550(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodnessOfFit6550);
 
+// Counting alone, over bins built once, per score.
+void BM_CountIntoBins6550(benchmark::State& state) {
+  static NormalSample s;
+  std::vector<Real> edges(kestrum::MaxDataItems + 1), props(kestrum::MaxDataItems + 1);
+  const int b = kestrum::BuildGofBins(*s.rv, kestrum::MaxDataItems, -1, true, edges.data());
+  for (auto _ : state) {
+    kestrum::CountIntoBins(kestrum::MaxDataItems, s.x.data(), b, edges.data(), props.data());
+    benchmark::DoNotOptimize(props.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kestrum::MaxDataItems);
+}
+BENCHMARK(BM_CountIntoBins6550);
+
 void BM_LnLikelihood6550(benchmark::State& state) {
   static NormalSample s;
   for (auto _ : state)
