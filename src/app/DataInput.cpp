@@ -1,6 +1,10 @@
 #include "app/DataInput.hpp"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,11 +18,50 @@ namespace kestrum {
 
 DataSetRecord DataSet;
 
+namespace {
+// From this size an array gets its own mapping, whose pages the kernel
+// zeroes when they are first touched. Under AddressSanitizer every array
+// comes from calloc, whose blocks it checks.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUM_CHECKED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUM_CHECKED_HEAP 1
+#endif
+#endif
+#ifdef KESTRUM_CHECKED_HEAP
+constexpr std::size_t MappedArrayBytes = SIZE_MAX;
+#else
+constexpr std::size_t MappedArrayBytes = 64 * 1024;
+#endif
+}  // namespace
+
+void* AllocateZeroed(std::size_t bytes) {
+  void* p = nullptr;
+  if (bytes >= MappedArrayBytes) {
+    p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) p = nullptr;
+  } else {
+    p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  }
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void FreeZeroed(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (bytes >= MappedArrayBytes)
+    ::munmap(p, bytes);
+  else
+    std::free(p);
+}
+
 void AllocateDataSet() {
   try {
-    DataSet.Scores.assign(MaxDataItems + 1, 0.0L);
-    DataSet.Levels.assign(MaxDataItems + 1, 0.0L);
-    DataSet.BinEdges.assign(MaxDataItems + 1, 0.0L);
+    // Fresh arrays, all zeros.
+    DataSet.Scores = ZeroedReals(MaxDataItems + 1);
+    DataSet.Levels = ZeroedReals(MaxDataItems + 1);
+    DataSet.BinEdges = ZeroedReals(MaxDataItems + 1);
   } catch (const std::bad_alloc&) {
     HaltWithMessage("Unable to allocate RAM: Structure too large or insufficient RAM.");
   }

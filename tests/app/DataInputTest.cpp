@@ -398,3 +398,23 @@ TEST(TextReaderFiles, LineEndsAndLineNumbers) {
 
 }  // namespace
 }  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+// The reader's arrays are made afresh, all zeros, every time they are
+// allocated, whatever the previous data set left in them.
+TEST(DataSetArrays, AllocatedAgainTheyHoldZerosOnly) {
+  for (int round = 0; round < 3; ++round) {
+    AllocateDataSet();
+    for (ZeroedReals* a : {&DataSet.Scores, &DataSet.Levels, &DataSet.BinEdges}) {
+      ASSERT_EQ(a->size(), static_cast<std::size_t>(MaxDataItems) + 1);
+      for (std::size_t i = 0; i < a->size(); ++i) ASSERT_EQ((*a)[i], 0) << i;
+      for (Real& v : *a) v = 7.5L;
+    }
+  }
+  AllocateDataSet();
+}
+
+}  // namespace
+}  // namespace kestrum
