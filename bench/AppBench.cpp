@@ -123,6 +123,24 @@ void BM_GoodnessOfFit6550(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodnessOfFit6550);
 
+// The same goodness-of-fit work for families whose quantiles are searched
+// (Gamma, Weibull's closed form, LogNormal's), on the same scores moved into
+// their support.
+void BM_GoodnessOfFitFamily6550(benchmark::State& state) {
+  static NormalSample s;
+  static const char* const specs[] = {"Gamma(10,0.1)", "Weibull(100,7,0)", "LogNormal(4.6,0.15)"};
+  std::unique_ptr<kestrum::GenericRV> rv;
+  kestrum::MakeDistribution(rv, specs[state.range(0)]);
+  state.SetLabel(specs[state.range(0)]);
+  std::vector<Real> edges(kestrum::MaxDataItems + 1), props(kestrum::MaxDataItems + 1);
+  for (auto _ : state) {
+    const int b = kestrum::BuildGofBins(*rv, kestrum::MaxDataItems, -1, true, edges.data());
+    kestrum::CountIntoBins(kestrum::MaxDataItems, s.x.data(), b, edges.data(), props.data());
+    benchmark::DoNotOptimize(kestrum::GofChiSquare(*rv, b, edges.data(), props.data()));
+  }
+}
+BENCHMARK(BM_GoodnessOfFitFamily6550)->DenseRange(0, 2);
+
 // Counting alone, over bins built once, per score.
 void BM_CountIntoBins6550(benchmark::State& state) {
   static NormalSample s;
