@@ -110,29 +110,58 @@ void CountIntoBins(int n, const Real x[], int b, const Real edges[], Real props[
       if (top != edges + b + 1) props[top - edges] += 1;
     }
   } else {
-    // Score x belongs to the first bin whose upper edge is at least x. The
-    // search compares integer keys in the order of the reals (an extended
-    // load costs several micro-operations, and each step of the search
-    // waits for the one before) and halves its range by a selection rather
-    // than a branch (scores in random order would mispredict every other
-    // step). A score above the last edge is counted in slot b + 1 and left
-    // out; a NaN score, below no edge, goes to bin 1 as in a plain search.
-    std::vector<OrderKey> keys(static_cast<std::size_t>(b));
-    for (int i = 0; i < b; ++i) keys[static_cast<std::size_t>(i)] = KeyOf(edges[i + 1]);
-    std::vector<int> counts(static_cast<std::size_t>(b) + 2, 0);
-    const OrderKey* const key = keys.data();
+    // Score x belongs to bin 1 + (the number of upper edges below x); a
+    // score above the last edge is counted in slot b + 1 and left out, and a
+    // NaN score, below no edge, goes to bin 1 as in a plain search. The edges
+    // are compared as integer keys in the order of the reals (an extended
+    // load costs several micro-operations), first by the top 64 bits of the
+    // keys: an edge whose top bits are below the score's lies below it, one
+    // whose top bits are above lies above, and the few edges that share the
+    // score's top bits, next in order, are then compared in full. Up to
+    // MaxScannedBins bins the top bits are counted in two rounds of
+    // independent comparisons: against the last edge of each block of
+    // BlockBins edges, which finds the block, then against the edges of that
+    // block (padded with keys above every real). More bins are searched by
+    // halving, each step selecting rather than branching, since scores in
+    // random order would mispredict every other step.
+    constexpr std::size_t BlockBins = 8;
+    constexpr int MaxScannedBins = 256;
+    const std::size_t edgeCount = static_cast<std::size_t>(b);
+    const std::size_t blocks = (edgeCount + BlockBins - 1) / BlockBins;
+    std::vector<OrderKey> keys(edgeCount);
+    std::vector<uint64_t> tops(blocks * BlockBins, UINT64_MAX);
+    for (std::size_t i = 0; i < edgeCount; ++i) {
+      keys[i] = KeyOf(edges[i + 1]);
+      tops[i] = static_cast<uint64_t>(keys[i] >> 64 << 48 | (keys[i] & UINT64_MAX) >> 16);
+    }
+    std::vector<uint64_t> blockLast(blocks);
+    for (std::size_t k = 0; k < blocks; ++k) blockLast[k] = tops[k * BlockBins + BlockBins - 1];
+    std::vector<int> counts(edgeCount + 2, 0);
+    const uint64_t* const top = tops.data();
     for (int j = 1; j <= n; ++j) {
       bool nan = false;
       const OrderKey v = KeyOf(x[j], &nan);
-      // The answer lies in [at, at + len]; a product, not a branch, moves at.
-      std::size_t at = 0;
-      for (std::size_t len = static_cast<std::size_t>(b); len > 1;) {
-        const std::size_t half = len / 2;
-        at += static_cast<std::size_t>(key[at + half - 1] < v) * half;
-        len -= half;
+      const uint64_t vTop = static_cast<uint64_t>(v >> 64 << 48 | (v & UINT64_MAX) >> 16);
+      std::size_t below = 0;
+      if (b <= MaxScannedBins) {
+        std::size_t block = 0;
+        for (std::size_t k = 0; k < blocks; ++k) block += blockLast[k] < vTop;
+        // Every edge of the blocks before lies below; with block == blocks,
+        // all edges do.
+        below = block * BlockBins;
+        if (block < blocks)
+          for (std::size_t t = 0; t < BlockBins; ++t) below += top[block * BlockBins + t] < vTop;
+      } else {
+        // The count lies in [below, below + len]; a product moves below.
+        for (std::size_t len = edgeCount; len > 1;) {
+          const std::size_t half = len / 2;
+          below += static_cast<std::size_t>(top[below + half - 1] < vTop) * half;
+          len -= half;
+        }
+        below += static_cast<std::size_t>(top[below] < vTop);
       }
-      const std::size_t bin = at + 1 + static_cast<std::size_t>(key[at] < v);
-      counts[nan ? 1 : bin] += 1;
+      while (below < edgeCount && keys[below] < v) ++below;
+      counts[nan ? 1 : below + 1] += 1;
     }
     for (int i = 1; i <= b; ++i) props[i] = counts[static_cast<std::size_t>(i)];
   }

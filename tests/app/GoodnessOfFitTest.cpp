@@ -174,7 +174,7 @@ TEST(GoodnessOfFit, EveryBinCountMatchesTheDefinition) {
   const auto draw = [&] {
     return gen() % 3 == 0 ? pool[gen() % pool.size()] : static_cast<Real>(gen() % 60) / 4 - 5.1L;
   };
-  for (int b : {1, 2, 3, 7, 8, 9, 64, 77}) {
+  for (int b : {1, 2, 3, 7, 8, 9, 64, 77, 256, 257, 300}) {
     SCOPED_TRACE(b);
     std::vector<Real> edges(static_cast<std::size_t>(b) + 1);
     for (int i = 1; i <= b; ++i) edges[static_cast<std::size_t>(i)] = draw();
