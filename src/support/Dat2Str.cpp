@@ -230,20 +230,22 @@ DecimalText ReadDecimal(std::string_view s, Real& value) {
   }
   if (p != end) return DecimalText::Invalid;
   if (!exact) return DecimalText::NeedsLibrary;
-  Real v;
+  // The sign goes on before the one rounding, so that a directed rounding
+  // mode rounds the signed value, as the library does.
   if (w == 0) {
-    v = 0;
+    value = negative ? -0.0L : 0.0L;
   } else if (scale >= 0) {
     // A short mantissa takes part of a large power as an exact integer
     // factor ("1e30" is 10^3 * 10^27).
     for (; scale > LargestExactPower && taken < MaxExactDigits; --scale, ++taken) w *= 10;
     if (scale > LargestExactPower) return DecimalText::NeedsLibrary;
-    v = static_cast<Real>(w) * ExactPowersOfTen[scale];
+    const Real m = static_cast<Real>(w);
+    value = (negative ? -m : m) * ExactPowersOfTen[scale];
   } else {
     if (scale < -LargestExactPower) return DecimalText::NeedsLibrary;
-    v = static_cast<Real>(w) / ExactPowersOfTen[-scale];
+    const Real m = static_cast<Real>(w);
+    value = (negative ? -m : m) / ExactPowersOfTen[-scale];
   }
-  value = negative ? -v : v;
   return DecimalText::Exact;
 }
 

@@ -3,6 +3,7 @@
 // is exactly the decimal notation.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -78,16 +79,17 @@ TEST(DecimalReading, EdgeCasesMatchTheLibrary) {
   ExpectLibraryValues(texts);
 }
 
-// Random texts of several shapes: free digit strings with a point and an
-// exponent; random extended values printed with 1 to 23 significant digits,
-// near every rounding boundary of the mantissa, in the magnitudes of data and
-// over the whole range with the subnormals; and large integers.
-TEST(DecimalReading, RandomTextsMatchTheLibrary) {
+namespace {
+
+// Random texts of several shapes, counts[k] of shape k: free digit strings
+// with a point and an exponent; random extended values printed with 1 to 23
+// significant digits, near every rounding boundary of the mantissa, in the
+// magnitudes of data and over the whole range with the subnormals; and large
+// integers.
+std::vector<std::string> RandomTexts(const int (&counts)[4]) {
   std::mt19937_64 gen(20261221);
   std::uniform_int_distribution<int> digit(0, 9), coin(0, 1);
   std::vector<std::string> texts;
-  // Texts per shape; the whole range costs the library most per text.
-  const int counts[] = {450000, 400000, 20000, 130000};
   for (int shape = 0; shape < 4; ++shape)
     for (int i = 0; i < counts[shape]; ++i) {
       std::string s;
@@ -129,7 +131,25 @@ TEST(DecimalReading, RandomTextsMatchTheLibrary) {
       }
       texts.push_back(std::move(s));
     }
-  ExpectLibraryValues(texts);
+  return texts;
+}
+
+}  // namespace
+
+// The shapes per count; the whole range costs the library most per text.
+TEST(DecimalReading, RandomTextsMatchTheLibrary) {
+  ExpectLibraryValues(RandomTexts({450000, 400000, 20000, 130000}));
+}
+
+// In the directed rounding modes too (the sign goes on before the rounding).
+TEST(DecimalReading, EveryRoundingModeMatchesTheLibrary) {
+  const std::vector<std::string> texts = RandomTexts({20000, 20000, 2000, 5000});
+  for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(std::fesetround(mode), 0);
+    ExpectLibraryValues(texts);
+    std::fesetround(FE_TONEAREST);
+  }
 }
 
 // Every text of up to five characters over digits, point, exponent letters,
