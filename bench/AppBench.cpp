@@ -72,6 +72,34 @@ void BM_ReadPlainScores(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPlainScores);
 
+// Scores as other programs write them: normal (400, 100) with ten
+// significant digits ("%.10g"), and log-normal ones with six ("%g"), one per
+// line; the lengths vary, as in real data.
+void BM_ReadPlainScoresVaried(benchmark::State& state) {
+  StartOnce();
+  std::string text;
+  for (int j = 1; j <= kestrum::MaxDataItems; ++j) {
+    const double z = std::sin(j * 12.9898) * 43758.5453;
+    const double u = z - std::floor(z);  // a scattered value in [0, 1)
+    char buf[32];
+    if (state.range(0) == 0)
+      std::snprintf(buf, sizeof buf, "%.10g\n", 400 + 100 * (u - 0.5) * 3.4);
+    else
+      std::snprintf(buf, sizeof buf, "%g\n", 400 * std::exp(0.3 * (u - 0.5) * 3.4));
+    text += buf;
+  }
+  kestrum::RunSettings = kestrum::RunSettingsRecord{};
+  for (auto _ : state) {
+    kestrum::TextReader file;
+    file.OpenText("scores.dat", text);
+    int count = -1;
+    kestrum::ReadScores(file, count);
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(state.iterations() * kestrum::MaxDataItems);
+}
+BENCHMARK(BM_ReadPlainScoresVaried)->DenseRange(0, 1);
+
 void BM_ReadColumnLine(benchmark::State& state) {
   StartOnce();
   const std::string text = Joined(' ') + "\n";
