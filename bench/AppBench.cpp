@@ -156,7 +156,8 @@ BENCHMARK(BM_GoodnessOfFit6550);
 // their support.
 void BM_GoodnessOfFitFamily6550(benchmark::State& state) {
   static NormalSample s;
-  static const char* const families[] = {"Gamma(10,0.1)", "Weibull(100,7,0)", "LogNormal(4.6,0.15)"};
+  static const char* const families[] = {"Gamma(10,0.1)", "Weibull(100,7,0)",
+                                         "LogNormal(4.6,0.15)"};
   std::unique_ptr<kestrum::GenericRV> rv;
   kestrum::MakeDistribution(rv, families[state.range(0)]);
   state.SetLabel(families[state.range(0)]);
