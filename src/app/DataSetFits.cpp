@@ -25,7 +25,8 @@ namespace {
 // zeros are written beside the copy.
 std::vector<Real> CopyPrefix(const ZeroedReals& from, int top, std::size_t size) {
   const std::size_t room = std::max<std::size_t>(size, 1);
-  const std::size_t n = std::min({from.size(), room, static_cast<std::size_t>(std::max(top, 0)) + 1});
+  const std::size_t n =
+      std::min({from.size(), room, static_cast<std::size_t>(std::max(top, 0)) + 1});
   std::vector<Real> to;
   to.reserve(room);
   to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));

@@ -90,7 +90,8 @@ bool TextReader::ReadLine(std::string_view& line) {
   // end), or at the end of the file, where a last "\r" is a line end too.
   const void* found = std::memchr(text_.data() + start, '\n', text_.size() - start);
   std::size_t stop = text_.size();
-  if (found != nullptr) stop = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+  if (found != nullptr)
+    stop = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
   const std::size_t next = found != nullptr ? stop + 1 : stop;
   if (stop > start && text_[stop - 1] == '\r') --stop;
   line = std::string_view(text_).substr(start, stop - start);
