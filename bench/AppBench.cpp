@@ -72,6 +72,34 @@ void BM_ReadPlainScores(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPlainScores);
 
+// Scores as other programs write them: normal (400, 100) with ten
+// significant digits ("%.10g"), and log-normal ones with six ("%g"), one per
+// line; the lengths vary, as in real data.
+void BM_ReadPlainScoresVaried(benchmark::State& state) {
+  StartOnce();
+  std::string text;
+  for (int j = 1; j <= kestrum::MaxDataItems; ++j) {
+    const double z = std::sin(j * 12.9898) * 43758.5453;
+    const double u = z - std::floor(z);  // a scattered value in [0, 1)
+    char buf[32];
+    if (state.range(0) == 0)
+      std::snprintf(buf, sizeof buf, "%.10g\n", 400 + 100 * (u - 0.5) * 3.4);
+    else
+      std::snprintf(buf, sizeof buf, "%g\n", 400 * std::exp(0.3 * (u - 0.5) * 3.4));
+    text += buf;
+  }
+  kestrum::RunSettings = kestrum::RunSettingsRecord{};
+  for (auto _ : state) {
+    kestrum::TextReader file;
+    file.OpenText("scores.dat", text);
+    int count = -1;
+    kestrum::ReadScores(file, count);
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(state.iterations() * kestrum::MaxDataItems);
+}
+BENCHMARK(BM_ReadPlainScoresVaried)->DenseRange(0, 1);
+
 void BM_ReadColumnLine(benchmark::State& state) {
   StartOnce();
   const std::string text = Joined(' ') + "\n";
@@ -122,6 +150,38 @@ void BM_GoodnessOfFit6550(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GoodnessOfFit6550);
+
+// The same goodness-of-fit work for families whose quantiles are searched
+// (Gamma, Weibull's closed form, LogNormal's), on the same scores moved into
+// their support.
+void BM_GoodnessOfFitFamily6550(benchmark::State& state) {
+  static NormalSample s;
+  static const char* const families[] = {"Gamma(10,0.1)", "Weibull(100,7,0)",
+                                         "LogNormal(4.6,0.15)"};
+  std::unique_ptr<kestrum::GenericRV> rv;
+  kestrum::MakeDistribution(rv, families[state.range(0)]);
+  state.SetLabel(families[state.range(0)]);
+  std::vector<Real> edges(kestrum::MaxDataItems + 1), props(kestrum::MaxDataItems + 1);
+  for (auto _ : state) {
+    const int b = kestrum::BuildGofBins(*rv, kestrum::MaxDataItems, -1, true, edges.data());
+    kestrum::CountIntoBins(kestrum::MaxDataItems, s.x.data(), b, edges.data(), props.data());
+    benchmark::DoNotOptimize(kestrum::GofChiSquare(*rv, b, edges.data(), props.data()));
+  }
+}
+BENCHMARK(BM_GoodnessOfFitFamily6550)->DenseRange(0, 2);
+
+// Counting alone, over bins built once, per score.
+void BM_CountIntoBins6550(benchmark::State& state) {
+  static NormalSample s;
+  std::vector<Real> edges(kestrum::MaxDataItems + 1), props(kestrum::MaxDataItems + 1);
+  const int b = kestrum::BuildGofBins(*s.rv, kestrum::MaxDataItems, -1, true, edges.data());
+  for (auto _ : state) {
+    kestrum::CountIntoBins(kestrum::MaxDataItems, s.x.data(), b, edges.data(), props.data());
+    benchmark::DoNotOptimize(props.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kestrum::MaxDataItems);
+}
+BENCHMARK(BM_CountIntoBins6550);
 
 void BM_LnLikelihood6550(benchmark::State& state) {
   static NormalSample s;

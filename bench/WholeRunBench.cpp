@@ -1,5 +1,7 @@
 // Whole runs of the kestrum program, each a separate process started from
 // here and timed from outside:
+//   - a run with one distribution and no data set, which leaves start-up and
+//     the report's header (it ends with the "nothing was fitted" code);
 //   - the four-family likelihood fits (with the goodness-of-fit table) to 1000
 //     and to 6000 scores, and the same runs with every parameter fixed, which
 //     leaves start-up, reading, one evaluation per family and report writing;
@@ -108,6 +110,7 @@ const fs::path& BenchDir() {
     for (double& x : w1000) x = weibull(g2);
     WriteScores(d / "weibull1000.dat", w1000, 1);
     WriteScores(d / "exgcolumns.dat", ExGaussianScores(g2, 100 * 200), 200);
+    WriteRsp(d / "nodata.rsp", "NDISTS 1\nNormal(400,100)\nOUTFILE !nodata\n");
     WriteRsp(d / "normal6000.rsp", "NDISTS 1\nNormal(300,50) RR\nMLEFIT normal6000.dat\nOUTFILE !normal6000\n");
     WriteRsp(d / "exg6000.rsp", "NDISTS 1\nExGaussian(350,30,0.02) RRR\nMLEFIT exg6000.dat\nOUTFILE !exg6000\n");
     WriteRsp(d / "exg1000.rsp", "NDISTS 1\nExGaussian(350,30,0.02) RRR\nMLEFIT exg1000.dat\nOUTFILE !exg1000\n");
@@ -136,7 +139,7 @@ struct RunResult {
 
 // One run of `program @rsp` in the bench directory, its output discarded:
 // wall time and the child's own peak resident set.
-RunResult RunOnce(const std::string& program, const std::string& rsp) {
+RunResult RunOnce(const std::string& program, const std::string& rsp, int exitCode) {
   RunResult result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -156,16 +159,16 @@ RunResult RunOnce(const std::string& program, const std::string& rsp) {
   if (wait4(pid, &status, 0, &usage) != pid) return result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == exitCode;
   return result;
 }
 
-void WholeRun(benchmark::State& state, const char* rsp) {
+void WholeRun(benchmark::State& state, const char* rsp, int exitCode) {
   const char* baseline = std::getenv("KESTRUM_BENCH_BASELINE");
   const bool compare = baseline != nullptr && *baseline != '\0';
   double ours = 0, theirs = 0, peak = 0;
   for (auto _ : state) {
-    const RunResult r = RunOnce(KESTRUM_BINARY, rsp);
+    const RunResult r = RunOnce(KESTRUM_BINARY, rsp, exitCode);
     if (!r.ok) {
       state.SkipWithError("kestrum failed");
       break;
@@ -174,7 +177,7 @@ void WholeRun(benchmark::State& state, const char* rsp) {
     ours += r.seconds;
     peak = std::max(peak, r.peakMiB);
     if (compare) {
-      const RunResult b = RunOnce(baseline, rsp);
+      const RunResult b = RunOnce(baseline, rsp, exitCode);
       if (!b.ok) {
         state.SkipWithError("the baseline program failed");
         break;
@@ -189,9 +192,11 @@ void WholeRun(benchmark::State& state, const char* rsp) {
   }
 }
 
-#define WHOLE_RUN(name, rsp) \
-  BENCHMARK_CAPTURE(WholeRun, name, rsp)->Unit(benchmark::kMillisecond)->UseManualTime()
+#define WHOLE_RUN_ENDING(name, rsp, exitCode) \
+  BENCHMARK_CAPTURE(WholeRun, name, rsp, exitCode)->Unit(benchmark::kMillisecond)->UseManualTime()
+#define WHOLE_RUN(name, rsp) WHOLE_RUN_ENDING(name, rsp, 0)
 
+WHOLE_RUN_ENDING(NoData, "nodata", kestrum::ExitIncomplete);
 WHOLE_RUN(Fit1000, "fit1000");
 WHOLE_RUN(Fixed1000, "fixed1000");
 WHOLE_RUN(Fit6000, "fit6000");

@@ -1,6 +1,10 @@
 #include "app/DataInput.hpp"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,11 +18,50 @@ namespace kestrum {
 
 DataSetRecord DataSet;
 
+namespace {
+// From this size an array gets its own mapping, whose pages the kernel
+// zeroes when they are first touched. Under AddressSanitizer every array
+// comes from calloc, whose blocks it checks.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUM_CHECKED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUM_CHECKED_HEAP 1
+#endif
+#endif
+#ifdef KESTRUM_CHECKED_HEAP
+constexpr std::size_t MappedArrayBytes = SIZE_MAX;
+#else
+constexpr std::size_t MappedArrayBytes = 64 * 1024;
+#endif
+}  // namespace
+
+void* AllocateZeroed(std::size_t bytes) {
+  void* p = nullptr;
+  if (bytes >= MappedArrayBytes) {
+    p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) p = nullptr;
+  } else {
+    p = std::calloc(bytes == 0 ? 1 : bytes, 1);
+  }
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+void FreeZeroed(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (bytes >= MappedArrayBytes)
+    ::munmap(p, bytes);
+  else
+    std::free(p);
+}
+
 void AllocateDataSet() {
   try {
-    DataSet.Scores.assign(MaxDataItems + 1, 0.0L);
-    DataSet.Levels.assign(MaxDataItems + 1, 0.0L);
-    DataSet.BinEdges.assign(MaxDataItems + 1, 0.0L);
+    // Fresh arrays, all zeros.
+    DataSet.Scores = ZeroedReals(MaxDataItems + 1);
+    DataSet.Levels = ZeroedReals(MaxDataItems + 1);
+    DataSet.BinEdges = ZeroedReals(MaxDataItems + 1);
   } catch (const std::bad_alloc&) {
     HaltWithMessage("Unable to allocate RAM: Structure too large or insufficient RAM.");
   }
@@ -44,6 +87,13 @@ void TrimWhiteSpace(std::string& s) {
   }
   s.erase(s.find_last_not_of(" \t") + 1);
   s.erase(0, a);
+}
+
+// The same for a view into the file's text.
+std::string_view TrimmedWhiteSpace(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
 }
 
 // Inline data are read one item per line in every layout.
@@ -98,8 +148,8 @@ bool SeekDataLine(TextReader& file) {
 }
 
 // Reads the rest of the current data line as words.
-std::string RestOfDataLine(TextReader& file) {
-  std::string line;
+std::string_view RestOfDataLine(TextReader& file) {
+  std::string_view line;
   file.ReadLine(line);
   return line;
 }
@@ -131,7 +181,7 @@ void ReadNumbersOfLine(TextReader& file, std::string_view rest, Real* a, int n,
 // Column and RPT layouts: one line of scores. False when no data line is left.
 bool ReadScoresLine(TextReader& file, int& count, int maxItems) {
   if (!SeekDataLine(file)) return false;
-  const std::string line = RestOfDataLine(file);
+  const std::string_view line = RestOfDataLine(file);
   std::string_view rest = line;
   count = 0;
   for (;;) {
@@ -155,14 +205,14 @@ bool ReadScoresLine(TextReader& file, int& count, int maxItems) {
 
 bool ReadPercentilesLine(TextReader& file, int count) {
   if (!SeekDataLine(file)) return false;
-  const std::string line = RestOfDataLine(file);
+  const std::string_view line = RestOfDataLine(file);
   ReadNumbersOfLine(file, line, &DataSet.Scores[1], count, "percentile values");
   return true;
 }
 
 bool ReadBinsLine(TextReader& file, int count) {
   if (!SeekDataLine(file)) return false;
-  const std::string line = RestOfDataLine(file);
+  const std::string_view line = RestOfDataLine(file);
   std::string_view rest = line;
   if (RunSettings.BinsCarryTotal) {
     std::string_view word = NextWord(rest);
@@ -252,17 +302,18 @@ void ReadScores(TextReader& file, int& count, int maxItems) {
     return;
   }
   int i = 0;
-  std::string line;
+  std::string_view line;
   for (;;) {
     if (count >= 0 && i >= count) break;
     if (!file.ReadLine(line)) {
       if (count < 0) break;
       EndedEarly(file, i, count, "values");
     }
-    TrimWhiteSpace(line);
+    line = TrimmedWhiteSpace(line);
     if (line.empty()) continue;
     Real v;
-    if (!TryStrToReal(line, v)) HaltAtLine(file, line + " is not a legal numeric value.");
+    if (!TryStrToReal(line, v))
+      HaltAtLine(file, std::string(line) + " is not a legal numeric value.");
     if (v == RunSettings.MissingValue) continue;
     if (i >= maxItems) TooManyItems(file, maxItems);
     DataSet.Scores[++i] = v;

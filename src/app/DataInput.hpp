@@ -2,6 +2,8 @@
 // that fill them from a parameters file (inline data) or a data file, in the
 // plain, column and RPT layouts.
 #pragma once
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "app/TextReader.hpp"
@@ -16,10 +18,41 @@ inline constexpr int MaxDataItems = 6550;
 // MOMENTFIT would otherwise be taken as hundreds of moments.
 inline constexpr int MaxMoments = 10;
 
+// The reader's arrays take their memory zeroed from the system (a private
+// anonymous mapping for a large array, calloc for a small one), and sizing
+// them at construction writes nothing more: the pages that a run never
+// reaches (most of them, for a small data set) are never touched. The arrays
+// are sized only when they are made (AllocateDataSet); a resize that grew one
+// again would leave its new elements as the memory had them.
+void* AllocateZeroed(std::size_t bytes);
+void FreeZeroed(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateZeroed(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeZeroed(p, n * sizeof(T)); }
+  // Default construction leaves the zeros; any other is the usual one.
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using ZeroedReals = std::vector<Real, ZeroedAllocator<Real>>;
+
 struct DataSetRecord {
-  std::vector<Real> Scores;    // 1..MaxDataItems: moments, observations or percentile values
-  std::vector<Real> Levels;    // 1..MaxDataItems: percentile levels or bin proportions
-  std::vector<Real> BinEdges;  // 0..MaxDataItems: lower edge of bin 1, then upper edges
+  ZeroedReals Scores;    // 1..MaxDataItems: moments, observations or percentile values
+  ZeroedReals Levels;    // 1..MaxDataItems: percentile levels or bin proportions
+  ZeroedReals BinEdges;  // 0..MaxDataItems: lower edge of bin 1, then upper edges
   // Counts of the current data set. Item counts never exceed MaxDataItems;
   // ObsCount is also the total N of a bins data set, which may be larger.
   int ScoreCount = 0;      // moments of the moments fit

@@ -21,10 +21,16 @@ namespace kestrum {
 
 namespace {
 
-std::vector<Real> CopyPrefix(const std::vector<Real>& from, int top, std::size_t size) {
-  std::vector<Real> to(std::max<std::size_t>(size, 1), 0.0L);
-  const std::size_t n = std::min({from.size(), to.size(), static_cast<std::size_t>(std::max(top, 0)) + 1});
-  std::copy(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n), to.begin());
+// from[0..top] followed by zeros up to size elements (at least one); only the
+// zeros are written beside the copy.
+std::vector<Real> CopyPrefix(const ZeroedReals& from, int top, std::size_t size) {
+  const std::size_t room = std::max<std::size_t>(size, 1);
+  const std::size_t n =
+      std::min({from.size(), room, static_cast<std::size_t>(std::max(top, 0)) + 1});
+  std::vector<Real> to;
+  to.reserve(room);
+  to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(n));
+  to.resize(room, 0.0L);
   return to;
 }
 

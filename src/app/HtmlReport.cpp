@@ -16,6 +16,7 @@
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
 #include "support/Dat2Str.hpp"
+#include "support/Files.hpp"
 #include "support/RunAbort.hpp"
 
 namespace kestrum {
@@ -681,8 +682,10 @@ bool HtmlReportFile::Open(const std::string& name, bool append, const std::strin
     }
     fresh = false;
   }
-  file_.open(name, fresh ? std::ios::out | std::ios::trunc | std::ios::binary
-                         : std::ios::out | std::ios::app | std::ios::binary);
+  if (fresh)
+    OpenForRewrite(file_, name, std::ios::binary);
+  else
+    file_.open(name, std::ios::out | std::ios::app | std::ios::binary);
   if (!file_.is_open()) RunTimeInputError("could not create " + name);
   if (fresh) file_ << HtmlHead(title);
   return fresh;

@@ -1,27 +1,44 @@
 #include "app/TextReader.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kestrum {
 
 bool TextReader::Open(const std::string& name) {
   Close();
-  // A directory opens as a stream on this platform and then fails its first
-  // read with an exception: it is no file to read.
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) return false;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  std::string contents;
-  try {
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A directory opens too, but is no file to read.
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
     return false;
   }
-  if (in.bad()) return false;
+  // One read of the size the file has now, then more until the end, for a
+  // file that grows while it is read or reports no size (a pipe).
+  std::string contents;
+  std::size_t used = 0;
+  contents.resize(S_ISREG(info.st_mode) && info.st_size > 0
+                      ? static_cast<std::size_t>(info.st_size) + 1
+                      : std::size_t{65536});
+  for (;;) {
+    if (used == contents.size()) contents.resize(2 * contents.size());
+    const ssize_t got = ::read(fd, contents.data() + used, contents.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  contents.resize(used);
   OpenText(name, std::move(contents));
   return true;
 }
@@ -58,16 +75,28 @@ void TextReader::PassLineEnd() {
 }
 
 bool TextReader::ReadLine(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool read = ReadLine(view);
+  line.assign(view);
+  return read;
+}
+
+bool TextReader::ReadLine(std::string_view& line) {
+  line = {};
   if (Eof()) return false;
   lastLine_ = line_;
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && !AtLineEnd()) ++pos_;
-  line.assign(text_, start, pos_ - start);
-  if (pos_ < text_.size())
-    PassLineEnd();
-  else
-    ++line_;
+  // The line ends at the next "\n" (a "\r" before it belongs to the line
+  // end), or at the end of the file, where a last "\r" is a line end too.
+  const void* found = std::memchr(text_.data() + start, '\n', text_.size() - start);
+  std::size_t stop = text_.size();
+  if (found != nullptr)
+    stop = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+  const std::size_t next = found != nullptr ? stop + 1 : stop;
+  if (stop > start && text_[stop - 1] == '\r') --stop;
+  line = std::string_view(text_).substr(start, stop - start);
+  pos_ = next;
+  ++line_;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kestrum {
 
@@ -32,6 +33,9 @@ class TextReader {
   // Reads the rest of the current line without its line end. Returns false,
   // with an empty line, when the file is at its end.
   bool ReadLine(std::string& line);
+  // The same, as a view of the file's text that holds until the file is
+  // closed or opened again.
+  bool ReadLine(std::string_view& line);
   // Skips the rest of the current line and its line end.
   void SkipLine();
   // Reads one character; a line end reads as '\n'. -1 at the end of the file.

@@ -1,5 +1,8 @@
 #include "support/Files.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -82,11 +85,22 @@ OutputFileChoice ChooseOutputFile(std::string_view name) {
   return choice;
 }
 
+void OpenForRewrite(std::ofstream& file, const std::string& name, std::ios::openmode extra) {
+  struct stat info {};
+  const bool replace = ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                       info.st_nlink == 1 && info.st_uid == ::geteuid() && info.st_size > 0 &&
+                       ::access(name.c_str(), W_OK) == 0 && ::unlink(name.c_str()) == 0;
+  file.open(name, std::ios::out | std::ios::trunc | extra);
+  if (replace && file.is_open()) ::chmod(name.c_str(), info.st_mode & 0777);
+}
+
 void OpenChosenFile(std::ofstream& file, const OutputFileChoice& choice) {
   if (file.is_open()) file.close();
   file.clear();
-  file.open(choice.name,
-            choice.append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+  if (choice.append)
+    file.open(choice.name, std::ios::out | std::ios::app);
+  else
+    OpenForRewrite(file, choice.name);
   if (!file.is_open())
     RunTimeInputError((choice.append ? "cannot append to output file "
                                      : "cannot create output file ") +

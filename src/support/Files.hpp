@@ -39,6 +39,14 @@ OutputFileChoice ChooseOutputFile(std::string_view name);
 // the run with a run-time error.
 void OpenChosenFile(std::ofstream& file, const OutputFileChoice& choice);
 
+// Opens file for writing from its start, with the extra mode bits given. An
+// existing regular file that is this user's alone (one link, not a symbolic
+// link, writable) is removed first and made afresh with its permissions:
+// ext4 writes out a file truncated to nothing as soon as it is closed, which
+// costs a run far more than writing its report. Any other file is truncated.
+void OpenForRewrite(std::ofstream& file, const std::string& name,
+                    std::ios::openmode extra = std::ios::openmode{});
+
 // ChooseOutputFile, then OpenChosenFile; returns the name finally opened.
 std::string OpenOutputFile(std::ofstream& file, std::string_view name);
 

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "AppTestSupport.hpp"
@@ -346,6 +347,73 @@ TEST_F(MultiLayout, MissingFileAndEmptyFile) {
   Open("\n  \n");
   EXPECT_EQ(StopCode([] { ReadScores(DataSet.DataFile, DataSet.ObsCount); }), kestrum::HaltExitCode);
   EXPECT_EQ(console_.Output(), "File d.dat holds no data set.\n");
+}
+
+}  // namespace
+}  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+// A file read from disk: a carriage return belongs to a line end only before
+// "\n" or at the end of the file; other carriage returns are text. Lines
+// taken as copies and as views agree, with their numbers.
+TEST(TextReaderFiles, LineEndsAndLineNumbers) {
+  test::ScopedTempDir dir;
+  test::WriteFile("lines.dat", "a\rb\r\r\n\n  c d\t\r\nlast\r");
+  TextReader copies, views;
+  ASSERT_TRUE(copies.Open("lines.dat"));
+  ASSERT_TRUE(views.Open("lines.dat"));
+  const std::vector<std::string> expected = {"a\rb\r", "", "  c d\t", "last"};
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    std::string line;
+    std::string_view view;
+    ASSERT_TRUE(copies.ReadLine(line));
+    ASSERT_TRUE(views.ReadLine(view));
+    EXPECT_EQ(line, expected[k]);
+    EXPECT_EQ(view, expected[k]);
+    EXPECT_EQ(views.LastLineNumber(), static_cast<int>(k) + 1);
+  }
+  std::string none = "x";
+  EXPECT_FALSE(copies.ReadLine(none));
+  EXPECT_EQ(none, "");
+  EXPECT_TRUE(views.Eof());
+  EXPECT_EQ(views.LineNumber(), 5);
+  // A file of many lines, a file that reports no size (read until its end),
+  // a missing file and a directory.
+  std::string big;
+  for (int i = 0; i < 20000; ++i) big += std::to_string(i) + "\n";
+  test::WriteFile("big.dat", big);
+  ASSERT_TRUE(views.Open("big.dat"));
+  std::string_view line;
+  int lines = 0;
+  while (views.ReadLine(line)) EXPECT_EQ(line, std::to_string(lines++));
+  EXPECT_EQ(lines, 20000);
+  ASSERT_TRUE(views.Open("/proc/self/status"));
+  ASSERT_TRUE(views.ReadLine(line));
+  EXPECT_EQ(line.substr(0, 5), "Name:");
+  EXPECT_FALSE(views.Open("absent.dat"));
+  EXPECT_FALSE(views.Open("."));
+}
+
+}  // namespace
+}  // namespace kestrum
+
+namespace kestrum {
+namespace {
+
+// The reader's arrays are made afresh, all zeros, every time they are
+// allocated, whatever the previous data set left in them.
+TEST(DataSetArrays, AllocatedAgainTheyHoldZerosOnly) {
+  for (int round = 0; round < 3; ++round) {
+    AllocateDataSet();
+    for (ZeroedReals* a : {&DataSet.Scores, &DataSet.Levels, &DataSet.BinEdges}) {
+      ASSERT_EQ(a->size(), static_cast<std::size_t>(MaxDataItems) + 1);
+      for (std::size_t i = 0; i < a->size(); ++i) ASSERT_EQ((*a)[i], 0) << i;
+      for (Real& v : *a) v = 7.5L;
+    }
+  }
+  AllocateDataSet();
 }
 
 }  // namespace

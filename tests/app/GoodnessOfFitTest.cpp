@@ -4,7 +4,10 @@
 // exponential).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "NearReal.hpp"
@@ -156,6 +159,44 @@ TEST(GoodnessOfFit, ScoresOnAnEdgeCountInTheLowerBin) {
   EXPECT_EQ(props[1], 4.0L / 6);  // -5, 1, 1.5, 2
   EXPECT_EQ(props[2], 0);         // above 2 and at most 1: none
   EXPECT_EQ(props[3], 3.0L / 6);  // above 1 and at most 3: 1.5, 2, 3
+}
+
+// Many bins, tied edges and scores on, between, below and above the edges,
+// over the whole extended range (signed zeros, subnormals, infinities): each
+// score counts in the first bin whose upper edge is at least the score,
+// counted here by that definition bin by bin.
+TEST(GoodnessOfFit, EveryBinCountMatchesTheDefinition) {
+  const Real inf = std::numeric_limits<Real>::infinity();
+  const Real tiny = std::numeric_limits<Real>::denorm_min();
+  const std::vector<Real> pool = {-inf, -1e4000L, -2.5L, -3 * tiny, -tiny, -0.0L, 0.0L, tiny,
+                                  2 * tiny, 1e-4940L, 0.75L, 3, 1e300L, 1e4000L, inf};
+  std::mt19937_64 gen(77);
+  const auto draw = [&] {
+    return gen() % 3 == 0 ? pool[gen() % pool.size()] : static_cast<Real>(gen() % 60) / 4 - 5.1L;
+  };
+  for (int b : {1, 2, 3, 7, 8, 9, 64, 77, 256, 257, 300}) {
+    SCOPED_TRACE(b);
+    std::vector<Real> edges(static_cast<std::size_t>(b) + 1);
+    for (int i = 1; i <= b; ++i) edges[static_cast<std::size_t>(i)] = draw();
+    std::sort(edges.begin() + 1, edges.end());
+    const int n = 600;
+    std::vector<Real> x(n + 1);
+    for (int j = 1; j <= n; ++j)
+      x[static_cast<std::size_t>(j)] =
+          j % 3 == 0 ? edges[1 + gen() % static_cast<unsigned>(b)] : draw();
+    std::vector<Real> props(static_cast<std::size_t>(b) + 1);
+    CountIntoBins(n, x.data(), b, edges.data(), props.data());
+    for (int i = 1; i <= b; ++i) {
+      int count = 0;
+      for (int j = 1; j <= n; ++j) {
+        const Real v = x[static_cast<std::size_t>(j)];
+        bool inBin = v <= edges[static_cast<std::size_t>(i)];
+        for (int k = 1; k < i; ++k) inBin = inBin && v > edges[static_cast<std::size_t>(k)];
+        count += inBin;
+      }
+      EXPECT_EQ(props[static_cast<std::size_t>(i)], static_cast<Real>(count) / n) << "bin " << i;
+    }
+  }
 }
 
 TEST(GoodnessOfFit, TooFewObservationsGiveNoBins) {

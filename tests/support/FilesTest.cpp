@@ -181,3 +181,32 @@ TEST_F(OpenOutputFileTest, UnwritableFileStops) {
     EXPECT_EQ(con.Output(), r.console);
   }
 }
+
+using OpenForRewriteTest = InTempDir;
+
+// A rewritten file holds the new text alone, under its old permissions; a
+// symbolic link still leads to its target, which holds the new text; a file
+// with a second name keeps sharing its contents with it; a new file is made.
+TEST_F(OpenForRewriteTest, ReplacesContentsAndKeepsWhatTheFileIs) {
+  Put("plain.txt", "an old report, longer than the new one\n");
+  fs::permissions("plain.txt", fs::perms::owner_read | fs::perms::owner_write |
+                                   fs::perms::group_read);
+  Put("target.txt", "old target\n");
+  fs::create_symlink("target.txt", "link.txt");
+  Put("twice.txt", "old shared\n");
+  fs::create_hard_link("twice.txt", "other-name.txt");
+  for (const char* name : {"plain.txt", "link.txt", "twice.txt", "new.txt"}) {
+    std::ofstream file;
+    OpenForRewrite(file, name);
+    ASSERT_TRUE(file.is_open()) << name;
+    file << "new " << name << "\n";
+  }
+  EXPECT_EQ(Get("plain.txt"), "new plain.txt\n");
+  EXPECT_EQ(fs::status("plain.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_TRUE(fs::is_symlink("link.txt"));
+  EXPECT_EQ(Get("target.txt"), "new link.txt\n");
+  EXPECT_EQ(Get("other-name.txt"), "new twice.txt\n");
+  EXPECT_EQ(fs::hard_link_count("twice.txt"), 2u);
+  EXPECT_EQ(Get("new.txt"), "new new.txt\n");
+}
