@@ -6,6 +6,7 @@
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
@@ -19,6 +20,10 @@ namespace {
 // Beyond this size of (A + x Mu)/(Sigma sqrt x) the second term of the
 // distribution function takes its asymptotic form.
 constexpr Real AsymptoticFrom = 5.5L;
+// About the standard normal quantiles of 1e-35 and 1 - 1e-6: where the bound
+// searches start.
+constexpr Real LowerTailZ = -12.42L;
+constexpr Real UpperTailZ = 4.75342L;
 }  // namespace
 
 Wald3RV::Wald3RV() {
@@ -45,12 +50,36 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   densityScale_ = a / (sigma * SqrtTwoPi);
   lnDensityScale_ = std::log(densityScale_);
   scores_.Set(-1.5L, a / mu);
-  // Provisional bounds, then the generic search inside them.
+  // Provisional bounds, then the generic search inside them, retraced from
+  // a narrow band around each quantile (a few Newton steps) instead of run.
   LowerBound = 1e-35L;
   UpperBound = 100 * a / mu;
-  LowerBound = InverseCDFBySearch(1e-35L);
-  UpperBound = InverseCDFBySearch(NearlyOne);
+  LowerBound = RetraceInverseCDFBySearch(*this, 1e-35L, QuantileBand(1e-35L, LowerTailZ));
+  UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, QuantileBand(NearlyOne, UpperTailZ));
   AcceptParms({mu, sigma, a});
+}
+
+// Newton's start is the x at which (x Mu - A)/(Sigma sqrt x) is z, the first
+// term's quantile alone: the root of Mu u^2 - z Sigma u - A in u = sqrt x,
+// formed without cancellation. The distribution function steps where the
+// second term changes to its asymptotic form, at (A + x Mu)/(Sigma sqrt x) =
+// 5.5; the step is about 4e-4 of that term, so the search's points within
+// 1e-3 of those places are evaluated.
+SearchBand Wald3RV::QuantileBand(Real p, Real z) {
+  const Real b = z * Sigma;
+  const Real root = std::sqrt(b * b + 4 * Mu * A);
+  const Real u = b >= 0 ? (b + root) / (2 * Mu) : 2 * A / (root - b);
+  SearchBand band = NewtonQuantileBand(*this, p, u * u);
+  const Real c = AsymptoticFrom * Sigma;
+  const Real disc = c * c - 4 * Mu * A;
+  if (disc >= 0) {
+    const Real r = std::sqrt(disc);
+    const Real uHigh = (c + r) / (2 * Mu);
+    const Real uLow = A / (Mu * uHigh);  // the product of the roots is A / Mu
+    band.Steps = {uLow * uLow, uHigh * uHigh};
+    band.StepWidth = 1e-3L;
+  }
+  return band;
 }
 
 // The density and distribution function follow the formula over the whole

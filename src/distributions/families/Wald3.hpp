@@ -16,6 +16,7 @@
 #pragma once
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 
 namespace kestrum {
 
@@ -50,6 +51,10 @@ class Wald3RV : public GenericRV {
   Real lnDensityScale_ = 0;  // its logarithm
   FactorRange scores_;       // of the scores' product in the log-likelihood
   Real lnExpTerm_ = 0;     // ln ExpTerm
+
+  // A band around the point where the distribution function reaches p, from
+  // the point where its first term alone does (z its normal quantile).
+  SearchBand QuantileBand(Real p, Real z);
 
   // The distribution function's closed form, times e^s when Scaled.
   template <bool Scaled>

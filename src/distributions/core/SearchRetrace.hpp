@@ -1,0 +1,118 @@
+// The generic quantile search retraced. InverseCDFBySearch brackets and
+// bisects with the distribution function at every step (a hundred or more
+// evaluations for a tail quantile); a family whose Init places its bounds by
+// that search at each evaluation of a fit can instead find a narrow band
+// around the quantile (a closed form, or a few Newton steps) and let
+// RetraceInverseCDFBySearch repeat the search's own steps: a point below the
+// band has a distribution function below p, a point above it one above p
+// (or equal to p when p is 1 and the function is 1 from there on), and only
+// points inside the band, or near a point where the family's formula
+// switches between two forms, are evaluated. The result is the search's, to
+// the bit, and every path on which the search would warn runs the search
+// itself, so its warnings are unchanged too.
+#pragma once
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "distributions/core/GenericRV.hpp"
+
+namespace kestrum {
+
+struct SearchBand {
+  Real Lo = 0;  // CDF(Lo) < p is expected (and checked)
+  Real Hi = 0;  // CDF(Hi) > p, or CDF(Hi) = p = 1 (checked)
+  // Points where the family's distribution function may step (a switch
+  // between two approximations): within Width times their size of them the
+  // search's points are evaluated, since a step there can cross p on the
+  // wrong side of the band. Unused entries are 0.
+  std::array<Real, 2> Steps{};
+  Real StepWidth = 0;
+  bool Valid = false;  // false: no band was found; the search runs itself
+};
+
+// The point rv.InverseCDFBySearch(p) returns, with the same warnings, for a
+// distribution function that is non-decreasing (apart from the steps the
+// band names) and no more than 1. A band that fails its check falls back on
+// the search.
+Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const SearchBand& band);
+
+// A band of relative half-width about 1e-9 around the point x > 0 where a
+// continuous distribution on the positive half-line with closed-form CDF and
+// PDF reaches p (0 < p < 1), by safeguarded Newton steps in ln x on ln F
+// (p <= 1/2) or ln(1 - F) from start. Valid is false when the steps do not
+// settle within their budget.
+SearchBand NewtonQuantileBand(GenericRV& rv, Real p, Real start);
+
+// Half the spacing of extended reals just below 1: a distribution function
+// formed as 1 - s is 1 exactly once s is no more than this.
+constexpr Real HalfSpacingBelowOne = 0x1p-65L;
+
+namespace search_detail {
+// Safeguarded Newton steps in u = ln x on an increasing g(u), from start;
+// the band around its root. value(x, g, slope) sets g and dg/du at x (g may
+// be an infinity where the function underflows) and returns false when they
+// are unusable.
+template <class G>
+SearchBand NewtonBandInLog(G&& value, Real start) {
+  constexpr int MaxSteps = 80;
+  constexpr Real Settled = 1e-11L;   // a Newton step this small in ln x ends
+  constexpr Real HalfWidth = 1e-9L;  // of the band, relative
+  constexpr Real Inf = std::numeric_limits<Real>::infinity();
+  SearchBand band;
+  if (!(start > 0 && start < Inf)) return band;
+  Real u = std::log(start);
+  Real uLo = -Inf;  // g < 0 there
+  Real uHi = Inf;   // g > 0 there
+  Real reach = 1;   // step out while only one side is known
+  for (int k = 0; k < MaxSteps; ++k) {
+    Real g = 0;
+    Real slope = 0;
+    if (!value(std::exp(u), g, slope) || std::isnan(g)) return band;
+    if (g == 0) {
+      band.Lo = std::exp(u) * (1 - HalfWidth);
+      band.Hi = std::exp(u) * (1 + HalfWidth);
+      band.Valid = true;
+      return band;
+    }
+    if (g < 0) uLo = u; else uHi = u;
+    Real next = std::isfinite(g) && slope > 0 ? u - g / slope : std::numeric_limits<Real>::quiet_NaN();
+    if (!(next > uLo && next < uHi)) {
+      if (std::isfinite(uLo) && std::isfinite(uHi)) {
+        next = uLo + (uHi - uLo) / 2;
+      } else {
+        next = std::isfinite(uLo) ? uLo + reach : uHi - reach;
+        reach *= 2;
+      }
+    }
+    if (std::fabs(next - u) < Settled) {
+      band.Lo = std::exp(next) * (1 - HalfWidth);
+      band.Hi = std::exp(next) * (1 + HalfWidth);
+      band.Valid = band.Lo > 0 && band.Hi < Inf;
+      return band;
+    }
+    u = next;
+  }
+  return band;
+}
+}  // namespace search_detail
+
+// A band around the point where a decreasing positive survival function
+// s(x), with derivative ds(x), falls to target > 0, by the same steps; for
+// the point where a distribution function formed as 1 - s becomes 1 in
+// extended precision (target HalfSpacingBelowOne).
+template <class S, class DS>
+SearchBand NewtonSurvivalBand(S&& s, DS&& ds, Real target, Real start) {
+  const Real lnTarget = std::log(target);
+  return search_detail::NewtonBandInLog(
+      [&](Real x, Real& g, Real& slope) {
+        const Real v = s(x);
+        if (!(v >= 0)) return false;
+        g = lnTarget - std::log(v);
+        slope = -x * ds(x) / v;
+        return true;
+      },
+      start);
+}
+
+}  // namespace kestrum
