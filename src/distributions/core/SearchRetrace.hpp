@@ -37,7 +37,7 @@ struct SearchBand {
 // the search.
 Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const SearchBand& band);
 
-// A band of relative half-width about 1e-9 around the point x > 0 where a
+// A band of relative half-width 1e-8 around the point x > 0 where a
 // continuous distribution on the positive half-line with closed-form CDF and
 // PDF reaches p (0 < p < 1), by safeguarded Newton steps in ln x on ln F
 // (p <= 1/2) or ln(1 - F) from start. Valid is false when the steps do not
@@ -56,8 +56,8 @@ namespace search_detail {
 template <class G>
 SearchBand NewtonBandInLog(G&& value, Real start) {
   constexpr int MaxSteps = 80;
-  constexpr Real Settled = 1e-11L;   // a Newton step this small in ln x ends
-  constexpr Real HalfWidth = 1e-9L;  // of the band, relative
+  constexpr Real Settled = 1e-6L;    // a Newton step this small in ln x ends
+  constexpr Real HalfWidth = 1e-8L;  // of the band, relative
   constexpr Real Inf = std::numeric_limits<Real>::infinity();
   SearchBand band;
   if (!(start > 0 && start < Inf)) return band;

@@ -20,10 +20,6 @@ namespace {
 // Beyond this size of (A + x Mu)/(Sigma sqrt x) the second term of the
 // distribution function takes its asymptotic form.
 constexpr Real AsymptoticFrom = 5.5L;
-// About the standard normal quantiles of 1e-35 and 1 - 1e-6: where the bound
-// searches start.
-constexpr Real LowerTailZ = -12.42L;
-constexpr Real UpperTailZ = 4.75342L;
 }  // namespace
 
 Wald3RV::Wald3RV() {
