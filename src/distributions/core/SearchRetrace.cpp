@@ -4,26 +4,30 @@
 
 namespace kestrum {
 
+BandedCDF::BandedCDF(GenericRV& rv, Real p, const SearchBand& band) : rv_(rv), band_(band) {
+  if (!band.Valid || !(band.Lo < band.Hi)) return;
+  below_ = rv.CDF(band.Lo);
+  above_ = rv.CDF(band.Hi);
+  ok_ = below_ < p && (above_ > p || (p == 1 && above_ == 1));
+}
+
+Real BandedCDF::operator()(Real x) const {
+  bool nearStep = false;
+  for (const Real s : band_.Steps)
+    if (s != 0 && std::fabs(x - s) <= band_.StepWidth * std::fabs(s)) nearStep = true;
+  if (!nearStep) {
+    if (x <= band_.Lo) return below_;
+    if (x >= band_.Hi) return above_;
+  }
+  return rv_.CDF(x);
+}
+
 Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const SearchBand& band) {
-  if (!band.Valid || !(band.Lo < band.Hi)) return rv.InverseCDFBySearch(p);
-  const Real fBelow = rv.CDF(band.Lo);
-  const Real fAbove = rv.CDF(band.Hi);
-  if (!(fBelow < p) || !(fAbove > p || (p == 1 && fAbove == 1))) return rv.InverseCDFBySearch(p);
-  const auto nearStep = [&band](Real x) {
-    for (const Real s : band.Steps)
-      if (s != 0 && std::fabs(x - s) <= band.StepWidth * std::fabs(s)) return true;
-    return false;
-  };
-  // The distribution function as far as the search can tell: below the band
-  // it is below p (fBelow stands for it), above the band above p, or 1 when
-  // p is (fAbove).
-  const auto cdf = [&](Real x) {
-    if (!nearStep(x)) {
-      if (x <= band.Lo) return fBelow;
-      if (x >= band.Hi) return fAbove;
-    }
-    return rv.CDF(x);
-  };
+  return RetraceInverseCDFBySearch(rv, p, BandedCDF(rv, p, band));
+}
+
+Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const BandedCDF& cdf) {
+  if (!cdf.Usable()) return rv.InverseCDFBySearch(p);
 
   // The search's steps, as InverseCDFBySearch takes them.
   constexpr int MaxBracketSteps = 10000;

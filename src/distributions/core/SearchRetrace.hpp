@@ -31,11 +31,32 @@ struct SearchBand {
   bool Valid = false;  // false: no band was found; the search runs itself
 };
 
+// The distribution function as far as a search for p can tell from a band
+// (built with p): below the band a value below p (the function's at Lo),
+// above it a value above p, or 1 when p is 1 (the function's at Hi), and the
+// function itself inside the band and near its steps. Usable is false when
+// the band fails its check; then the caller must evaluate the function.
+class BandedCDF {
+ public:
+  BandedCDF(GenericRV& rv, Real p, const SearchBand& band);
+  bool Usable() const { return ok_; }
+  Real operator()(Real x) const;
+
+ private:
+  GenericRV& rv_;
+  SearchBand band_;
+  Real below_ = 0;
+  Real above_ = 0;
+  bool ok_ = false;
+};
+
 // The point rv.InverseCDFBySearch(p) returns, with the same warnings, for a
 // distribution function that is non-decreasing (apart from the steps the
 // band names) and no more than 1. A band that fails its check falls back on
 // the search.
 Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const SearchBand& band);
+// The same from a band already checked (built for the same rv and p).
+Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const BandedCDF& cdf);
 
 // A band of relative half-width 1e-8 around the point x > 0 where a
 // continuous distribution on the positive half-line with closed-form CDF and

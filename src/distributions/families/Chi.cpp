@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -29,12 +30,42 @@ void ChiRV::Init(Real df) {
   LnNorm = -(HalfDf - 1) * Ln2 - LnGammaHalf;
   Norm = std::exp(LnNorm);
   scores_.Set(DfMinus1, std::sqrt(df));
+  SetBounds();
+  AcceptParms({df});
+}
+
+void ChiRV::SetBounds() {
   LowerBound = 0;
   UpperBound = 4;
-  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
-  LowerBound = InverseCDFBySearch(1e-35L);
-  UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  AcceptParms({df});
+  // The doubling and the two searches, retraced from bands around the point
+  // where the distribution function becomes 1 and around its 1e-35 point;
+  // without a band the function itself decides.
+  const BandedCDF one(*this, 1, WhereCDFIsOne());
+  if (one.Usable()) {
+    while (one(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  } else {
+    while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  }
+  // Newton's start: the lower tail's leading term (x^2/2)^(Df/2) / Gamma(Df/2 + 1).
+  const Real start = std::sqrt(2 * std::exp((std::log(1e-35L) + LnGammaHalf + std::log(HalfDf)) / HalfDf));
+  LowerBound = RetraceInverseCDFBySearch(*this, 1e-35L, NewtonQuantileBand(*this, 1e-35L, start));
+  UpperBound = RetraceInverseCDFBySearch(*this, 1 - 1e-35L, one);
+}
+
+// The distribution function is 1 - Q(Df/2, x^2/2), which is 1 in extended
+// precision once Q is half the spacing of reals below 1 or less; Newton steps
+// on ln Q from about where the normal form of the upper tail puts 9.2
+// standard deviations, plus the exponential's own reach for small Df.
+SearchBand ChiRV::WhereCDFIsOne() {
+  const auto survival = [this](Real x) {
+    Real lower = 0;
+    Real upper = 0;
+    GammaPair(HalfDf, x * x / 2, LnGammaHalf, lower, upper);
+    return upper;
+  };
+  const auto slope = [this](Real x) { return -PDF(x); };
+  const Real start = std::sqrt(2 * (HalfDf + 9.2L * std::sqrt(HalfDf) + 42));
+  return NewtonSurvivalBand(survival, slope, HalfSpacingBelowOne, start);
 }
 
 Real ChiRV::PDF(Real x) {

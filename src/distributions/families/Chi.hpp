@@ -3,6 +3,7 @@
 #pragma once
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 
 namespace kestrum {
 
@@ -26,7 +27,12 @@ class ChiRV : public GenericRV {
   Real Mean() override;
   Real Variance() override;
 
+  // Init's last step: the practical bounds for the parameters set.
+  void SetBounds();
+
  private:
+  // A band around the point where the distribution function becomes 1.
+  SearchBand WhereCDFIsOne();
   FactorRange scores_;  // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

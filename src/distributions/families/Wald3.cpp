@@ -46,13 +46,17 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   densityScale_ = a / (sigma * SqrtTwoPi);
   lnDensityScale_ = std::log(densityScale_);
   scores_.Set(-1.5L, a / mu);
-  // Provisional bounds, then the generic search inside them, retraced from
-  // a narrow band around each quantile (a few Newton steps) instead of run.
+  SetBounds();
+  AcceptParms({mu, sigma, a});
+}
+
+// Provisional bounds, then the generic search inside them, retraced from a
+// narrow band around each quantile (a few Newton steps) instead of run.
+void Wald3RV::SetBounds() {
   LowerBound = 1e-35L;
-  UpperBound = 100 * a / mu;
+  UpperBound = 100 * A / Mu;
   LowerBound = RetraceInverseCDFBySearch(*this, 1e-35L, QuantileBand(1e-35L, LowerTailZ));
   UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, QuantileBand(NearlyOne, UpperTailZ));
-  AcceptParms({mu, sigma, a});
 }
 
 // Newton's start is the x at which (x Mu - A)/(Sigma sqrt x) is z, the first

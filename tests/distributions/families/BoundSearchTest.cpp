@@ -5,13 +5,17 @@
 // with the generic search from the same provisional bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 
 #include "TestSupport.hpp"
+#include "distributions/families/Chi.hpp"
 #include "distributions/families/ExWald.hpp"
+#include "distributions/families/Pareto1.hpp"
 #include "distributions/families/Wald3.hpp"
+#include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 
 using namespace kestrum;
@@ -21,37 +25,43 @@ namespace {
 
 std::string Show(long double v) { return std::to_string(static_cast<double>(v)); }
 
-// Wald3's bounds by the generic search from its provisional bounds.
-void Wald3Searched(Wald3RV& rv, long double& lower, long double& upper) {
-  rv.LowerBound = 1e-35L;
-  rv.UpperBound = 100 * rv.A / rv.Mu;
-  lower = rv.LowerBound = rv.InverseCDFBySearch(1e-35L);
-  upper = rv.InverseCDFBySearch(NearlyOne);
-}
-
-// Init at (mu, sigma, a), then the search itself; the bounds and the console
-// text of the two must agree.
-void ExpectWald3Bounds(long double mu, long double sigma, long double a, long double precision,
-                       CapturedConsole& console) {
-  SCOPED_TRACE("Wald3(" + Show(mu) + "," + Show(sigma) + "," + Show(a) + ") precision " + Show(precision));
-  Wald3RV rv;
-  if (precision != 0) rv.InversePrecisionX = precision;
+// Init by init, then the bounds again by search (the generic searches from
+// the same provisional bounds, on the initialised object): the bounds and
+// the console text of the two must agree.
+template <class RV, class Init, class Search>
+void ExpectSearchedBounds(const std::string& what, RV& rv, Init init, Search search, CapturedConsole& console) {
+  SCOPED_TRACE(what);
   console.Clear();
   // The search's warnings name the description the object had before Init.
   const std::string description = rv.Description;
-  rv.Init(mu, sigma, a);
+  init(rv);
   ASSERT_TRUE(rv.Initialized);
   const std::string initText = console.Output();
   const long double lower = rv.LowerBound;
   const long double upper = rv.UpperBound;
   console.Clear();
   rv.Description = description;
-  long double searchedLower = 0;
-  long double searchedUpper = 0;
-  Wald3Searched(rv, searchedLower, searchedUpper);
-  EXPECT_EQ(lower, searchedLower) << Show(lower) << " against " << Show(searchedLower);
-  EXPECT_EQ(upper, searchedUpper) << Show(upper) << " against " << Show(searchedUpper);
+  search(rv);
+  EXPECT_EQ(lower, rv.LowerBound) << Show(lower) << " against " << Show(rv.LowerBound);
+  EXPECT_EQ(upper, rv.UpperBound) << Show(upper) << " against " << Show(rv.UpperBound);
   EXPECT_EQ(initText, console.Output());
+}
+
+// Wald3's bounds by the generic search from its provisional bounds.
+void Wald3Searched(Wald3RV& rv) {
+  rv.LowerBound = 1e-35L;
+  rv.UpperBound = 100 * rv.A / rv.Mu;
+  rv.LowerBound = rv.InverseCDFBySearch(1e-35L);
+  rv.UpperBound = rv.InverseCDFBySearch(NearlyOne);
+}
+
+void ExpectWald3Bounds(long double mu, long double sigma, long double a, long double precision,
+                       CapturedConsole& console) {
+  Wald3RV rv;
+  if (precision != 0) rv.InversePrecisionX = precision;
+  ExpectSearchedBounds(
+      "Wald3(" + Show(mu) + "," + Show(sigma) + "," + Show(a) + ") precision " + Show(precision), rv,
+      [&](Wald3RV& r) { r.Init(mu, sigma, a); }, Wald3Searched, console);
 }
 
 }  // namespace
@@ -116,11 +126,72 @@ TEST(BoundSearch, ExWaldFromItsWaldStage) {
     ASSERT_TRUE(rv.Initialized);
     Wald3RV wald;
     wald.Init(c.mu, c.sigma, c.a);
-    long double lower = 0;
-    long double upper = 0;
-    Wald3Searched(wald, lower, upper);
-    EXPECT_EQ(rv.LowerBound, (1 + 1e-6L) * (1e-35L / c.lambda + lower));
-    EXPECT_EQ(rv.UpperBound, NearlyOne * (14 / c.lambda + upper));
+    Wald3Searched(wald);
+    EXPECT_EQ(rv.LowerBound, (1 + 1e-6L) * (1e-35L / c.lambda + wald.LowerBound));
+    EXPECT_EQ(rv.UpperBound, NearlyOne * (14 / c.lambda + wald.UpperBound));
   }
   EXPECT_EQ(console.Output(), "");
+}
+
+// Pareto1's upper bound: the search for 1 - 1e-6 from the provisional bound
+// K 10^(6/A), which is that quantile in closed form, with a value tolerance
+// widened to 1e-16 of it; shapes from tiny (a bound near the largest real)
+// to large.
+TEST(BoundSearch, Pareto1OverShapesAndMinima) {
+  CapturedConsole console;
+  NoWarnings = false;
+  const long double ks[] = {1e-6L, 0.3L, 1, 2, 750};
+  const long double as[] = {1e-4L, 0.003L, 0.05L, 0.5L, 1, 3, 17.5L, 400, 1e5L};
+  for (const long double k : ks)
+    for (const long double a : as)
+      for (const long double precision : {0.0L, 1e-14L, 0.5L}) {
+        Pareto1RV rv;
+        if (precision != 0) rv.InversePrecisionX = precision;
+        ExpectSearchedBounds(
+            "Pareto1(" + Show(k) + "," + Show(a) + ") precision " + Show(precision), rv,
+            [&](Pareto1RV& r) { r.Init(k, a); },
+            [&](Pareto1RV& r) {
+              // Init's K^A, which warns when it underflows.
+              (void)PowerOf(k, a);
+              r.LowerBound = k;
+              const long double lnUpper = std::log(k) - std::log(1e-6L) / a;
+              r.UpperBound = lnUpper < MaxLnArg ? std::exp(lnUpper) : BigReal;
+              const long double tolerance = r.InversePrecisionX;
+              r.InversePrecisionX = std::max(tolerance, r.UpperBound * 1e-16L);
+              r.UpperBound = r.InverseCDFBySearch(NearlyOne);
+              r.InversePrecisionX = tolerance;
+            },
+            console);
+      }
+}
+
+// Chi's bounds: 4 doubled until the distribution function is 1, then the
+// searches for 1e-35 and for 1 (1 - 1e-35 in extended precision), the last
+// ending at the first point where the function is 1.
+void ChiSearched(ChiRV& rv) {
+  rv.LowerBound = 0;
+  rv.UpperBound = 4;
+  while (rv.CDF(rv.UpperBound) < 1) rv.UpperBound *= 2;
+  rv.LowerBound = rv.InverseCDFBySearch(1e-35L);
+  rv.UpperBound = rv.InverseCDFBySearch(1);
+}
+
+TEST(BoundSearch, ChiOverDegreesOfFreedom) {
+  CapturedConsole console;
+  NoWarnings = false;
+  const long double dfs[] = {0.05L, 0.3L, 1, 1.7L, 2, 3, 5, 10, 33.3L, 100, 1000, 25000, 3e6L};
+  for (const long double df : dfs)
+    for (const long double precision : {0.0L, 1e-13L}) {
+      ChiRV rv;
+      if (precision != 0) rv.InversePrecisionX = precision;
+      ExpectSearchedBounds("Chi(" + Show(df) + ") precision " + Show(precision), rv,
+                           [&](ChiRV& r) { r.Init(df); }, ChiSearched, console);
+    }
+  std::mt19937_64 gen(7);
+  std::uniform_real_distribution<double> lnDf(std::log(0.1), std::log(500));
+  for (int i = 0; i < 300; ++i) {
+    const long double df = std::exp(static_cast<long double>(lnDf(gen)));
+    ChiRV rv;
+    ExpectSearchedBounds("Chi(" + Show(df) + ")", rv, [&](ChiRV& r) { r.Init(df); }, ChiSearched, console);
+  }
 }
