@@ -2,6 +2,7 @@
 // its distribution function is the incomplete gamma ratio P(Df/2, x/2).
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
@@ -29,7 +30,13 @@ class ChiSquareRV : public GenericRV {
   Real Skewness() override;
   Real Kurtosis() override;
 
+  // Init's last step: the practical bounds (and for Df <= 1 the integration
+  // tolerances) for the parameters set.
+  void SetBounds();
+
  private:
+  // A band around the point where the distribution function becomes 1.
+  SearchBand WhereCDFIsOne();
   FactorRange scores_;  // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

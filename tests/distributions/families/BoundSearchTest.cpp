@@ -12,6 +12,7 @@
 
 #include "TestSupport.hpp"
 #include "distributions/families/Chi.hpp"
+#include "distributions/families/ChiSquare.hpp"
 #include "distributions/families/ExWald.hpp"
 #include "distributions/families/Pareto1.hpp"
 #include "distributions/families/Wald3.hpp"
@@ -193,5 +194,46 @@ TEST(BoundSearch, ChiOverDegreesOfFreedom) {
     const long double df = std::exp(static_cast<long double>(lnDf(gen)));
     ChiRV rv;
     ExpectSearchedBounds("Chi(" + Show(df) + ")", rv, [&](ChiRV& r) { r.Init(df); }, ChiSearched, console);
+  }
+}
+
+// ChiSquare's bounds: 4 doubled until the distribution function is 1; above
+// 10 degrees of freedom those stand, from 1 to 10 the searches for 1e-6 and
+// 1 - 1e-6 follow, and at 1 or below they are fixed with coarser
+// integration tolerances.
+void ChiSquareSearched(ChiSquareRV& rv) {
+  rv.LowerBound = 0;
+  rv.UpperBound = 4;
+  while (rv.CDF(rv.UpperBound) < 1) rv.UpperBound *= 2;
+  if (rv.Df > 10) return;
+  if (rv.Df > 1) {
+    rv.LowerBound = rv.InverseCDFBySearch(1e-6L);
+    rv.UpperBound = rv.InverseCDFBySearch(NearlyOne);
+    return;
+  }
+  rv.LowerBound = 1e-8L;
+  rv.UpperBound = 18;
+}
+
+TEST(BoundSearch, ChiSquareOverDegreesOfFreedom) {
+  CapturedConsole console;
+  NoWarnings = false;
+  const long double dfs[] = {0.2L, 1, 1.0001L, 1.5L, 2, 2.5L, 4, 7, 10, 10.5L, 30, 400, 20000, 5e7L};
+  for (const long double df : dfs)
+    for (const long double precision : {0.0L, 1e-14L, 0.3L}) {
+      ChiSquareRV rv;
+      if (precision != 0) rv.InversePrecisionX = precision;
+      ExpectSearchedBounds("ChiSquare(" + Show(df) + ") precision " + Show(precision), rv,
+                           [&](ChiSquareRV& r) { r.Init(df); }, ChiSquareSearched, console);
+      EXPECT_EQ(rv.IntegralPrecision1, df <= 1 ? 0.001L : 1e-8L);
+      EXPECT_EQ(rv.IntegralPrecision2, df <= 1 ? 0.001L : 1e-8L);
+    }
+  std::mt19937_64 gen(11);
+  std::uniform_real_distribution<double> df(1, 10);
+  for (int i = 0; i < 300; ++i) {
+    const long double d = df(gen);
+    ChiSquareRV rv;
+    ExpectSearchedBounds("ChiSquare(" + Show(d) + ")", rv, [&](ChiSquareRV& r) { r.Init(d); }, ChiSquareSearched,
+                         console);
   }
 }
