@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TestSupport.hpp"
+#include "distributions/families/Beta.hpp"
 #include "distributions/families/Chi.hpp"
 #include "distributions/families/ChiSquare.hpp"
 #include "distributions/families/ExWald.hpp"
@@ -235,5 +236,36 @@ TEST(BoundSearch, ChiSquareOverDegreesOfFreedom) {
     ChiSquareRV rv;
     ExpectSearchedBounds("ChiSquare(" + Show(d) + ")", rv, [&](ChiSquareRV& r) { r.Init(d); }, ChiSquareSearched,
                          console);
+  }
+}
+
+// Beta's bounds: 1e-6 halved while the distribution function there exceeds
+// 1e-6, and 1 - 1e-6 moved halfway to 1 while it is below 1 - 1e-6, at most
+// 10001 steps each; small shapes take many steps, large ones none.
+void BetaStepped(BetaRV& rv) {
+  rv.LowerBound = 1e-6L;
+  for (int k = 0; k < 10001 && rv.CDF(rv.LowerBound) > 1e-6L; ++k) rv.LowerBound /= 2;
+  rv.UpperBound = 1 - 1e-6L;
+  for (int k = 0; k < 10001 && rv.CDF(rv.UpperBound) < NearlyOne; ++k) rv.UpperBound = rv.UpperBound / 2 + 0.5L;
+}
+
+TEST(BoundSearch, BetaOverShapes) {
+  CapturedConsole console;
+  NoWarnings = false;
+  const long double shapes[] = {0.002L, 0.03L, 0.2L, 0.5L, 0.9L, 1, 1.3L, 2, 7, 60, 3000, 1e6L};
+  for (const long double a : shapes)
+    for (const long double b : shapes) {
+      BetaRV rv;
+      ExpectSearchedBounds("Beta(" + Show(a) + "," + Show(b) + ")", rv, [&](BetaRV& r) { r.Init(a, b); },
+                           BetaStepped, console);
+    }
+  std::mt19937_64 gen(3);
+  std::uniform_real_distribution<double> lnShape(std::log(0.01), std::log(50));
+  for (int i = 0; i < 400; ++i) {
+    const long double a = std::exp(static_cast<long double>(lnShape(gen)));
+    const long double b = std::exp(static_cast<long double>(lnShape(gen)));
+    BetaRV rv;
+    ExpectSearchedBounds("Beta(" + Show(a) + "," + Show(b) + ")", rv, [&](BetaRV& r) { r.Init(a, b); },
+                         BetaStepped, console);
   }
 }
