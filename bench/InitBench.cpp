@@ -8,7 +8,9 @@
 // "speedup" old_eval_ns / eval_ns.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +19,10 @@
 #include "app/StartUp.hpp"
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
-#include "distributions/core/SearchRetrace.hpp"
+#include "distributions/families/Beta.hpp"
+#include "distributions/families/Chi.hpp"
+#include "distributions/families/ChiSquare.hpp"
+#include "distributions/families/Pareto1.hpp"
 #include "distributions/families/Wald3.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -95,14 +100,76 @@ const InitCase Wald3Case{
       rv.LowerBound = rv.InverseCDFBySearch(1e-35L);
       rv.UpperBound = rv.InverseCDFBySearch(NearlyOne);
     },
+    [](GenericRV& rv) { static_cast<Wald3RV&>(rv).SetBounds(); }};
+
+const InitCase Pareto1Case{
+    "Pareto1(2,3)",
+    [](GenericRV& rv, Real f) { static_cast<Pareto1RV&>(rv).Init(2 / f, 3 * f); },
     [](GenericRV& g) {
-      auto& rv = static_cast<Wald3RV&>(g);
-      rv.LowerBound = 1e-35L;
-      rv.UpperBound = 100 * rv.A / rv.Mu;
-      rv.LowerBound = RetraceInverseCDFBySearch(rv, 1e-35L, rv.QuantileBand(1e-35L, Wald3RV::LowerTailZ));
-      rv.UpperBound = RetraceInverseCDFBySearch(rv, NearlyOne, rv.QuantileBand(NearlyOne, Wald3RV::UpperTailZ));
-    }};
+      auto& rv = static_cast<Pareto1RV&>(g);
+      rv.LowerBound = rv.K;
+      const Real lnUpper = std::log(rv.K) - std::log(1e-6L) / rv.A;
+      rv.UpperBound = lnUpper < MaxLnArg ? std::exp(lnUpper) : BigReal;
+      const Real tolerance = rv.InversePrecisionX;
+      rv.InversePrecisionX = std::max(tolerance, rv.UpperBound * 1e-16L);
+      rv.UpperBound = rv.InverseCDFBySearch(NearlyOne);
+      rv.InversePrecisionX = tolerance;
+    },
+    [](GenericRV& rv) { static_cast<Pareto1RV&>(rv).SetBounds(); }};
+
+const InitCase ChiCase{
+    "Chi(3)",
+    [](GenericRV& rv, Real f) { static_cast<ChiRV&>(rv).Init(3 * f); },
+    [](GenericRV& rv) {
+      rv.LowerBound = 0;
+      rv.UpperBound = 4;
+      while (rv.CDF(rv.UpperBound) < 1 - 1e-35L) rv.UpperBound *= 2;
+      rv.LowerBound = rv.InverseCDFBySearch(1e-35L);
+      rv.UpperBound = rv.InverseCDFBySearch(1 - 1e-35L);
+    },
+    [](GenericRV& rv) { static_cast<ChiRV&>(rv).SetBounds(); }};
+
+const auto ChiSquareOld = [](GenericRV& g) {
+  auto& rv = static_cast<ChiSquareRV&>(g);
+  rv.LowerBound = 0;
+  rv.UpperBound = 4;
+  while (rv.CDF(rv.UpperBound) < 1 - 1e-35L) rv.UpperBound *= 2;
+  if (rv.Df > 10) return;
+  if (rv.Df > 1) {
+    rv.LowerBound = rv.InverseCDFBySearch(1e-6L);
+    rv.UpperBound = rv.InverseCDFBySearch(NearlyOne);
+  } else {
+    rv.LowerBound = 1e-8L;
+    rv.UpperBound = 18;
+  }
+};
+const auto ChiSquareNew = [](GenericRV& rv) { static_cast<ChiSquareRV&>(rv).SetBounds(); };
+const InitCase ChiSquareCase{
+    "ChiSquare(5)", [](GenericRV& rv, Real f) { static_cast<ChiSquareRV&>(rv).Init(5 * f); }, ChiSquareOld,
+    ChiSquareNew};
+const InitCase ChiSquare30Case{
+    "ChiSquare(30)", [](GenericRV& rv, Real f) { static_cast<ChiSquareRV&>(rv).Init(30 * f); }, ChiSquareOld,
+    ChiSquareNew};
+
+const auto BetaOld = [](GenericRV& rv) {
+  rv.LowerBound = 1e-6L;
+  for (int k = 0; k < 10001 && rv.CDF(rv.LowerBound) > 1e-6L; ++k) rv.LowerBound /= 2;
+  rv.UpperBound = 1 - 1e-6L;
+  for (int k = 0; k < 10001 && rv.CDF(rv.UpperBound) < NearlyOne; ++k) rv.UpperBound = rv.UpperBound / 2 + 0.5L;
+};
+const auto BetaNew = [](GenericRV& rv) { static_cast<BetaRV&>(rv).SetBounds(); };
+const InitCase BetaCase{
+    "Beta(2,3)", [](GenericRV& rv, Real f) { static_cast<BetaRV&>(rv).Init(2 * f, 3 / f); }, BetaOld, BetaNew};
+const InitCase BetaSmallCase{
+    "Beta(0.4,0.7)", [](GenericRV& rv, Real f) { static_cast<BetaRV&>(rv).Init(0.4L * f, 0.7L / f); }, BetaOld,
+    BetaNew};
 
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, Wald3, Wald3Case)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, Pareto1, Pareto1Case)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, Chi, ChiCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, ChiSquare5, ChiSquareCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, ChiSquare30, ChiSquare30Case)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, Beta, BetaCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, BetaSmallShapes, BetaSmallCase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -152,6 +152,10 @@ Real LnBinomCoef(int16_t n, int16_t k) {
   return sum + FastLog(prod);
 }
 
+namespace {
+void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper);
+}  // namespace
+
 Real GammaIntegral(Real x, Real p, Real lnGammaP) {
   constexpr Real kLargeShape = 1e7L;
   if (x < 0) {
@@ -191,10 +195,11 @@ Real LnGammaRatioLarge(Real a, Real b) {
   return -a * FastLog(b) - (a + b - 0.5L) * std::log1p(a / b) + a + tail(b) - tail(a + b);
 }
 
-}  // namespace
-
-// The series for u < a + 1, the continued fraction (modified Lentz) above;
-// at most a few thousand steps for the shapes that reach it.
+// Upper regularised incomplete gamma Q(a, u) = 1 - P(a, u), and P itself,
+// each with relative accuracy near 1e-18: the series for u < a + 1, the
+// continued fraction (modified Lentz) above. Used where the incomplete beta
+// tends to the gamma form; at most a few thousand steps for the shapes that
+// reach it.
 void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper) {
   constexpr int kMaxSteps = 100000;
   constexpr Real kTol = 1e-19L;
@@ -237,9 +242,7 @@ void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper) {
   lower = 1 - upper;
 }
 
-namespace {
-
-void GammaPair(Real a, Real u, Real& lower, Real& upper) { kestrum::GammaPair(a, u, LnGamma(a), lower, upper); }
+void GammaPair(Real a, Real u, Real& lower, Real& upper) { GammaPair(a, u, LnGamma(a), lower, upper); }
 
 // The continued fraction of I_y(a, b) by Lentz's method, for
 // y <= (a + 1) / (a + b + 2): I_y(a, b) = y^a (1 - y)^b / (a B(a, b)) times

@@ -39,10 +39,6 @@ Real LnBinomCoef(int16_t n, int16_t k);
 // caller passes lnGammaP = ln Gamma(p). x < 0 warns with code 10 and
 // gives 0.
 Real GammaIntegral(Real x, Real p, Real lnGammaP);
-// Both P(a, u) and the upper ratio Q(a, u) = 1 - P(a, u), each with relative
-// accuracy near 1e-18 (where the incomplete beta tends to the gamma form,
-// and where a caller needs the upper tail itself); lnGammaA = ln Gamma(a).
-void GammaPair(Real a, Real u, Real lnGammaA, Real& lower, Real& upper);
 
 // Regularised incomplete beta ratio I_x(p, q) with relative accuracy in both
 // tails: the continued fraction on its convergent side (a bounded number of

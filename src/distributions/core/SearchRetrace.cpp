@@ -11,6 +11,11 @@ BandedCDF::BandedCDF(GenericRV& rv, Real p, const SearchBand& band) : rv_(rv), b
   ok_ = below_ < p && (above_ > p || (p == 1 && above_ == 1));
 }
 
+BandedCDF::BandedCDF(GenericRV& rv, Real p, const SearchBand& band, Real atLo, Real atHi)
+    : rv_(rv), band_(band), below_(atLo), above_(atHi) {
+  ok_ = band.Valid && band.Lo < band.Hi && below_ < p && (above_ > p || (p == 1 && above_ == 1));
+}
+
 Real BandedCDF::operator()(Real x) const {
   bool nearStep = false;
   for (const Real s : band_.Steps)
@@ -100,28 +105,28 @@ Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const BandedCDF& cdf) {
 SearchBand NewtonQuantileBand(GenericRV& rv, Real p, Real start) {
   if (!(p > 0 && p < 1)) return {};
   if (p <= 0.5L) {
-    const Real lnP = std::log(p);
+    const Real lnP = FastLog(p);
     return search_detail::NewtonBandInLog(
         [&](Real x, Real& g, Real& slope) {
           const Real f = rv.CDF(x);
           if (!(f >= 0)) return false;
-          g = std::log(f) - lnP;
+          g = FastLog(f) - lnP;
           slope = x * rv.PDF(x) / f;
           return true;
         },
-        start);
+        start, rv.InversePrecisionX, 0x1p-63L);
   }
   // 1 - p is exact for p in (1/2, 1).
-  const Real lnQ = std::log(1 - p);
+  const Real lnQ = FastLog(1 - p);
   return search_detail::NewtonBandInLog(
       [&](Real x, Real& g, Real& slope) {
         const Real s = 1 - rv.CDF(x);
         if (!(s >= 0)) return false;
-        g = lnQ - std::log(s);
+        g = lnQ - FastLog(s);
         slope = x * rv.PDF(x) / s;
         return true;
       },
-      start);
+      start, rv.InversePrecisionX, 0x1p-64L / (1 - p));
 }
 
 }  // namespace kestrum

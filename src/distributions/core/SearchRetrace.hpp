@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "distributions/core/GenericRV.hpp"
+#include "numerics/FastMath.hpp"
 
 namespace kestrum {
 
@@ -39,6 +40,8 @@ struct SearchBand {
 class BandedCDF {
  public:
   BandedCDF(GenericRV& rv, Real p, const SearchBand& band);
+  // The same with the function's values at the band's ends already known.
+  BandedCDF(GenericRV& rv, Real p, const SearchBand& band, Real atLo, Real atHi);
   bool Usable() const { return ok_; }
   Real operator()(Real x) const;
 
@@ -58,44 +61,54 @@ Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const SearchBand& band);
 // The same from a band already checked (built for the same rv and p).
 Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const BandedCDF& cdf);
 
-// A band of relative half-width 1e-8 around the point x > 0 where a
-// continuous distribution on the positive half-line with closed-form CDF and
-// PDF reaches p (0 < p < 1), by safeguarded Newton steps in ln x on ln F
-// (p <= 1/2) or ln(1 - F) from start. Valid is false when the steps do not
-// settle within their budget.
+// A band around the point x > 0 where a continuous distribution on the
+// positive half-line with closed-form CDF and PDF reaches p (0 < p < 1), by
+// safeguarded Newton steps in ln x on ln F (p <= 1/2) or ln(1 - F) from
+// start; its width follows rv's value tolerance. Valid is false when the
+// steps do not settle within their budget.
 SearchBand NewtonQuantileBand(GenericRV& rv, Real p, Real start);
-
-// Half the spacing of extended reals just below 1: a distribution function
-// formed as 1 - s is 1 exactly once s is no more than this.
-constexpr Real HalfSpacingBelowOne = 0x1p-65L;
 
 namespace search_detail {
 // Safeguarded Newton steps in u = ln x on an increasing g(u), from start;
 // the band around its root. value(x, g, slope) sets g and dg/du at x (g may
 // be an infinity where the function underflows) and returns false when they
-// are unusable.
+// are unusable. The band's half-width is resolution (the search's value
+// tolerance) over 4, so that few of the search's points fall inside it, but
+// wide enough that g changes across it by 1e4 times rounding (the change
+// of g that one rounding of the distribution function makes), so that
+// roundings cannot turn the function over outside it; at least 1e-15 and at
+// most 1e-2 of the root. The steps end once one is below a tenth of that in
+// ln x.
 template <class G>
-SearchBand NewtonBandInLog(G&& value, Real start) {
+SearchBand NewtonBandInLog(G&& value, Real start, Real resolution, Real rounding) {
   constexpr int MaxSteps = 80;
-  constexpr Real Settled = 1e-6L;    // a Newton step this small in ln x ends
-  constexpr Real HalfWidth = 1e-8L;  // of the band, relative
   constexpr Real Inf = std::numeric_limits<Real>::infinity();
-  SearchBand band;
-  if (!(start > 0 && start < Inf)) return band;
-  Real u = std::log(start);
+  const auto halfWidth = [resolution, rounding](Real x, Real slope) {
+    Real w = resolution / (4 * x);
+    const Real floor = slope > 0 ? 1e4L * rounding / slope : 1e-2L;
+    if (w < floor) w = floor;
+    if (w < 1e-15L) w = 1e-15L;
+    return w > 1e-2L ? 1e-2L : w;
+  };
+  const auto bandAt = [](Real x, Real w) {
+    SearchBand band;
+    band.Lo = x * (1 - w);
+    band.Hi = x * (1 + w);
+    band.Valid = band.Lo > 0 && band.Hi < Inf;
+    return band;
+  };
+  if (!(start > 0 && start < Inf)) return {};
+  Real u = FastLog(start);
   Real uLo = -Inf;  // g < 0 there
   Real uHi = Inf;   // g > 0 there
   Real reach = 1;   // step out while only one side is known
   for (int k = 0; k < MaxSteps; ++k) {
+    const Real x = FastExp(u);
     Real g = 0;
     Real slope = 0;
-    if (!value(std::exp(u), g, slope) || std::isnan(g)) return band;
-    if (g == 0) {
-      band.Lo = std::exp(u) * (1 - HalfWidth);
-      band.Hi = std::exp(u) * (1 + HalfWidth);
-      band.Valid = true;
-      return band;
-    }
+    if (!value(x, g, slope) || std::isnan(g)) return {};
+    const Real w = halfWidth(x, slope);
+    if (g == 0) return bandAt(x, w);
     if (g < 0) uLo = u; else uHi = u;
     Real next = std::isfinite(g) && slope > 0 ? u - g / slope : std::numeric_limits<Real>::quiet_NaN();
     if (!(next > uLo && next < uHi)) {
@@ -106,34 +119,11 @@ SearchBand NewtonBandInLog(G&& value, Real start) {
         reach *= 2;
       }
     }
-    if (std::fabs(next - u) < Settled) {
-      band.Lo = std::exp(next) * (1 - HalfWidth);
-      band.Hi = std::exp(next) * (1 + HalfWidth);
-      band.Valid = band.Lo > 0 && band.Hi < Inf;
-      return band;
-    }
+    if (std::fabs(next - u) < w / 10) return bandAt(FastExp(next), w);
     u = next;
   }
-  return band;
+  return {};
 }
 }  // namespace search_detail
-
-// A band around the point where a decreasing positive survival function
-// s(x), with derivative ds(x), falls to target > 0, by the same steps; for
-// the point where a distribution function formed as 1 - s becomes 1 in
-// extended precision (target HalfSpacingBelowOne).
-template <class S, class DS>
-SearchBand NewtonSurvivalBand(S&& s, DS&& ds, Real target, Real start) {
-  const Real lnTarget = std::log(target);
-  return search_detail::NewtonBandInLog(
-      [&](Real x, Real& g, Real& slope) {
-        const Real v = s(x);
-        if (!(v >= 0)) return false;
-        g = lnTarget - std::log(v);
-        slope = -x * ds(x) / v;
-        return true;
-      },
-      start);
-}
 
 }  // namespace kestrum

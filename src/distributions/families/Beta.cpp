@@ -8,6 +8,7 @@
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
+#include "numerics/FastMath.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Console.hpp"
@@ -18,6 +19,7 @@ namespace kestrum {
 
 namespace {
 constexpr int MaxBoundSteps = 10001;
+const Real LnTail = std::log(1e-6L);  // of the bounds' tail probability
 
 // The first k below last at which holds(k) is true, or last when there is
 // none, for a holds that is false up to some k and true from there on:
@@ -109,14 +111,13 @@ void BetaRV::Init(Real a, Real b) {
 // x^A / (A B(A, B)) and (1 - x)^B / (B B(A, B)), with the distribution
 // function evaluated at a few steps only; the bounds are the steps' own.
 void BetaRV::SetBounds() {
-  const Real lnTail = std::log(1e-6L);
-  const Real lowerGuess = std::ceil((A * lnTail - lnTail - std::log(A) - LnBetaAB) / (A * Ln2));
+  const Real lowerGuess = std::ceil((A * LnTail - LnTail - FastLog(A) - LnBetaAB) / (A * Ln2));
   const int lowerSteps = FirstHolding([this](int k) { return !(CDF(std::ldexp(1e-6L, -k)) > 1e-6L); },
                                       lowerGuess, MaxBoundSteps);
   LowerBound = std::ldexp(1e-6L, -lowerSteps);
   const std::vector<Real>& steps = UpperBoundSteps();
   const auto step = [&steps](int k) { return steps[std::min(static_cast<std::size_t>(k), steps.size() - 1)]; };
-  const Real upperGuess = std::ceil((B * lnTail - lnTail - std::log(B) - LnBetaAB) / (B * Ln2));
+  const Real upperGuess = std::ceil((B * LnTail - LnTail - FastLog(B) - LnBetaAB) / (B * Ln2));
   const int upperSteps = FirstHolding([&](int k) { return !(CDF(step(k)) < NearlyOne); }, upperGuess, MaxBoundSteps);
   UpperBound = step(upperSteps);
 }

@@ -37,35 +37,24 @@ void ChiRV::Init(Real df) {
 void ChiRV::SetBounds() {
   LowerBound = 0;
   UpperBound = 4;
-  // The doubling and the two searches, retraced from bands around the point
-  // where the distribution function becomes 1 and around its 1e-35 point;
-  // without a band the function itself decides.
-  const BandedCDF one(*this, 1, WhereCDFIsOne());
-  if (one.Usable()) {
-    while (one(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
-  } else {
-    while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  // The doubling leaves the point where the distribution function becomes 1
+  // between half the upper bound and the bound: the band, checked on the
+  // way, from which the search for 1 (1 - 1e-35 in extended precision) is
+  // retraced, as the search for 1e-35 is from Newton steps on the lower tail.
+  Real below = 0;
+  Real f = CDF(UpperBound);
+  for (; f < 1 - 1e-35L; f = CDF(UpperBound)) {
+    below = f;
+    UpperBound *= 2;
   }
+  SearchBand one;
+  one.Lo = UpperBound / 2;
+  one.Hi = UpperBound;
+  one.Valid = UpperBound > 4;
   // Newton's start: the lower tail's leading term (x^2/2)^(Df/2) / Gamma(Df/2 + 1).
   const Real start = std::sqrt(2 * std::exp((std::log(1e-35L) + LnGammaHalf + std::log(HalfDf)) / HalfDf));
   LowerBound = RetraceInverseCDFBySearch(*this, 1e-35L, NewtonQuantileBand(*this, 1e-35L, start));
-  UpperBound = RetraceInverseCDFBySearch(*this, 1 - 1e-35L, one);
-}
-
-// The distribution function is 1 - Q(Df/2, x^2/2), which is 1 in extended
-// precision once Q is half the spacing of reals below 1 or less; Newton steps
-// on ln Q from about where the normal form of the upper tail puts 9.2
-// standard deviations, plus the exponential's own reach for small Df.
-SearchBand ChiRV::WhereCDFIsOne() {
-  const auto survival = [this](Real x) {
-    Real lower = 0;
-    Real upper = 0;
-    GammaPair(HalfDf, x * x / 2, LnGammaHalf, lower, upper);
-    return upper;
-  };
-  const auto slope = [this](Real x) { return -PDF(x); };
-  const Real start = std::sqrt(2 * (HalfDf + 9.2L * std::sqrt(HalfDf) + 42));
-  return NewtonSurvivalBand(survival, slope, HalfSpacingBelowOne, start);
+  UpperBound = RetraceInverseCDFBySearch(*this, 1 - 1e-35L, BandedCDF(*this, 1 - 1e-35L, one, below, f));
 }
 
 Real ChiRV::PDF(Real x) {

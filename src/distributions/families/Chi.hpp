@@ -31,8 +31,6 @@ class ChiRV : public GenericRV {
   void SetBounds();
 
  private:
-  // A band around the point where the distribution function becomes 1.
-  SearchBand WhereCDFIsOne();
   FactorRange scores_;  // of the scores' product in the log-likelihood
 };
 }  // namespace kestrum

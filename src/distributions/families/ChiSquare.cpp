@@ -40,10 +40,8 @@ void ChiSquareRV::Init(Real df) {
 }
 
 // 4 doubled until the distribution function is 1, then by Df: kept, or the
-// searches for 1e-6 and 1 - 1e-6 inside, or fixed. The doubling and the
-// searches are retraced from bands (Newton steps on the upper incomplete
-// gamma, and on the tails) instead of run; without a band the distribution
-// function itself decides.
+// searches for 1e-6 and 1 - 1e-6 inside, or fixed. The searches are retraced
+// from bands around the quantiles (Newton steps on the tails) instead of run.
 void ChiSquareRV::SetBounds() {
   if (Df <= 1) {
     // Fixed bounds (the doubling's result would be replaced).
@@ -55,40 +53,16 @@ void ChiSquareRV::SetBounds() {
   }
   LowerBound = 0;
   UpperBound = 4;
-  const BandedCDF one(*this, 1, WhereCDFIsOne());
-  if (one.Usable()) {
-    while (one(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
-  } else {
-    while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
-  }
-  if (Df > 10) {
-    // These bounds stand.
-  } else {
-    // Newton's starts: the lower tail's leading term (x/2)^(Df/2) /
-    // Gamma(Df/2 + 1), and the Wilson-Hilferty form at 4.753 standard
-    // deviations (the normal 1 - 1e-6 point) for the upper.
-    const Real lowerStart = 2 * std::exp((std::log(1e-6L) + LnGammaHalf + std::log(HalfDf)) / HalfDf);
-    const Real c = 2 / (9 * Df);
-    const Real w = 1 - c + 4.753L * std::sqrt(c);
-    LowerBound = RetraceInverseCDFBySearch(*this, 1e-6L, NewtonQuantileBand(*this, 1e-6L, lowerStart));
-    UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, NewtonQuantileBand(*this, NearlyOne, Df * w * w * w));
-  }
-}
-
-// The distribution function is 1 - Q(Df/2, x/2), which is 1 in extended
-// precision once Q is half the spacing of reals below 1 or less; Newton steps
-// on ln Q from about where the normal form of the upper tail puts 9.2
-// standard deviations, plus the exponential's own reach for small Df.
-SearchBand ChiSquareRV::WhereCDFIsOne() {
-  const auto survival = [this](Real x) {
-    Real lower = 0;
-    Real upper = 0;
-    GammaPair(HalfDf, x / 2, LnGammaHalf, lower, upper);
-    return upper;
-  };
-  const auto slope = [this](Real x) { return -PDF(x); };
-  const Real start = 2 * (HalfDf + 9.2L * std::sqrt(HalfDf) + 42);
-  return NewtonSurvivalBand(survival, slope, HalfSpacingBelowOne, start);
+  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  if (Df > 10) return;  // these bounds stand
+  // Newton's starts: the lower tail's leading term (x/2)^(Df/2) /
+  // Gamma(Df/2 + 1), and the Wilson-Hilferty form at 4.753 standard
+  // deviations (the normal 1 - 1e-6 point) for the upper.
+  const Real lowerStart = 2 * std::exp((std::log(1e-6L) + LnGammaHalf + std::log(HalfDf)) / HalfDf);
+  const Real c = 2 / (9 * Df);
+  const Real w = 1 - c + 4.753L * std::sqrt(c);
+  LowerBound = RetraceInverseCDFBySearch(*this, 1e-6L, NewtonQuantileBand(*this, 1e-6L, lowerStart));
+  UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, NewtonQuantileBand(*this, NearlyOne, Df * w * w * w));
 }
 
 Real ChiSquareRV::PDF(Real x) {
