@@ -16,6 +16,7 @@
 #include "distributions/families/ChiSquare.hpp"
 #include "distributions/families/ExWald.hpp"
 #include "distributions/families/Pareto1.hpp"
+#include "distributions/families/Poisson.hpp"
 #include "distributions/families/Wald3.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -268,4 +269,42 @@ TEST(BoundSearch, BetaOverShapes) {
     ExpectSearchedBounds("Beta(" + Show(a) + "," + Show(b) + ")", rv, [&](BetaRV& r) { r.Init(a, b); },
                          BetaStepped, console);
   }
+}
+
+// Poisson's upper bound: one beyond the first count m above which the mass
+// is below 1e-20, found by stepping from a start above the mean: up while the
+// mass above is not below 1e-20, then down while adding the count's own
+// probability keeps it below. The start Init takes now lies near m; the
+// reference starts 10 standard deviations (and 10) above the mean.
+TEST(BoundSearch, PoissonUpperBoundOverMeans) {
+  CapturedConsole console;
+  const auto massAbove = [](PoissonRV& rv, long double k) {
+    long double t = rv.PDF(k + 1);
+    long double u = 0;
+    for (long double i = k + 1; t > 0; i += 1) {
+      u += t;
+      if (t <= u * 1e-22L) break;
+      t *= rv.Mu / (i + 1);
+    }
+    return u;
+  };
+  std::mt19937_64 gen(17);
+  std::uniform_real_distribution<double> lnMu(std::log(20), std::log(2e6));
+  for (int i = 0; i < 600; ++i) {
+    const long double mu = i < 8 ? 100 * std::pow(10.0L, i) / 10 : std::exp(static_cast<long double>(lnMu(gen)));
+    SCOPED_TRACE("Poisson(" + Show(mu) + ")");
+    PoissonRV rv;
+    rv.Init(mu);
+    ASSERT_TRUE(rv.Initialized);
+    long double m = std::floor(mu + 10 * std::sqrt(mu) + 10);
+    long double u = massAbove(rv, m);
+    while (!(u < 1e-20L)) u = massAbove(rv, ++m);
+    while (m > 0 && u + rv.PDF(m) < 1e-20L) {
+      u += rv.PDF(m);
+      m -= 1;
+    }
+    EXPECT_EQ(rv.UpperBound, m + 1);
+    EXPECT_EQ(rv.NValues, static_cast<int32_t>(m + 2));
+  }
+  EXPECT_EQ(console.Output(), "");
 }
