@@ -22,7 +22,9 @@
 #include "distributions/families/Beta.hpp"
 #include "distributions/families/Chi.hpp"
 #include "distributions/families/ChiSquare.hpp"
+#include "distributions/families/ExWald.hpp"
 #include "distributions/families/Pareto1.hpp"
+#include "distributions/families/Poisson.hpp"
 #include "distributions/families/Wald3.hpp"
 #include "random/RNG.hpp"
 #include "support/Dat2Str.hpp"
@@ -36,10 +38,11 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 struct InitCase {
-  const char* spec;                                  // the scores' distribution and the starting object
+  const char* spec;                                  // the starting object, and the scores' distribution
   std::function<void(GenericRV&, Real)> init;        // Init at the parameters scaled by the factor
   std::function<void(GenericRV&)> oldBounds;         // the searches Init ran
   std::function<void(GenericRV&)> newBounds;         // what Init runs now
+  const char* scores = nullptr;                      // the scores' distribution when not spec (rounded)
 };
 
 void BM_InitAndLikelihood(benchmark::State& state, const InitCase& c) {
@@ -58,7 +61,15 @@ void BM_InitAndLikelihood(benchmark::State& state, const InitCase& c) {
   }
   std::vector<Real> x(N + 1, 0);
   TheMersenne().SeedMT(20261221);
-  for (int i = 1; i <= N; ++i) x[static_cast<std::size_t>(i)] = rv->Random();
+  if (c.scores != nullptr) {
+    // Counts with a mean too large to draw by enumeration: a normal's
+    // values, rounded.
+    std::unique_ptr<GenericRV> source;
+    MakeDistribution(source, c.scores);
+    for (int i = 1; i <= N; ++i) x[static_cast<std::size_t>(i)] = std::round(source->Random());
+  } else {
+    for (int i = 1; i <= N; ++i) x[static_cast<std::size_t>(i)] = rv->Random();
+  }
   BuildDescriptions = false;
   double eval = 0;
   double oldBounds = 0;
@@ -164,12 +175,68 @@ const InitCase BetaSmallCase{
     "Beta(0.4,0.7)", [](GenericRV& rv, Real f) { static_cast<BetaRV&>(rv).Init(0.4L * f, 0.7L / f); }, BetaOld,
     BetaNew};
 
+// ExWald's two embedded Wald3 stages each place their bounds; its own come
+// from the first's.
+const auto Wald3Old = Wald3Case.oldBounds;
+const InitCase ExWaldCase{
+    "ExWald(1.5,1,2,2)",
+    [](GenericRV& rv, Real f) { static_cast<ExWaldRV&>(rv).Init(1.5L * f, 1, 2 / f, 2 * f); },
+    [](GenericRV& g) {
+      auto& rv = static_cast<ExWaldRV&>(g);
+      Wald3Old(rv.WaldPart);
+      Wald3Old(rv.WaldK);
+    },
+    [](GenericRV& g) {
+      auto& rv = static_cast<ExWaldRV&>(g);
+      rv.WaldPart.SetBounds();
+      rv.WaldK.SetBounds();
+    }};
+
+// The walk to the upper bound from 10 standard deviations (and 10) above
+// the mean, as Init took it.
+const auto PoissonOld = [](GenericRV& g) {
+  auto& rv = static_cast<PoissonRV&>(g);
+  const auto massAbove = [&rv](Real k) {
+    Real t = rv.PDF(k + 1);
+    Real u = 0;
+    for (Real i = k + 1; t > 0; i += 1) {
+      u += t;
+      if (t <= u * 1e-22L) break;
+      t *= rv.Mu / (i + 1);
+    }
+    return u;
+  };
+  Real m = std::floor(rv.Mu + 10 * std::sqrt(rv.Mu) + 10);
+  Real u = massAbove(m);
+  while (!(u < 1e-20L)) u = massAbove(++m);
+  while (m > 0 && u + rv.PDF(m) < 1e-20L) {
+    u += rv.PDF(m);
+    m -= 1;
+  }
+  rv.UpperBound = m + 1;
+};
+// Init itself places the bound; timed again here (its other steps are two
+// assignments and a logarithm and an exponential).
+const auto PoissonNew = [](GenericRV& g) {
+  auto& rv = static_cast<PoissonRV&>(g);
+  rv.Init(rv.Mu);
+};
+const InitCase PoissonCase{
+    "Poisson(2500)", [](GenericRV& rv, Real f) { static_cast<PoissonRV&>(rv).Init(2500 * f); }, PoissonOld,
+    PoissonNew};
+const InitCase PoissonHugeCase{
+    "Poisson(1000000)", [](GenericRV& rv, Real f) { static_cast<PoissonRV&>(rv).Init(1e6L * f); }, PoissonOld,
+    PoissonNew, "Normal(1000000,1000)"};
+
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, Wald3, Wald3Case)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, ExWald, ExWaldCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, Pareto1, Pareto1Case)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, Chi, ChiCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, ChiSquare5, ChiSquareCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, ChiSquare30, ChiSquare30Case)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, Beta, BetaCase)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_InitAndLikelihood, BetaSmallShapes, BetaSmallCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, Poisson2500, PoissonCase)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InitAndLikelihood, Poisson1e6, PoissonHugeCase)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
