@@ -1,5 +1,6 @@
 #include "distributions/core/SearchRetrace.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrum {
@@ -27,6 +28,38 @@ Real BandedCDF::operator()(Real x) const {
   return rv_.CDF(x);
 }
 
+// Steps are kept clear of by a hair more than their width, so that no
+// rounding of |x - s| can put a point skipped here inside a step.
+int BandedCDF::FreeDoublings(Real x, int limit) const {
+  Real top = band_.Lo;
+  for (const Real s : band_.Steps) {
+    if (s == 0) continue;
+    const Real w = band_.StepWidth * std::fabs(s);
+    if (s + w >= x) top = std::min(top, (s - w) - 1e-15L * std::fabs(s));
+  }
+  if (!(x > 0 && 2 * x <= top)) return 0;
+  int j = std::ilogb(top) - std::ilogb(x);
+  if (j > limit) j = limit;
+  while (j > 0 && std::ldexp(x, j) > top) --j;
+  while (j < limit && std::ldexp(x, j + 1) <= top) ++j;
+  return j;
+}
+
+int BandedCDF::FreeHalvings(Real x, Real min, int limit) const {
+  Real bottom = std::max(band_.Hi, min);
+  for (const Real s : band_.Steps) {
+    if (s == 0) continue;
+    const Real w = band_.StepWidth * std::fabs(s);
+    if (s - w <= x) bottom = std::max(bottom, (s + w) + 1e-15L * std::fabs(s));
+  }
+  if (!(x > 0 && bottom > 0 && x / 2 >= bottom)) return 0;
+  int j = std::ilogb(x) - std::ilogb(bottom);
+  if (j > limit) j = limit;
+  while (j > 0 && std::ldexp(x, -j) < bottom) --j;
+  while (j < limit && std::ldexp(x, -(j + 1)) >= bottom) ++j;
+  return j;
+}
+
 Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const SearchBand& band) {
   return RetraceInverseCDFBySearch(rv, p, BandedCDF(rv, p, band));
 }
@@ -46,6 +79,15 @@ Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const BandedCDF& cdf) {
     Real f = fLo;
     for (int k = 0; p > f && k < MaxBracketSteps; ++k) {
       if (x > 0) {
+        // Doublings that stay below the band are taken at once.
+        const int j = cdf.FreeDoublings(x, MaxBracketSteps - k);
+        if (j > 0) {
+          x = std::ldexp(x, j);
+          belowX = x;
+          fLo = f = cdf.Below();
+          k += j - 1;
+          continue;
+        }
         x = 2 * x;
       } else if (x < 0) {
         x = (x / 2 > -NearZero) ? 0 : x / 2;
@@ -67,6 +109,15 @@ Real RetraceInverseCDFBySearch(GenericRV& rv, Real p, const BandedCDF& cdf) {
     Real f = fHi;
     for (int k = 0; p < f && k < MaxBracketSteps; ++k) {
       if (x > 0) {
+        // Halvings that stay above the band (and NearZero) likewise.
+        const int j = cdf.FreeHalvings(x, NearZero, MaxBracketSteps - k);
+        if (j > 0) {
+          x = std::ldexp(x, -j);
+          aboveX = x;
+          fHi = f = cdf.Above();
+          k += j - 1;
+          continue;
+        }
         x = (x / 2 < NearZero) ? 0 : x / 2;
       } else if (x < 0) {
         x = 2 * x;

@@ -44,6 +44,14 @@ class BandedCDF {
   BandedCDF(GenericRV& rv, Real p, const SearchBand& band, Real atLo, Real atHi);
   bool Usable() const { return ok_; }
   Real operator()(Real x) const;
+  // The values it gives below and above the band.
+  Real Below() const { return below_; }
+  Real Above() const { return above_; }
+  // How many successive doublings of x > 0 (at most limit) stay below the
+  // band and off its steps, and how many halvings stay above it, its steps
+  // and min: the searches' bracketing steps there need no evaluation.
+  int FreeDoublings(Real x, int limit) const;
+  int FreeHalvings(Real x, Real min, int limit) const;
 
  private:
   GenericRV& rv_;
