@@ -302,6 +302,51 @@ std::vector<EndToEndCase> FitCases() {
                      {{"racesrace.txt", txt}, {"racesrace.tab", tab.append(1, '\n')}},
                      {}});
   }
+  {
+    // Families whose practical bounds come from quantile searches, every
+    // parameter fixed, on six scores inside (0.2, 1), with their densities
+    // in closed form: Wald3 a/(s sqrt(2 pi x^3)) exp(-(a - m x)^2/(2 s^2 x));
+    // ExWald, by tilting the Wald stage with the exponential's rate l,
+    // l exp(-l x + (m - k) a/s^2) times the Wald3(k, s, a) distribution
+    // function, k = sqrt(m^2 - 2 l s^2); Pareto1 A K^A x^-(A+1); ChiSquare(5)
+    // x^1.5 e^(-x/2) / (2^2.5 Gamma(2.5)), Gamma(2.5) = 0.75 sqrt(pi); Beta(2,3)
+    // 12 x (1 - x)^2.
+    const std::vector<long double> x = {0.25L, 0.4L, 0.55L, 0.7L, 0.85L, 0.95L};
+    const long double pi = 3.14159265358979323846264338327950288L;
+    const auto phi = [](long double z) { return std::erfc(-z / std::sqrt(2.0L)) / 2; };
+    const long double m = 1.5L, s = 1, a = 2, l = 0.5L, k = std::sqrt(m * m - 2 * l * s * s);
+    long double lnL[5] = {};
+    for (long double v : x) {
+      const long double d = a - m * v;
+      lnL[0] += std::log(a / (s * std::sqrt(2 * pi * v * v * v))) - d * d / (2 * s * s * v);
+      const long double waldK = phi((v * k - a) / (s * std::sqrt(v))) +
+                                std::exp(2 * a * k / (s * s)) * phi(-(a + v * k) / (s * std::sqrt(v)));
+      lnL[1] += std::log(l * waldK) - l * v + (m - k) * a / (s * s);
+      lnL[2] += std::log(3 * 0.2L * 0.2L * 0.2L) - 4 * std::log(v);
+      lnL[3] += 1.5L * std::log(v) - v / 2 - std::log(std::pow(2.0L, 2.5L) * 0.75L * std::sqrt(pi));
+      lnL[4] += std::log(12 * v * (1 - v) * (1 - v));
+    }
+    const char* names[] = {"Wald3(1.5,1,2)", "ExWald(1.5,1,2,0.5)", "Pareto1(0.2,3)", "ChiSquare(5)", "Beta(2,3)"};
+    const std::vector<std::vector<long double>> parms = {{1.5L, 1, 2}, {1.5L, 1, 2, 0.5L}, {0.2L, 3}, {5}, {2, 3}};
+    std::string txt, tab = "1", console;
+    for (int d = 0; d < 5; ++d) {
+      const std::string n = std::to_string(d + 1);
+      console += "...Fitting data set " + F(1, 3, 0) + ", distribution " + F(d + 1, 3, 0) + "...\n" + kNoFree;
+      txt += "Best fitting parameters for distribution " + n + ": " + names[d] + "\n-2 Ln(Likelihood): " +
+             F(-2 * lnL[d], 10, 4) + "\n" + kNoSearch + "Search mode for Distribution " + n + ": Simplex\n\n";
+      for (long double p : parms[static_cast<std::size_t>(d)]) {
+        tab += '\t';
+        tab += F(p, 0, 3);
+      }
+      tab += '\t';
+      tab += F(-lnL[d], 0, 4);
+      tab += '\t';
+    }
+    cases.push_back({"LikelihoodsOfFamiliesWithSearchedBounds", "fits", {"@searched"}, "", 0,
+                     kBanner + "Reading parameters from searched.rsp\n" + console + kClosing,
+                     {{"searchedunit6.txt", txt}, {"searchedunit6.tab", tab.append(1, '\n')}},
+                     {}});
+  }
   // Moments of Normal(100,15) against 98 and 230: (100-98)^2 + (225-230)^2 = 29.
   cases.push_back({"MomentsTable", "fits", {"@moments"}, "", 0,
                    kBanner + "Reading parameters from moments.rsp\n" + FittingLines(1) + kClosing,

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
+#include "numerics/FastMath.hpp"
 #include "numerics/SpecFun.hpp"
 #include "random/RNG.hpp"
 #include "support/Console.hpp"
@@ -17,6 +19,60 @@ namespace kestrum {
 
 namespace {
 constexpr int MaxBoundSteps = 10001;
+const Real LnTail = std::log(1e-6L);  // of the bounds' tail probability
+
+// The first k below last at which holds(k) is true, or last when there is
+// none, for a holds that is false up to some k and true from there on:
+// galloping from a guess and then bisection, so that a guess near the answer
+// costs two calls of holds instead of one per step below it.
+template <class Holds>
+int FirstHolding(Holds holds, Real guess, int last) {
+  const auto h = [&](int k) { return k >= last || holds(k); };
+  const int g = guess > 0 ? static_cast<int>(std::min(guess, static_cast<Real>(last))) : 0;
+  int lo = -1;    // h(lo) is false (-1: none below the range)
+  int hi = last;  // h(hi) is true
+  if (h(g)) {
+    hi = g;
+    for (int step = 1; hi - lo > 1; step *= 2) {
+      const int k = std::max(hi - step, lo + 1);
+      if (!h(k)) {
+        lo = k;
+        break;
+      }
+      hi = k;
+    }
+  } else {
+    lo = g;
+    for (int step = 1; hi - lo > 1; step *= 2) {
+      const int k = std::min(lo + step, hi - 1);
+      if (h(k)) {
+        hi = k;
+        break;
+      }
+      lo = k;
+    }
+  }
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    if (h(mid)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi;
+}
+
+// The upper bound's steps 1 - 1e-6, then u/2 + 1/2 each, as rounded, up to
+// the first that is 1 (every later step is 1 too).
+const std::vector<Real>& UpperBoundSteps() {
+  static const std::vector<Real> steps = [] {
+    std::vector<Real> u{1 - 1e-6L};
+    while (u.back() < 1) u.push_back(u.back() / 2 + 0.5L);
+    return u;
+  }();
+  return steps;
+}
 }  // namespace
 
 BetaRV::BetaRV() {
@@ -44,12 +100,26 @@ void BetaRV::Init(Real a, Real b) {
   const Real m = std::min(a, b);
   RandScale = m <= 1 ? m : std::sqrt((2 * a * b - SumAB) / (SumAB - 2));
   RandShift = RandScale + a;
-  // Bounds where the tails fall below 1e-6.
-  LowerBound = 1e-6L;
-  for (int k = 0; k < MaxBoundSteps && CDF(LowerBound) > 1e-6L; ++k) LowerBound /= 2;
-  UpperBound = 1 - 1e-6L;
-  for (int k = 0; k < MaxBoundSteps && CDF(UpperBound) < NearlyOne; ++k) UpperBound = UpperBound / 2 + 0.5L;
+  SetBounds();
   AcceptParms({a, b});
+}
+
+// Bounds where the tails fall below 1e-6: the lower bound 1e-6 halved while
+// the distribution function there exceeds 1e-6, the upper bound 1 - 1e-6
+// moved halfway to 1 while it is below 1 - 1e-6, at most 10001 steps each.
+// The number of steps is found from a guess by the tails' leading terms,
+// x^A / (A B(A, B)) and (1 - x)^B / (B B(A, B)), with the distribution
+// function evaluated at a few steps only; the bounds are the steps' own.
+void BetaRV::SetBounds() {
+  const Real lowerGuess = std::ceil((A * LnTail - LnTail - FastLog(A) - LnBetaAB) / (A * Ln2));
+  const int lowerSteps = FirstHolding([this](int k) { return !(CDF(std::ldexp(1e-6L, -k)) > 1e-6L); },
+                                      lowerGuess, MaxBoundSteps);
+  LowerBound = std::ldexp(1e-6L, -lowerSteps);
+  const std::vector<Real>& steps = UpperBoundSteps();
+  const auto step = [&steps](int k) { return steps[std::min(static_cast<std::size_t>(k), steps.size() - 1)]; };
+  const Real upperGuess = std::ceil((B * LnTail - LnTail - FastLog(B) - LnBetaAB) / (B * Ln2));
+  const int upperSteps = FirstHolding([&](int k) { return !(CDF(step(k)) < NearlyOne); }, upperGuess, MaxBoundSteps);
+  UpperBound = step(upperSteps);
 }
 
 Real BetaRV::PDF(Real x) {

@@ -20,6 +20,8 @@ class BetaRV : public GenericRV {
 
   BetaRV();
   void Init(Real a, Real b);
+  // Init's last step: the practical bounds for the parameters set.
+  void SetBounds();
 
   Real Random() override;
   Real PDF(Real x) override;

@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -29,12 +30,31 @@ void ChiRV::Init(Real df) {
   LnNorm = -(HalfDf - 1) * Ln2 - LnGammaHalf;
   Norm = std::exp(LnNorm);
   scores_.Set(DfMinus1, std::sqrt(df));
+  SetBounds();
+  AcceptParms({df});
+}
+
+void ChiRV::SetBounds() {
   LowerBound = 0;
   UpperBound = 4;
-  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
-  LowerBound = InverseCDFBySearch(1e-35L);
-  UpperBound = InverseCDFBySearch(1 - 1e-35L);
-  AcceptParms({df});
+  // The doubling leaves the point where the distribution function becomes 1
+  // between half the upper bound and the bound: the band, checked on the
+  // way, from which the search for 1 (1 - 1e-35 in extended precision) is
+  // retraced, as the search for 1e-35 is from Newton steps on the lower tail.
+  Real below = 0;
+  Real f = CDF(UpperBound);
+  for (; f < 1 - 1e-35L; f = CDF(UpperBound)) {
+    below = f;
+    UpperBound *= 2;
+  }
+  SearchBand one;
+  one.Lo = UpperBound / 2;
+  one.Hi = UpperBound;
+  one.Valid = UpperBound > 4;
+  // Newton's start: the lower tail's leading term (x^2/2)^(Df/2) / Gamma(Df/2 + 1).
+  const Real start = std::sqrt(2 * std::exp((std::log(1e-35L) + LnGammaHalf + std::log(HalfDf)) / HalfDf));
+  LowerBound = RetraceInverseCDFBySearch(*this, 1e-35L, NewtonQuantileBand(*this, 1e-35L, start));
+  UpperBound = RetraceInverseCDFBySearch(*this, 1 - 1e-35L, BandedCDF(*this, 1 - 1e-35L, one, below, f));
 }
 
 Real ChiRV::PDF(Real x) {

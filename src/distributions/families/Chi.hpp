@@ -3,6 +3,7 @@
 #pragma once
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 
 namespace kestrum {
 
@@ -25,6 +26,9 @@ class ChiRV : public GenericRV {
   Real RawMoment(int16_t k) override;
   Real Mean() override;
   Real Variance() override;
+
+  // Init's last step: the practical bounds for the parameters set.
+  void SetBounds();
 
  private:
   FactorRange scores_;  // of the scores' product in the log-likelihood

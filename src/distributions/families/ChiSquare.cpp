@@ -4,6 +4,7 @@
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
@@ -34,21 +35,34 @@ void ChiSquareRV::Init(Real df) {
   scores_.Set(HalfDfMinus1, df);
   IntegralPrecision1 = 1e-8L;
   IntegralPrecision2 = 1e-8L;
-  LowerBound = 0;
-  UpperBound = 4;
-  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
-  if (df > 10) {
-    // These bounds stand.
-  } else if (df > 1) {
-    LowerBound = InverseCDFBySearch(1e-6L);
-    UpperBound = InverseCDFBySearch(NearlyOne);
-  } else {
+  SetBounds();
+  AcceptParms({df});
+}
+
+// 4 doubled until the distribution function is 1, then by Df: kept, or the
+// searches for 1e-6 and 1 - 1e-6 inside, or fixed. The searches are retraced
+// from bands around the quantiles (Newton steps on the tails) instead of run.
+void ChiSquareRV::SetBounds() {
+  if (Df <= 1) {
+    // Fixed bounds (the doubling's result would be replaced).
     LowerBound = 1e-8L;
     UpperBound = 18;
     IntegralPrecision1 = 0.001L;
     IntegralPrecision2 = 0.001L;
+    return;
   }
-  AcceptParms({df});
+  LowerBound = 0;
+  UpperBound = 4;
+  while (CDF(UpperBound) < 1 - 1e-35L) UpperBound *= 2;
+  if (Df > 10) return;  // these bounds stand
+  // Newton's starts: the lower tail's leading term (x/2)^(Df/2) /
+  // Gamma(Df/2 + 1), and the Wilson-Hilferty form at 4.753 standard
+  // deviations (the normal 1 - 1e-6 point) for the upper.
+  const Real lowerStart = 2 * std::exp((std::log(1e-6L) + LnGammaHalf + std::log(HalfDf)) / HalfDf);
+  const Real c = 2 / (9 * Df);
+  const Real w = 1 - c + 4.753L * std::sqrt(c);
+  LowerBound = RetraceInverseCDFBySearch(*this, 1e-6L, NewtonQuantileBand(*this, 1e-6L, lowerStart));
+  UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, NewtonQuantileBand(*this, NearlyOne, Df * w * w * w));
 }
 
 Real ChiSquareRV::PDF(Real x) {

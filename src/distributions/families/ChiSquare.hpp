@@ -2,6 +2,7 @@
 // its distribution function is the incomplete gamma ratio P(Df/2, x/2).
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
@@ -28,6 +29,10 @@ class ChiSquareRV : public GenericRV {
   Real Variance() override;
   Real Skewness() override;
   Real Kurtosis() override;
+
+  // Init's last step: the practical bounds (and for Df <= 1 the integration
+  // tolerances) for the parameters set.
+  void SetBounds();
 
  private:
   FactorRange scores_;  // of the scores' product in the log-likelihood

@@ -6,7 +6,9 @@
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/families/FamilyUnits.hpp"
+#include "numerics/FastMath.hpp"
 #include "numerics/SpecFun.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
@@ -39,17 +41,47 @@ void Pareto1RV::Init(Real k, Real a) {
   densityScale_ = KPowA * a;
   lnDensityScale_ = std::log(a) + a * std::log(k);
   scores_.Set(NegAPlus1, k);
-  LowerBound = k;
+  SetBounds();
+  AcceptParms({k, a});
+}
+
+void Pareto1RV::SetBounds() {
+  LowerBound = K;
   // Provisional upper bound K 10^(6/A), where the distribution function is
   // 1 - 1e-6 (the largest real when that lies beyond the range); then the
-  // generic search for that probability inside the provisional bounds.
-  const Real lnUpper = std::log(k) - std::log(1e-6L) / a;
+  // generic search for that probability inside the provisional bounds,
+  // retraced from a band around the closed-form quantile instead of run.
+  const Real lnUpper = std::log(K) - std::log(1e-6L) / A;
   UpperBound = lnUpper < MaxLnArg ? std::exp(lnUpper) : BigReal;
   const Real valueTolerance = InversePrecisionX;
   InversePrecisionX = std::max(valueTolerance, UpperBound * BoundSearchResolution);
-  UpperBound = InverseCDFBySearch(NearlyOne);
+  // For a shape so large that (1/2)^A is below the range of reals the
+  // search's first step (2 K) warns of the underflow; it then runs itself,
+  // so that the warning stays.
+  if (std::fabs(A * FastLog(0.5L)) > MaxLnArg) {
+    UpperBound = InverseCDFBySearch(NearlyOne);
+  } else {
+    UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, QuantileBand(NearlyOne));
+  }
   InversePrecisionX = valueTolerance;
-  AcceptParms({k, a});
+}
+
+// The quantile is K (1 - p)^(-1/A) in closed form. Across a band of
+// relative half-width w the distribution function changes by about
+// (1 - p) A w, kept at 1e-11 (1 - p) or more so that roundings of 1 - (K/x)^A
+// cannot turn it over; bands beyond the range of reals are left to the
+// search.
+SearchBand Pareto1RV::QuantileBand(Real p) const {
+  SearchBand band;
+  const Real lnQuantile = std::log(K) - std::log1p(-p) / A;
+  if (!(lnQuantile < MaxLnArg - 1)) return band;
+  const Real q = std::exp(lnQuantile);
+  const Real w = std::max(1e-8L, 1e-11L / A);
+  if (!(w < 0.5L)) return band;
+  band.Lo = q * (1 - w);
+  band.Hi = q * (1 + w);
+  band.Valid = true;
+  return band;
 }
 
 // The density and distribution function follow the formula over the whole

@@ -5,6 +5,7 @@
 // computed over the cut support by the generic routes.
 #pragma once
 #include "distributions/core/GenericRV.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/core/LnDensity.hpp"
 
 namespace kestrum {
@@ -27,6 +28,12 @@ class Pareto1RV : public GenericRV {
   Real CenMoment(int16_t n) override;
 
   Real LnLikelihood(int32_t n, const Real x[]) override;
+
+  // Init's last step: the practical bounds for the parameters set.
+  void SetBounds();
+  // A band around the point where the distribution function reaches p;
+  // SetBounds retraces the search for the upper bound from it.
+  SearchBand QuantileBand(Real p) const;
 
  private:
   Real densityScale_ = 1;  // K^A A

@@ -1,5 +1,6 @@
 #include "distributions/families/Poisson.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -58,6 +59,8 @@ constexpr Real MaxMean = 1e9L;
 // Mass above the upper bound of the enumeration: below half the spacing of
 // extended reals just under 1.
 constexpr Real NegligibleMass = 1e-20L;
+// The standard normal's point with NegligibleMass above it.
+constexpr Real NegligibleMassZ = 9.262340089798407L;
 
 // P(Y <= k); expMinusMu is used for mu < ForwardSumLimit, lnMu otherwise.
 Real SumUpTo(Real mu, Real k, Real expMinusMu, Real lnMu) {
@@ -97,6 +100,16 @@ Real SumUpTo(Real mu, Real k, Real expMinusMu, Real lnMu) {
     t *= mu / (i + 1);
   }
   return 1 - u;
+}
+
+// Where Init's search for the upper bound starts (see there).
+Real BoundSearchStart(Real mu) {
+  const Real root = std::sqrt(mu);
+  const Real start = std::floor(mu + 10 * root + 10);
+  if (mu < 100) return start;
+  constexpr Real z = NegligibleMassZ;
+  const Real estimate = mu + z * root + (z * z - 1) / 6 - 0.5L - (z * z * z - z) / (72 * root);
+  return std::min(start, std::floor(estimate) + 4);
 }
 
 }  // namespace
@@ -159,8 +172,11 @@ void PoissonRV::Init(Real mu) {
   // NegligibleMass, so that enumerations, quantiles and random values reach
   // every count with a probability an extended real can show against 1.
   // The search starts above the mean, where the terms fall, and steps to the
-  // exact count.
-  Real m = std::floor(mu + 10 * std::sqrt(mu) + 10);
+  // exact count. From a mean of 100 the start is the Cornish-Fisher form of
+  // the count (1e-20 is the normal tail beyond NegligibleMassZ) plus 4, which
+  // lies within about 2 above it; 10 standard deviations would leave about
+  // 0.74 of a standard deviation to step down, one density each.
+  Real m = BoundSearchStart(mu);
   Real u = MassAbove(m);
   while (!(u < NegligibleMass)) {
     m += 1;

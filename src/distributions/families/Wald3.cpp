@@ -6,6 +6,7 @@
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 #include "distributions/families/FamilyUnits.hpp"
 #include "distributions/families/Normal.hpp"
 #include "distributions/families/ResponseTimeSupport.hpp"
@@ -45,12 +46,40 @@ void Wald3RV::Init(Real mu, Real sigma, Real a) {
   densityScale_ = a / (sigma * SqrtTwoPi);
   lnDensityScale_ = std::log(densityScale_);
   scores_.Set(-1.5L, a / mu);
-  // Provisional bounds, then the generic search inside them.
-  LowerBound = 1e-35L;
-  UpperBound = 100 * a / mu;
-  LowerBound = InverseCDFBySearch(1e-35L);
-  UpperBound = InverseCDFBySearch(NearlyOne);
+  SetBounds();
   AcceptParms({mu, sigma, a});
+}
+
+// Provisional bounds, then the generic search inside them, retraced from a
+// narrow band around each quantile (a few Newton steps) instead of run.
+void Wald3RV::SetBounds() {
+  LowerBound = 1e-35L;
+  UpperBound = 100 * A / Mu;
+  LowerBound = RetraceInverseCDFBySearch(*this, 1e-35L, QuantileBand(1e-35L, LowerTailZ));
+  UpperBound = RetraceInverseCDFBySearch(*this, NearlyOne, QuantileBand(NearlyOne, UpperTailZ));
+}
+
+// Newton's start is the x at which (x Mu - A)/(Sigma sqrt x) is z, the first
+// term's quantile alone: the root of Mu u^2 - z Sigma u - A in u = sqrt x,
+// formed without cancellation. The distribution function steps where the
+// second term changes to its asymptotic form, at (A + x Mu)/(Sigma sqrt x) =
+// 5.5; the step is about 4e-4 of that term, so the search's points within
+// 1e-3 of those places are evaluated.
+SearchBand Wald3RV::QuantileBand(Real p, Real z) {
+  const Real b = z * Sigma;
+  const Real root = std::sqrt(b * b + 4 * Mu * A);
+  const Real u = b >= 0 ? (b + root) / (2 * Mu) : 2 * A / (root - b);
+  SearchBand band = NewtonQuantileBand(*this, p, u * u);
+  const Real c = AsymptoticFrom * Sigma;
+  const Real disc = c * c - 4 * Mu * A;
+  if (disc >= 0) {
+    const Real r = std::sqrt(disc);
+    const Real uHigh = (c + r) / (2 * Mu);
+    const Real uLow = A / (Mu * uHigh);  // the product of the roots is A / Mu
+    band.Steps = {uLow * uLow, uHigh * uHigh};
+    band.StepWidth = 1e-3L;
+  }
+  return band;
 }
 
 // The density and distribution function follow the formula over the whole

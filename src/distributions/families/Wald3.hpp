@@ -16,6 +16,7 @@
 #pragma once
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/LnDensity.hpp"
+#include "distributions/core/SearchRetrace.hpp"
 
 namespace kestrum {
 
@@ -45,11 +46,22 @@ class Wald3RV : public GenericRV {
 
   Real LnLikelihood(int32_t n, const Real x[]) override;
 
+  // Init's last step: the practical bounds for the parameters set.
+  void SetBounds();
+
  private:
   Real densityScale_ = 0;  // A / (Sigma sqrt(2 pi))
   Real lnDensityScale_ = 0;  // its logarithm
   FactorRange scores_;       // of the scores' product in the log-likelihood
   Real lnExpTerm_ = 0;     // ln ExpTerm
+
+  // A band around the point where the distribution function reaches p, from
+  // the point where its first term alone does (z its normal quantile).
+  SearchBand QuantileBand(Real p, Real z);
+  // About the standard normal quantiles of 1e-35 and 1 - 1e-6, the bounds'
+  // probabilities: where their Newton steps start.
+  static constexpr Real LowerTailZ = -12.42L;
+  static constexpr Real UpperTailZ = 4.75342L;
 
   // The distribution function's closed form, times e^s when Scaled.
   template <bool Scaled>
