@@ -17,8 +17,8 @@ using Mat = std::array<Real, N * N>;
 // Most Newton steps; a step that fails this many times with ever stronger
 // damping ends them; the calibration of a difference step is redone at most
 // this often.
-constexpr int MaxSteps = 25;
-constexpr int MaxTrials = 6;
+constexpr int MaxSteps = 40;
+constexpr int MaxTrials = 8;
 constexpr int MaxCalibrations = 3;
 // The fine differences aim at this fraction of delta.
 constexpr Real FineFactor = 1e-3L;
@@ -106,6 +106,7 @@ NewtonOutcome NewtonSteps(SimplexObj& search, int32_t maxEvaluations, Real error
   bool fine = false;
   bool coarseConverged = false;
   bool smooth = true;
+  bool improving = false;  // the latest model's step lowered the error
   Mat coarse{};  // the Hessian of the converged coarse model
   for (int step = 0; step < MaxSteps; ++step) {
     if (out.Evaluations + perModel > maxEvaluations) break;
@@ -188,21 +189,26 @@ NewtonOutcome NewtonSteps(SimplexObj& search, int32_t maxEvaluations, Real error
       }
       if (!smooth) break;
     }
-    if (positive && foreseen < 1e-6L * aim) {
-      // Converged at the scale of the differences. Once more with fine
-      // differences, whose truncation error no longer limits where the
-      // steps end, and which check that the error is smooth.
-      if (fine) break;
+    // Once the coarse model has converged, once more with fine differences,
+    // whose truncation error no longer limits where the steps end, and
+    // which check that the error is smooth.
+    auto refine = [&] {
       coarseConverged = true;
       fine = true;
       aim = delta * FineFactor;
       coarse = H;
       for (int q = 0; q < n; ++q) h[q] = hm[q] * std::sqrt(FineFactor);
+    };
+    if (positive && foreseen < 1e-6L * aim) {
+      // Converged at the scale of the differences.
+      if (fine) break;
+      refine();
       continue;
     }
 
     // A step that lowers the error, more strongly damped after each failure.
     bool accepted = false;
+    improving = false;
     for (int trial = 0; trial < MaxTrials && !spent(); ++trial) {
       Vec p{};
       int tries = 0;
@@ -220,17 +226,44 @@ NewtonOutcome NewtonSteps(SimplexObj& search, int32_t maxEvaluations, Real error
       if (!finite) break;
       moveTo(v);
       const Real f1 = error();
-      if (f1 < f0) {
+          if (f1 < f0) {
         base = v;
         f0 = f1;
         ++out.Steps;
-        lambda = lambda > 1e-4L ? lambda / 4 : 0;
+        improving = true;
+        lambda = lambda > 1e-3L ? lambda / 8 : 0;
         accepted = true;
         break;
       }
-      lambda = lambda > 0 ? 4 * lambda : 1e-3L;
+      // Far from the optimum the model may overshoot: each failure damps
+      // the step more strongly (lambda = 1 about halves it).
+      lambda = lambda > 0 ? 8 * lambda : 0.1L;
     }
-    if (!accepted) break;
+    if (!accepted) {
+      // A small gain the coarse model foresaw but no step found lies within
+      // that model's own error: the coarse model has done what it can.
+      if (fine || !positive || foreseen >= 1e-3L * aim) break;
+      refine();
+    }
+  }
+  // Steps that ran out while they still lowered the error have brought the
+  // point nearer the optimum; it is kept when the error is smooth there:
+  // the curvature along each coordinate the same with fine differences.
+  if (!coarseConverged && smooth && improving) {
+    bool same = true;
+    for (int q = 0; q < n && same; ++q) {
+      const Real hf = hm[q] * std::sqrt(FineFactor);
+      Vec v = base;
+      v[q] = base[q] + hf;
+      moveTo(v);
+      const Real fp = error();
+      v[q] = base[q] - hf;
+      moveTo(v);
+      const Real fm = error();
+      const Real r = (fp - 2 * f0 + fm) / (hf * hf) / H[q * N + q];
+      same = fp < errorCeiling && fm < errorCeiling && r > 0.5L && r < 2;
+    }
+    coarseConverged = same;
   }
   // Only a point where the model converged on a smooth error is kept;
   // otherwise the search starts where it would have without these steps.

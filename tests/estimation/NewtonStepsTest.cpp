@@ -48,6 +48,14 @@ TEST(NewtonSteps, ReachTheBottomOfASmoothValley) {
   // own rule, not on the budget.
   EXPECT_EQ(out.Evaluations, static_cast<int32_t>(search.calls.size()));
   EXPECT_LT(out.Evaluations, 400);
+
+  // With too few evaluations to converge, the steps still lower the error
+  // and the point they reached is kept: the error is smooth there.
+  FunctionSearch short_(Valley, {2.5L, -3});
+  short_.StartStepSize = 0.1L;
+  const NewtonOutcome cut = NewtonSteps(short_, 60, Ceiling, 1e-3L);
+  EXPECT_LT(cut.Error, Valley({2.5L, -3}) / 1000);
+  EXPECT_EQ(cut.Error, Valley(short_.Final()));
 }
 
 // Errors with a jump, a kink or a flat floor are not smooth: the point goes
