@@ -180,6 +180,10 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
       {"grid starts", TimeLines(10),
        "NDISTS 2\nNormal(400,50)\nLogNormal(6,0.2)\nGRIDSEARCH 2\n2 0.5 1.1\n5.5 6.5 3\n-3 -1 2\n",
        0, "Search mode for Distribution 2: GridSearch"},
+      // The bootstrap's refits of one fit run side by side.
+      {"bootstrap", TimeLines(3),
+       "STANDARDERRORS\nBOOTSTRAP 40 17\nNDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0,
+       "  Bootstrap: 40 replications (BOOTSTRAP 40 17 repeats them)"},
       {"stopped by a bad line", TimeLines(9) + "310 320 x 330\n" + TimeLines(3),
        "NDISTS 2\nNormal(400,50)\nNoSuchFamily(1)\n", 3, "** Data set 9:"},
       // The grid of distribution 2 leaves its second parameter without a
