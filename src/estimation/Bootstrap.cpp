@@ -65,41 +65,6 @@ class SavedFitState {
   RNG* rng_;
 };
 
-// The fit state of the thread that runs one refit, set as the bootstrap's
-// caller had it (quiet, a plain search) and put back afterwards, so that a
-// worker of the pool leaves the refit as it came to it.
-class RefitThreadState {
- public:
-  explicit RefitThreadState(const FitThreadState& caller) : saved_(FitThreadState::Capture()) {
-    savedNumber_ = CurrentDistributionNumber;
-    savedError_ = LastFitError;
-    savedSummary_ = LastFitSummary;
-    savedMessage_ = LastConvergenceMessage;
-    savedCode_ = LastWarningCode;
-    caller.Install();
-    CurrentDistributionNumber = 0;
-    NoWarnings = true;
-  }
-  ~RefitThreadState() {
-    saved_.Install();
-    CurrentDistributionNumber = savedNumber_;
-    LastFitError = savedError_;
-    LastFitSummary = savedSummary_;
-    LastConvergenceMessage = savedMessage_;
-    LastWarningCode = savedCode_;
-  }
-  RefitThreadState(const RefitThreadState&) = delete;
-  RefitThreadState& operator=(const RefitThreadState&) = delete;
-
- private:
-  FitThreadState saved_;
-  int16_t savedNumber_;
-  Real savedError_;
-  FitSummary savedSummary_;
-  std::string savedMessage_;
-  int32_t savedCode_;
-};
-
 // Copies every parameter of from into to (made from the same text), in the
 // parameters' own values, all at once.
 bool CopyParameters(GenericRV& from, GenericRV& to) {
@@ -209,7 +174,10 @@ BootstrapResult RunBootstrap(GenericRV& fitted, const std::string& spec,
       if (!usable[b]) return;
       CaptureConsole capture;
       try {
-        RefitThreadState state(caller);
+        // Quiet, with a plain search, as the refits on the caller's thread.
+        ScopedFitThreadState state(caller);
+        CurrentDistributionNumber = 0;
+        NoWarnings = true;
         ScopedThreadConsole scope(&capture);
         usable[b] = Refit(*objects[b], n, samples[b], fitControl, result.Index, found[b]);
       } catch (...) {
