@@ -288,6 +288,11 @@ bool RandomStartsIn(int count) {
   return false;
 }
 
+// Candidates are fitted side by side up to this many scores; a larger data
+// set is fitted one candidate after another, each likelihood summed on the
+// run's threads where that pays.
+constexpr int SideBySideScores = 20000;
+
 // A candidate fitted ahead of its report, on whichever thread was free: what
 // it wrote to the console on the way and the stop that ended it, if one did.
 struct EarlyFit {
@@ -452,7 +457,7 @@ void FitAll(Builder& r, DataSetOutcome& out) {
   std::vector<EarlyFit> early;
   ThreadPool& pool = ThreadPool::Shared();
   if (DistributionList.Count > 1 && pool.Threads() > 1 && !ThreadPool::InsideLoop() &&
-      !RandomStartsIn(DistributionList.Count)) {
+      !RandomStartsIn(DistributionList.Count) && out.Data.ObsCount <= SideBySideScores) {
     early.resize(out.Fits.size());
     const FitThreadState state = FitThreadState::Capture();
     pool.ParallelFor(static_cast<int>(out.Fits.size()), [&](int i) {
