@@ -288,6 +288,18 @@ bool RandomStartsIn(int count) {
   return false;
 }
 
+// The candidates whose fit searches: those with a free letter, or whose
+// letters are not known before they are made. Fits with every parameter
+// fixed cost one evaluation each, less than starting threads for them.
+int SearchingCandidates() {
+  int searching = 0;
+  for (int g = 1; g <= DistributionList.Count; ++g) {
+    const std::string& letters = DistributionList.Entries[static_cast<std::size_t>(g)].FitControlText;
+    if (letters.empty() || letters.find_first_not_of("Ff") != std::string::npos) ++searching;
+  }
+  return searching;
+}
+
 // Candidates are fitted side by side up to this many scores; a larger data
 // set is fitted one candidate after another, each likelihood summed on the
 // run's threads where that pays.
@@ -456,7 +468,7 @@ void FitAll(Builder& r, DataSetOutcome& out) {
   // are then made one candidate after another, as on one thread.
   std::vector<EarlyFit> early;
   ThreadPool& pool = ThreadPool::Shared();
-  if (DistributionList.Count > 1 && pool.Threads() > 1 && !ThreadPool::InsideLoop() &&
+  if (SearchingCandidates() > 1 && pool.Threads() > 1 && !ThreadPool::InsideLoop() &&
       !RandomStartsIn(DistributionList.Count) && out.Data.ObsCount <= SideBySideScores) {
     early.resize(out.Fits.size());
     const FitThreadState state = FitThreadState::Capture();
