@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <sstream>
 
@@ -12,10 +13,12 @@
 #include "app/RunSettings.hpp"
 #include "distributions/core/Registry.hpp"
 #include "distributions/families/ChiSquare.hpp"
+#include "estimation/FitThreadState.hpp"
 #include "support/Console.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/Format.hpp"
 #include "support/RunAbort.hpp"
+#include "support/ThreadPool.hpp"
 
 namespace kestrum {
 
@@ -283,20 +286,103 @@ void SearchEndReport(std::ostream& text, const FitSummary& f, GenericRV& rv) {
          << ") ended at the limit " << RealToStr(limit) << " of its range.\n";
 }
 
-// Fits distribution g to the data set and adds its part of the reports.
-// bins: the goodness-of-fit bin count to start from; updated.
-void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
+// True when one of distributions 1..count starts from random points, which
+// draw on the run's one random stream: such fits run one after another.
+bool RandomStartsIn(int count) {
+  for (int g = 1; g <= count && g <= NSearchDescriptors; ++g)
+    if (SearchDescriptors[static_cast<std::size_t>(g)].Mode == SearchMode::RandomSearch) return true;
+  return false;
+}
+
+// The candidates whose fit searches: those with a free letter, or whose
+// letters are not known before they are made. Fits with every parameter
+// fixed cost one evaluation each, less than starting threads for them.
+int SearchingCandidates() {
+  int searching = 0;
+  for (int g = 1; g <= DistributionList.Count; ++g) {
+    const std::string& letters = DistributionList.Entries[static_cast<std::size_t>(g)].FitControlText;
+    if (letters.empty() || letters.find_first_not_of("Ff") != std::string::npos) ++searching;
+  }
+  return searching;
+}
+
+// Candidates are fitted side by side up to this many scores; a larger data
+// set is fitted one candidate after another, each likelihood summed on the
+// run's threads where that pays.
+constexpr int SideBySideScores = 20000;
+
+// A candidate fitted ahead of its report, on whichever thread was free: what
+// it wrote to the console on the way and the stop that ended it, if one did.
+struct EarlyFit {
+  bool Made = false;
+  std::string Console;
+  std::exception_ptr Stop;
+};
+
+// The console line that a candidate's fit begins with.
+std::string FittingLine(int d, int g) {
+  return "...Fitting data set " + FmtInt(d, 3) + ", distribution " + FmtInt(g, 3) + "...";
+}
+
+// Makes distribution g and runs its fit. True when it was made.
+bool MakeAndFit(DataSetOutcome& out, FitOutcome& fit) {
+  DataSetInput& data = out.Data;
+  const int g = fit.Number;
+  const DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(g)];
+  CurrentDistributionNumber = static_cast<int16_t>(g);
+  if (data.IsEmpty() || !MakeDistributionOK(fit.Dist, entry.Spec) || fit.Dist == nullptr) return false;
+  GenericRV& rv = *fit.Dist;
+  // A family's default letters are the ones its distribution text makes,
+  // the same for every data set.
+  fit.FitControl = entry.FitControlText.empty() ? rv.FitControl.substr(0, MaxFitControlLength)
+                                                : entry.FitControlText;
+  const std::string& fc = fit.FitControl;
+  LastFitSummary = FitSummary{};
+  switch (RunSettings.FitKind) {
+    case MomentsFitKind:
+      rv.MomentFit(data.ScoreCount, data.Scores.data(), fc);
+      break;
+    case LikelihoodFitKind:
+      rv.MLFit(data.ObsCount, data.Scores.data(), fc);
+      break;
+    case PercentilesFitKind:
+      rv.PctileFit(data.PctileCount, data.Scores.data(), data.Levels.data(), fc);
+      break;
+    case ChiSquareFitKind:
+      rv.ChiSqFit(data.BinCount, data.BinEdges.data(), data.Levels.data(), fc);
+      break;
+    default:
+      return true;
+  }
+  fit.Criterion = LastFitError;
+  fit.Summary = LastFitSummary;
+  fit.Search = SearchDescriptors[static_cast<std::size_t>(g)];
+  return true;
+}
+
+// Fits distribution g to the data set (or takes its early fit) and adds its
+// part of the reports. bins: the goodness-of-fit bin count to start from;
+// updated.
+void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins, const EarlyFit* early) {
   const RunSettingsRecord& s = RunSettings;
   DataSetInput& data = out.Data;
   const int d = data.Number;
   const int g = fit.Number;
   const DistributionEntry& entry = DistributionList.Entries[static_cast<std::size_t>(g)];
   fit.Spec = entry.Spec;
-  Con().Write("...Fitting data set " + FmtInt(d, 3) + ", distribution " + FmtInt(g, 3) + "...");
+  // An early fit's console text begins with this line, as it was written
+  // before the fit.
+  Con().Write(early != nullptr ? early->Console : FittingLine(d, g));
   Con().Flush();
   CurrentDistributionNumber = static_cast<int16_t>(g);
   const bool empty = data.IsEmpty();
-  const bool made = !empty && MakeDistributionOK(fit.Dist, entry.Spec) && fit.Dist != nullptr;
+  bool made = false;
+  if (early != nullptr) {
+    if (early->Stop) std::rethrow_exception(early->Stop);
+    made = early->Made;
+  } else {
+    made = MakeAndFit(out, fit);
+  }
   if (r.tabOn && g > 1) r.tab << '\t';
   if (empty) {
     fit.Status = FitStatus::NoData;
@@ -317,25 +403,13 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
   } else {
     fit.Status = FitStatus::Fitted;
     GenericRV& rv = *fit.Dist;
-    // A family's default letters are the ones its distribution text makes,
-    // the same for every data set.
-    fit.FitControl = entry.FitControlText.empty() ? rv.FitControl.substr(0, MaxFitControlLength)
-                                                  : entry.FitControlText;
-    const std::string& fc = fit.FitControl;
-    LastFitSummary = FitSummary{};
     switch (s.FitKind) {
       case MomentsFitKind:
-        rv.MomentFit(data.ScoreCount, data.Scores.data(), fc);
-        fit.Criterion = LastFitError;
-        fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
         AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         MomentsReport(r, rv, data, fit.Criterion);
         break;
       case LikelihoodFitKind:
-        rv.MLFit(data.ObsCount, data.Scores.data(), fc);
-        fit.Criterion = LastFitError;
-        fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
         AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         if (r.textOn)
@@ -360,17 +434,11 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
         }
         break;
       case PercentilesFitKind:
-        rv.PctileFit(data.PctileCount, data.Scores.data(), data.Levels.data(), fc);
-        fit.Criterion = LastFitError;
-        fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
         AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         PercentilesReport(r, rv, data, fit.Criterion);
         break;
       case ChiSquareFitKind:
-        rv.ChiSqFit(data.BinCount, data.BinEdges.data(), data.Levels.data(), fc);
-        fit.Criterion = LastFitError;
-        fit.Summary = LastFitSummary;
         BestParameters(r, g, rv);
         AddUncertainty(fit, data, r.textOn ? &r.text : nullptr);
         ChiSquareReport(r, fit, data, data.BinCount, false);
@@ -378,8 +446,7 @@ void FitOne(Builder& r, DataSetOutcome& out, FitOutcome& fit, int& bins) {
       default:
         break;
     }
-    const SearchDescriptor& sd = SearchDescriptors[static_cast<std::size_t>(g)];
-    fit.Search = sd;
+    const SearchDescriptor& sd = fit.Search;
     if (r.textOn) {
       SearchEndReport(r.text, fit.Summary, rv);
       if (d == 1 || sd.Mode != SearchMode::Simplex)
@@ -401,10 +468,33 @@ void FitAll(Builder& r, DataSetOutcome& out) {
   out.BinCountOut = bins;
   out.Fits.clear();
   out.Fits.resize(static_cast<std::size_t>(std::max(DistributionList.Count, 0)));
+  for (int g = 1; g <= DistributionList.Count; ++g) out.Fits[static_cast<std::size_t>(g - 1)].Number = g;
+  // Several candidates are fitted side by side, each on its own object with
+  // the calling thread's fit state and its console text held; the reports
+  // are then made one candidate after another, as on one thread.
+  std::vector<EarlyFit> early;
+  ThreadPool& pool = ThreadPool::Shared();
+  if (SearchingCandidates() > 1 && pool.Threads() > 1 && !ThreadPool::InsideLoop() &&
+      !RandomStartsIn(DistributionList.Count) && out.Data.ObsCount <= SideBySideScores) {
+    early.resize(out.Fits.size());
+    const FitThreadState state = FitThreadState::Capture();
+    pool.ParallelFor(static_cast<int>(out.Fits.size()), [&](int i) {
+      const auto k = static_cast<std::size_t>(i);
+      CaptureConsole capture;
+      try {
+        ScopedFitThreadState guard(state);
+        ScopedThreadConsole scope(&capture);
+        Con().Write(FittingLine(out.Data.Number, out.Fits[k].Number));
+        early[k].Made = MakeAndFit(out, out.Fits[k]);
+      } catch (...) {
+        early[k].Stop = std::current_exception();
+      }
+      early[k].Console = capture.Output();
+    });
+  }
   for (int g = 1; g <= DistributionList.Count; ++g) {
-    FitOutcome& fit = out.Fits[static_cast<std::size_t>(g - 1)];
-    fit.Number = g;
-    FitOne(r, out, fit, bins);
+    const auto k = static_cast<std::size_t>(g - 1);
+    FitOne(r, out, out.Fits[k], bins, early.empty() ? nullptr : &early[k]);
     out.BinCountOut = bins;
   }
   if (r.tabOn && DistributionList.Count == 0) r.tab << '\n';

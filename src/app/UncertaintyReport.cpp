@@ -105,8 +105,12 @@ void WriteUncertainty(std::ostream& out, const StandardErrorResult* se, const Bo
       out << '\n';
       for (std::size_t a = 0; a < est.size(); ++a) {
         out << "  " << Left(se->Parms[est[a]].Name, nameWidth);
-        for (std::size_t b = 0; b <= a; ++b)
-          out << FmtReal(se->Correlation[a][b], std::max(10, static_cast<int>(se->Parms[est[b]].Name.size()) + 1), 4);
+        for (std::size_t b = 0; b <= a; ++b) {
+          // A correlation that rounds to zero prints without a sign.
+          const Real r = se->Correlation[a][b];
+          out << FmtReal(std::fabs(r) < 5e-5L ? 0 : r,
+                         std::max(10, static_cast<int>(se->Parms[est[b]].Name.size()) + 1), 4);
+        }
         out << '\n';
       }
     }

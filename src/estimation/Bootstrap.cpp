@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "distributions/core/GenericRV.hpp"
 #include "distributions/core/Registry.hpp"
 #include "estimation/FitCriteria.hpp"
+#include "estimation/FitThreadState.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "estimation/StandardErrors.hpp"
 #include "random/RNG.hpp"
+#include "support/Console.hpp"
 #include "support/RunAbort.hpp"
+#include "support/ThreadPool.hpp"
 
 namespace kestrum {
 
@@ -136,6 +141,8 @@ BootstrapResult RunBootstrap(GenericRV& fitted, const std::string& spec,
   std::vector<std::unique_ptr<GenericRV>> objects;
   std::vector<char> usable;
   std::vector<std::vector<Real>> found;
+  std::vector<std::string> consoles;
+  std::vector<std::exception_ptr> stops;
   for (int32_t first = 1; first <= replications; first += kBlock) {
     const int32_t count = std::min(kBlock, replications - first + 1);
     samples.assign(static_cast<std::size_t>(count), std::vector<Real>(static_cast<std::size_t>(n) + 1, 0));
@@ -156,8 +163,32 @@ BootstrapResult RunBootstrap(GenericRV& fitted, const std::string& spec,
       CurrentRNG = saved.Generator();
       usable[b] = drawn;
     }
-    for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b)
-      if (usable[b]) usable[b] = Refit(*objects[b], n, samples[b], fitControl, result.Index, found[b]);
+    // The refits of a block run side by side on the run's threads, each on
+    // its own object and values, with what each writes to the console held
+    // and written in replication order afterwards, as one thread would.
+    const FitThreadState caller = FitThreadState::Capture();
+    consoles.assign(static_cast<std::size_t>(count), {});
+    stops.assign(static_cast<std::size_t>(count), nullptr);
+    ThreadPool::Shared().ParallelFor(count, [&](int i) {
+      const auto b = static_cast<std::size_t>(i);
+      if (!usable[b]) return;
+      CaptureConsole capture;
+      try {
+        // Quiet, with a plain search, as the refits on the caller's thread.
+        ScopedFitThreadState state(caller);
+        CurrentDistributionNumber = 0;
+        NoWarnings = true;
+        ScopedThreadConsole scope(&capture);
+        usable[b] = Refit(*objects[b], n, samples[b], fitControl, result.Index, found[b]);
+      } catch (...) {
+        stops[b] = std::current_exception();
+      }
+      consoles[b] = capture.Output();
+    });
+    for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b) {
+      if (!consoles[b].empty()) Con().Write(consoles[b]);
+      if (stops[b]) std::rethrow_exception(stops[b]);
+    }
     // In replication order, whatever order the refits ran in.
     for (std::size_t b = 0; b < static_cast<std::size_t>(count); ++b) {
       if (!usable[b]) {

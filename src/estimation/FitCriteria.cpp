@@ -1,9 +1,11 @@
 // The fit criteria and the eight fit operations of GenericRV.
 #include "estimation/FitCriteria.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "distributions/core/BlockLikelihood.hpp"
+#include "estimation/NewtonSteps.hpp"
 #include "estimation/RunSearch.hpp"
 #include "estimation/SearchSettings.hpp"
 #include "support/RunAbort.hpp"
@@ -176,6 +178,21 @@ void Restart(FitObj& fit, FitSummary& summary) {
   }
 }
 
+// True when the fit's search runs from its current point only (no grid or
+// random starting points).
+bool OneStartSearch(const FitObj& fit) {
+  const int dn = fit.DistNumber;
+  return dn < 1 || dn > NSearchDescriptors ||
+         SearchDescriptors[static_cast<std::size_t>(dn)].Mode == SearchMode::Simplex;
+}
+
+// The Newton steps of a likelihood fit: at most this many evaluations (and
+// half the fit's limit), each difference step aimed at changing -ln L by
+// NewtonDelta: far above its rounding, far below the 0.5 that one standard
+// error of a parameter moves it.
+constexpr int32_t NewtonBudget = 400;
+constexpr Real NewtonDelta = 1e-3L;
+
 // The parameter index (in the family's order) of each packed position: the
 // position of its letter among the fit-control letters other than "F".
 std::vector<int16_t> ParameterIndexes(const std::string& fitControl, int16_t packed) {
@@ -304,10 +321,11 @@ void FindParametersAtLimits(const FitObj& fit, const ParmVector& start,
 }
 
 // The four main fits search with the distribution's own step sizes and
-// evaluation limit, or with the ones the user gave. After the search the
-// fit restarts it from the best point while that helps, and moves integer
+// evaluation limit, or with the ones the user gave; with newton, Newton
+// steps bring the start near the optimum first. After the search the fit
+// restarts it from the best point while that helps, and moves integer
 // parameters by whole units.
-void RunMainFit(FitObj& fit, GenericRV& dist, const std::string& fitControl) {
+void RunMainFit(FitObj& fit, GenericRV& dist, const std::string& fitControl, bool newton) {
   fit.PackParameters(fitControl);
   SavedNoWarnings saved;
   ApplyGivenSettings(dist);
@@ -330,11 +348,23 @@ void RunMainFit(FitObj& fit, GenericRV& dist, const std::string& fitControl) {
     if (c == 'I' || c == 'i') anyInteger = isInteger[static_cast<std::size_t>(p)] = true;
   }
 
+  // A likelihood fit from a single start first takes Newton steps on its
+  // real parameters, which bring it near the optimum in a few models of the
+  // error; the direct search then starts from there.
+  if (newton && OneStartSearch(fit)) {
+    if (anyInteger) fit.Hold(isInteger);
+    const int32_t budget = std::min<int32_t>(fit.MaxIteration / 2, NewtonBudget);
+    NewtonSteps(fit, budget, RejectedParmsError, NewtonDelta);
+    if (anyInteger) fit.Release();
+  }
   // Integer parameters are searched like the others first (the family rounds
   // them, so a search moves them when its steps cross a whole unit), then
-  // settled one unit at a time.
+  // settled one unit at a time. A search that lowered the error by no more
+  // than a restart must gain started at an optimum it cannot leave: a
+  // restart with the same fresh steps from the same point would repeat it.
   RunSearch(fit);
-  Restart(fit, summary);
+  if (!OneStartSearch(fit) || fit.StartError - fit.BestError > RestartTolerance(fit))
+    Restart(fit, summary);
   if (anyInteger) {
     fit.Hold(isInteger);
     SettleIntegers(fit, dist, isInteger, parmIndex, summary);
@@ -364,24 +394,24 @@ void RunYNFit(FitObj& fit, const std::string& fitControl) {
 
 void GenericRV::MomentFit(int32_t n, const Real targets[], const std::string& fitControl) {
   MomentFitObj fit(*this, n, targets);
-  RunMainFit(fit, *this, fitControl);
+  RunMainFit(fit, *this, fitControl, false);
 }
 
 void GenericRV::PctileFit(int32_t n, const Real x[], const Real p[],
                           const std::string& fitControl) {
   PctileFitObj fit(*this, n, x, p);
-  RunMainFit(fit, *this, fitControl);
+  RunMainFit(fit, *this, fitControl, false);
 }
 
 void GenericRV::ChiSqFit(int32_t n, const Real tops[], const Real props[],
                          const std::string& fitControl) {
   ChiSqFitObj fit(*this, n, tops, props);
-  RunMainFit(fit, *this, fitControl);
+  RunMainFit(fit, *this, fitControl, false);
 }
 
 void GenericRV::MLFit(int32_t n, const Real x[], const std::string& fitControl) {
   MLFitObj fit(*this, n, x);
-  RunMainFit(fit, *this, fitControl);
+  RunMainFit(fit, *this, fitControl, true);
 }
 
 void GenericRV::YNMLFit(int32_t n, const Real x[], const int16_t trials[], const int16_t counts[],

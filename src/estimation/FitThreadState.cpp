@@ -29,4 +29,23 @@ void FitThreadState::Install() const {
   CurrentDistributionNumber = 1;
 }
 
+ScopedFitThreadState::ScopedFitThreadState(const FitThreadState& state)
+    : saved_(FitThreadState::Capture()),
+      number_(CurrentDistributionNumber),
+      error_(LastFitError),
+      summary_(LastFitSummary),
+      message_(LastConvergenceMessage),
+      code_(LastWarningCode) {
+  state.Install();
+}
+
+ScopedFitThreadState::~ScopedFitThreadState() {
+  saved_.Install();
+  CurrentDistributionNumber = number_;
+  LastFitError = error_;
+  LastFitSummary = summary_;
+  LastConvergenceMessage = message_;
+  LastWarningCode = code_;
+}
+
 }  // namespace kestrum

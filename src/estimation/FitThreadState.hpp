@@ -5,7 +5,11 @@
 // with a fresh state of the fit in progress.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "estimation/RunSearch.hpp"
+#include "estimation/SearchSettings.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -22,6 +26,26 @@ struct FitThreadState {
   // Gives the calling thread these values, no warning code and no record of
   // an earlier fit.
   void Install() const;
+};
+
+// Gives the calling thread another thread's values (Install) for as long as
+// it lives, and then puts back the calling thread's own, with its record of
+// the fit in progress, so that a worker lends itself to one fit and leaves
+// as it came.
+class ScopedFitThreadState {
+ public:
+  explicit ScopedFitThreadState(const FitThreadState& state);
+  ~ScopedFitThreadState();
+  ScopedFitThreadState(const ScopedFitThreadState&) = delete;
+  ScopedFitThreadState& operator=(const ScopedFitThreadState&) = delete;
+
+ private:
+  FitThreadState saved_;
+  int16_t number_;
+  Real error_;
+  FitSummary summary_;
+  std::string message_;
+  int32_t code_;
 };
 
 }  // namespace kestrum

@@ -100,6 +100,7 @@ void SimplexObj::SimplexSearch() {
     EvalCount = 0;
     BestError = Error();
     LatestError = BestError;
+    StartError = BestError;
     ConvergenceMessage = "Estimation is not needed, because there are no free parameters.";
     LastConvergenceMessage = ConvergenceMessage;
     if (Con().CursorColumn() != 1) Con().WriteLn();
@@ -144,6 +145,7 @@ void SimplexObj::SimplexSearch() {
   Real* best = BestX.data() + 1;
 
   const Real e0 = Error();
+  StartError = e0;
   BestError = e0;
   LatestError = e0;
   ErrorAtBigImprove = e0;

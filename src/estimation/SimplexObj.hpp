@@ -46,6 +46,7 @@ class SimplexObj {
   int32_t EvalCountAtBigImprove = 1;
   Real ErrorAtBigImprove = 0;
   Real CurStepSize = 100000;       // length of the last stage's total move
+  Real StartError = 0;             // error at the start of the latest search
 
   // Copies the control parameters from SearchDefaults and the distribution
   // number from CurrentDistributionNumber.

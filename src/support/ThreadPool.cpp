@@ -1,5 +1,6 @@
 #include "support/ThreadPool.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kestrum {
@@ -91,8 +92,10 @@ void ThreadPool::Run(int n, void (*fn)(void*, int), void* ctx) {
   // a run that never has one (most runs) a few milliseconds.
   // A worker started here counts the epoch before this loop as seen, so it
   // joins this loop even when it gets going after the loop was published.
+  // Only as many as the loop has indexes for are started: a loop over the
+  // few candidates of a data set needs few.
   const std::uint64_t before = epoch_.load(std::memory_order_acquire);
-  while (static_cast<int>(workers_.size()) < threads - 1) {
+  while (static_cast<int>(workers_.size()) < std::min(threads, n) - 1) {
     const int index = static_cast<int>(workers_.size());
     workers_.emplace_back([this, index, before] { WorkerMain(index, before); });
   }

@@ -684,7 +684,7 @@ TEST(EndToEndFit, ReportSaysHowTheSearchEndedAndCountsMovedParameters) {
   const std::string report = ReadFile("fitobs.txt");
   EXPECT_NE(report.find(" with 3 degrees of freedom "), std::string::npos) << report;
   const std::regex ended(
-      "\nSearch ended: Step size below minimum\\. \\([0-9]+ error evaluations, [1-5] "
+      "\nSearch ended: Step size below minimum\\. \\([0-9]+ error evaluations, [0-5] "
       "restarts?\\)\nSearch mode for Distribution 1: Simplex\n");
   EXPECT_TRUE(std::regex_search(report, ended)) << report;
   EXPECT_EQ(report.find("Warning:"), std::string::npos) << report;

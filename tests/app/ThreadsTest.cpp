@@ -4,6 +4,8 @@
 // the same run on one thread, including runs that a stop ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -180,6 +182,10 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
       {"grid starts", TimeLines(10),
        "NDISTS 2\nNormal(400,50)\nLogNormal(6,0.2)\nGRIDSEARCH 2\n2 0.5 1.1\n5.5 6.5 3\n-3 -1 2\n",
        0, "Search mode for Distribution 2: GridSearch"},
+      // The bootstrap's refits of one fit run side by side.
+      {"bootstrap", TimeLines(3),
+       "STANDARDERRORS\nBOOTSTRAP 40 17\nNDISTS 2\nExGaussian(350,30,0.02)\nLogNormal(6,0.2)\n", 0,
+       "  Bootstrap: 40 replications (BOOTSTRAP 40 17 repeats them)"},
       {"stopped by a bad line", TimeLines(9) + "310 320 x 330\n" + TimeLines(3),
        "NDISTS 2\nNormal(400,50)\nNoSuchFamily(1)\n", 3, "** Data set 9:"},
       // The grid of distribution 2 leaves its second parameter without a
@@ -195,6 +201,48 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
     WriteFile("sets.dat", c.data);
     WriteFile("run.rsp", std::string("TABOUTPUT\nCOLUMNFORMAT\nMISSINGVALUE -1\n") + c.candidates +
                              "MLEFIT sets.dat\nOUTFILE !run\n");
+    const Reports one = RunWithThreads(1);
+    EXPECT_EQ(one.code, c.code) << one.console;
+    EXPECT_NE(one.text.find(c.shows), std::string::npos) << one.text;
+    for (int threads : {2, 4, 8}) {
+      SCOPED_TRACE(threads);
+      const Reports many = RunWithThreads(threads);
+      EXPECT_EQ(many.code, one.code);
+      EXPECT_EQ(many.console, one.console);
+      EXPECT_EQ(many.text, one.text);
+      EXPECT_EQ(many.tab, one.tab);
+      EXPECT_EQ(many.html, one.html);
+    }
+  }
+}
+
+// One data set: its candidates are fitted side by side and reported in
+// order. A candidate without free parameters writes its console line after
+// the fit's own; a stop inside the second candidate's fit comes after the
+// first candidate's report.
+TEST(ThreadedRuns, CandidatesOfOneDataSetAreThoseOfOneThread) {
+  struct Case {
+    const char* name;
+    const char* candidates;
+    int code;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"four candidates",
+       "HTMLOUTPUT\nCOMPARISON\nSTANDARDERRORS\nNDISTS 5\nNormal(400,50)\nLogNormal(6,0.2)\n"
+       "Gamma(10,0.02) IR\nWeibull(400,2,0) RRF\nNormal(400,50) FF\n",
+       0, "Best fitting parameters for distribution 5: Normal(400,50)"},
+      {"stopped inside a fit",
+       "NDISTS 3\nLogNormal(6,0.2)\nNormal(400,50)\nExGaussian(350,30,0.02)\nGRIDSEARCH 2\n1 0.5 1.1\n350 450 3\n",
+       3, "Best fitting parameters for distribution 1: LogNormal("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    std::string scores = TimeLines(5);  // one score a line, as the plain layout has them
+    std::replace(scores.begin(), scores.end(), ' ', '\n');
+    WriteFile("one.dat", scores);
+    WriteFile("run.rsp", std::string("TABOUTPUT\n") + c.candidates + "MLEFIT one.dat\nOUTFILE !run\n");
     const Reports one = RunWithThreads(1);
     EXPECT_EQ(one.code, c.code) << one.console;
     EXPECT_NE(one.text.find(c.shows), std::string::npos) << one.text;
