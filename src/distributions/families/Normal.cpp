@@ -161,6 +161,27 @@ Real NormalRV::LnLikelihood(int32_t n, const Real x[]) {
   // far from underflow.
   if (!LnDensityInRange(lnDensityScale_)) return LnLikelihoodByPDF(*this, n, x);
   const Real vLow = -LnDensityGuard - std::max(lnDensityScale_, Real{0});
+  // The squared deviations summed four at a time, so that the long chain of
+  // additions takes one step per four scores, with the largest block's sum
+  // kept: when even it leaves the exponent in range, so does every score,
+  // and the sum is the whole log-likelihood. Otherwise the scores go one by
+  // one, with the rules for those out of range.
+  const Real mu = Mu;
+  Real sum = 0, largest = 0;
+  int32_t i = 1;
+  for (; i + 3 <= n; i += 4) {
+    const Real d0 = x[i] - mu, d1 = x[i + 1] - mu, d2 = x[i + 2] - mu, d3 = x[i + 3] - mu;
+    const Real block = (d0 * d0 + d1 * d1) + (d2 * d2 + d3 * d3);
+    sum += block;
+    if (block > largest) largest = block;
+  }
+  for (; i <= n; ++i) {
+    const Real d = x[i] - mu;
+    sum += d * d;
+    if (d * d > largest) largest = d * d;
+  }
+  const Real h = invSigma_ * invSigma_ / 2;
+  if (-largest * h > vLow) return static_cast<Real>(n) * lnDensityScale_ - sum * h;
   return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this, vLow](Real xi, Real& v, std::array<Real, 0>&) {
     const Real z = (xi - Mu) * invSigma_;
     v = -z * z / 2;
