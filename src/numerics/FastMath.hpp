@@ -21,6 +21,7 @@
 // The tables are computed by the compiler in 113-bit arithmetic.
 #pragma once
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -189,6 +190,40 @@ Real LogRare(Real x);
   if (signExponent - 1u < 0x7FFEu) [[likely]]
     return LogOfParts(mant, static_cast<int>(signExponent) - 16383);
   return LogRare(x);
+}
+
+// e^x in double, within about a unit in the last place of exp: for
+// formulas whose own accuracy is far coarser than double's, where a double
+// exponential costs a fraction of an extended one. The same reduction as
+// FastExp's with its table's leading parts; arguments whose result is not a
+// normal double take the library's exp.
+[[gnu::always_inline]] inline double FastExpDouble(double x) {
+  using namespace fastmath_detail;
+  if (x < 700.0 && x > -700.0) [[likely]] {
+    constexpr double InvLn2By128 = 0x1.71547652b82fep+7;
+    // Adding 1.5 2^52 rounds to an integer held in the low bits.
+    constexpr double Shifter = 0x1.8p52;
+    const double shifted = x * InvLn2By128 + Shifter;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    const double kf = shifted - Shifter;
+    // ln2/128 in two parts, the first of 32 bits so that kf times it is
+    // exact in double for every |kf| < 2^21.
+    constexpr double Ln2By128Hi32 = 0x1.62e42feep-8;
+    constexpr double Ln2By128Lo32 = 0x1.a39ef35793c76p-40;
+    const double r = (x - kf * Ln2By128Hi32) - kf * Ln2By128Lo32;
+    // The integer sits in the low 51 bits as 2^51 + k: those bits, read as
+    // a signed 51-bit number, are k.
+    const int64_t k = static_cast<int64_t>(bits << 13) >> 13;
+    const int j = static_cast<int>(k & 127);
+    // e^r - 1 for |r| <= ln2/256: degree 5 leaves 5e-19.
+    const double r2 = r * r;
+    const double q = r + r2 * ((0.5 + r * 0x1.5555555555555p-3) + r2 * (0x1.5555555555555p-5 + r * 0x1.1111111111111p-7));
+    const double hi = TheTables.ExpHi[j];
+    const double y = hi + (TheTables.ExpLo[j] + hi * q);
+    return y * DoublePowerOfTwo(static_cast<int>(k >> 7));
+  }
+  return std::exp(x);
 }
 
 }  // namespace kestrum

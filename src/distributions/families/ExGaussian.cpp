@@ -59,25 +59,75 @@ void ExGaussianRV::StoreParameters(Real mu, Real sigma, Real rate) {
 // The density follows the formula on the whole line, so that a far outlier
 // costs its true log-density; the practical bounds serve the numerical routes.
 Real ExGaussianRV::PDF(Real x) {
-  // With z = (x - Mu)/Sigma: e = Rate Sigma (Rate Sigma/2 - z), and the
-  // normal factor is P(Z > Rate Sigma - z), whose tail exponential combined
-  // with e is exp(-z^2/2).
+  // With z = (x - Mu)/Sigma the density is Rate e^s P(Z > Rate Sigma - z),
+  // s = Rate Sigma (Rate Sigma/2 - z); in the tail form the tail's own
+  // exponential combined with e^s is exp(-z^2/2).
   const Real z = (x - Mu) * invSigma_;
-  const Real e = rateSigma_ * (rateSigma_ / 2 - z);
-  return Rate * NormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
+  const NormalTailFactor p = NormalUpperTailFactor(static_cast<double>(rateSigma_ - z));
+  const Real exponent = p.TailForm ? as66::LnTailScale - z * z / 2 : rateSigma_ * (rateSigma_ / 2 - z);
+  return Rate * FastExp(exponent) * p.Factor;
 }
 
-// The log-likelihood from AS 66 in log form: the exponents summed, and the
-// tail's factors and denominators gathered under one logarithm each, plus
-// n ln Rate. No logarithm per score, and no exponential in the far tails.
+// The log-likelihood from AS 66 in log form, as the density forms it: the
+// exponents summed, and the tail's factors gathered under one logarithm,
+// plus n ln Rate. The exponents are linear in z outside the tail form and
+// -z^2/2 in it, so the loop sums z and z^2 and forms the exponents' sum at
+// the end. No logarithm per score, and no exponential but where the score
+// lies beyond the normal stage's lower tail. Which scores the closed form
+// covers is decided in double, on exponents far from where it matters.
 Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<2>(*this, n, x, lnRate_, {1, -1}, [this](Real xi, Real& v, std::array<Real, 2>& g) {
-    const Real z = (xi - Mu) * invSigma_;
-    const Real e = rateSigma_ * (rateSigma_ / 2 - z);
-    NormalUpperTailTimesExpLnParts(rateSigma_ - z, e, -z * z / 2, v, g[0], g[1]);
-    return LnPartInRange(v) && LnPartInRange(v + lnRate_) && g[1] < 0x1p4000L;
-  });
+  const Real mu = Mu;
+  const Real invSigma = invSigma_;
+  const Real rateSigma = rateSigma_;
+  const double rateSigmaD = static_cast<double>(rateSigma_);
+  const double lnRateD = static_cast<double>(lnRate_);
+  constexpr double LnTailScaleD = static_cast<double>(as66::LnTailScale);
+  constexpr double Guard = static_cast<double>(LnDensityGuard / 2);
+  // The term of z covered by the closed form: its exponent and the density
+  // with it far from the ends of Real's range, and its factor within what the
+  // product carries.
+  const auto covered = [=](double z, const NormalTailFactor& p) {
+    const double exponent = p.TailForm ? LnTailScaleD - z * z / 2 : rateSigmaD * (rateSigmaD / 2 - z);
+    return exponent > -Guard && exponent < Guard && exponent + lnRateD > -Guard && exponent + lnRateD < Guard &&
+           p.Factor >= SmallestDoubleFactor;
+  };
+  Real sumZ = 0;        // z over the covered scores outside the tail form
+  Real sumHalfZ2 = 0;   // z^2/2 over those in it
+  int32_t central = 0;  // their numbers
+  int32_t tail = 0;
+  LnDoubleProduct factors;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real z = (x[i] - mu) * invSigma;
+    const NormalTailFactor p = NormalUpperTailFactor(static_cast<double>(rateSigma - z));
+    if (covered(static_cast<double>(z), p)) [[likely]] {
+      if (p.TailForm) {
+        sumHalfZ2 += z * z / 2;
+        ++tail;
+      } else {
+        sumZ += z;
+        ++central;
+      }
+      factors.Times(p.Factor);
+      if ((central + tail) % ProductBatch == 0) factors.Normalize();
+    }
+  }
+  const int32_t count = central + tail;
+  Real total = static_cast<Real>(central) * (rateSigma * rateSigma / 2) - rateSigma * sumZ +
+               static_cast<Real>(tail) * as66::LnTailScale - sumHalfZ2 + static_cast<Real>(count) * lnRate_ +
+               factors.Ln();
+  // The scores the closed form does not cover take the density and the
+  // likelihood's rules.
+  if (count < n) {
+    Real rest = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      const Real z = (x[i] - mu) * invSigma;
+      if (!covered(static_cast<double>(z), NormalUpperTailFactor(static_cast<double>(rateSigma - z))))
+        rest += LnScoreFromPDF(*this, x[i]);
+    }
+    total += rest;
+  }
+  return total;
 }
 
 Real ExGaussianRV::CDF(Real x) {
