@@ -166,6 +166,16 @@ Real ClosedLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, const 
   return total;
 }
 
+// The log-likelihood of a gamma-like density, ln density(x) = k + c ln(x) -
+// rate x (with ln(x) taken relative to range's shift, which k carries): the
+// scores summed and multiplied, one logarithm for the whole product. Which
+// scores the closed form covers (the product's factor range, the practical
+// upper bound upper, the exponent's range) is one interval of x, found once
+// per call, so the loop makes one comparison of each score and keeps its two
+// sums in registers. The other scores take the family's PDF and the rules.
+Real GammaLikeLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, Real c, Real rate,
+                           const FactorRange& range, Real upper);
+
 // True when the part of a term outside its products keeps the whole
 // log-density far from the ends of Real's range.
 inline bool LnPartInRange(Real l) { return l > -LnDensityGuard / 2 && l < LnDensityGuard / 2; }
