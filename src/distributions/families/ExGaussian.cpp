@@ -1,6 +1,8 @@
 #include "distributions/families/ExGaussian.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
@@ -73,47 +75,51 @@ Real ExGaussianRV::PDF(Real x) {
 // plus n ln Rate. The exponents are linear in z outside the tail form and
 // -z^2/2 in it, so the loop sums z and z^2 and forms the exponents' sum at
 // the end. No logarithm per score, and no exponential but where the score
-// lies beyond the normal stage's lower tail. Which scores the closed form
-// covers is decided in double, on exponents far from where it matters.
+// lies beyond the normal stage's lower tail.
 Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   const Real mu = Mu;
   const Real invSigma = invSigma_;
   const Real rateSigma = rateSigma_;
-  const double rateSigmaD = static_cast<double>(rateSigma_);
-  const double lnRateD = static_cast<double>(lnRate_);
-  constexpr double LnTailScaleD = static_cast<double>(as66::LnTailScale);
-  constexpr double Guard = static_cast<double>(LnDensityGuard / 2);
-  // The term of z covered by the closed form: its exponent and the density
-  // with it far from the ends of Real's range, and its factor within what the
-  // product carries.
-  const auto covered = [=](double z, const NormalTailFactor& p) {
-    const double exponent = p.TailForm ? LnTailScaleD - z * z / 2 : rateSigmaD * (rateSigmaD / 2 - z);
-    return exponent > -Guard && exponent < Guard && exponent + lnRateD > -Guard && exponent + lnRateD < Guard &&
-           p.Factor >= SmallestDoubleFactor;
+  // The closed form covers the scores whose exponent, with ln Rate, lies
+  // within half the guard: in the tail form (z < Rate Sigma - 1.28) |z| below
+  // a reach, outside it z below Rate Sigma/2 + reach/(Rate Sigma) (which the
+  // lower end of that form always exceeds). That is one interval of z, so of
+  // t = Rate Sigma - z, which the normal tail has in double anyway.
+  const double rs = static_cast<double>(rateSigma_);
+  const double reach = static_cast<double>(LnDensityGuard / 2 - std::fabs(lnRate_));
+  double tLo = std::numeric_limits<double>::infinity();
+  double tHi = -tLo;
+  if (reach > 1) {
+    const double zLo = -std::sqrt(2 * (reach + static_cast<double>(as66::LnTailScale)));
+    const double zHi = std::max(rs - as66::TailFrom, rs / 2 + reach / rs);
+    tLo = rs - zHi;
+    tHi = rs - zLo;
+  }
+  const auto covered = [=](double t, const NormalTailFactor& p) {
+    return t > tLo && t < tHi && p.Factor >= SmallestDoubleFactor;
   };
-  Real sumZ = 0;        // z over the covered scores outside the tail form
-  Real sumHalfZ2 = 0;   // z^2/2 over those in it
-  int32_t central = 0;  // their numbers
-  int32_t tail = 0;
+  Real sumZ = 0;       // z over the covered scores outside the tail form
+  Real sumHalfZ2 = 0;  // z^2/2 over those in it
+  int32_t count = 0;   // the covered scores
+  int32_t tail = 0;    // those in the tail form
   LnDoubleProduct factors;
   for (int32_t i = 1; i <= n; ++i) {
     const Real z = (x[i] - mu) * invSigma;
-    const NormalTailFactor p = NormalUpperTailFactor(static_cast<double>(rateSigma - z));
-    if (covered(static_cast<double>(z), p)) [[likely]] {
+    const double t = static_cast<double>(rateSigma - z);
+    const NormalTailFactor p = NormalUpperTailFactor(t);
+    if (covered(t, p)) [[likely]] {
       if (p.TailForm) {
         sumHalfZ2 += z * z / 2;
         ++tail;
       } else {
         sumZ += z;
-        ++central;
       }
       factors.Times(p.Factor);
-      if ((central + tail) % ProductBatch == 0) factors.Normalize();
+      if (++count % ProductBatch == 0) factors.Normalize();
     }
   }
-  const int32_t count = central + tail;
-  Real total = static_cast<Real>(central) * (rateSigma * rateSigma / 2) - rateSigma * sumZ +
+  Real total = static_cast<Real>(count - tail) * (rateSigma * rateSigma / 2) - rateSigma * sumZ +
                static_cast<Real>(tail) * as66::LnTailScale - sumHalfZ2 + static_cast<Real>(count) * lnRate_ +
                factors.Ln();
   // The scores the closed form does not cover take the density and the
@@ -121,9 +127,8 @@ Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
   if (count < n) {
     Real rest = 0;
     for (int32_t i = 1; i <= n; ++i) {
-      const Real z = (x[i] - mu) * invSigma;
-      if (!covered(static_cast<double>(z), NormalUpperTailFactor(static_cast<double>(rateSigma - z))))
-        rest += LnScoreFromPDF(*this, x[i]);
+      const double t = static_cast<double>(rateSigma - (x[i] - mu) * invSigma);
+      if (!covered(t, NormalUpperTailFactor(t))) rest += LnScoreFromPDF(*this, x[i]);
     }
     total += rest;
   }
