@@ -1,8 +1,6 @@
 #include "distributions/families/ExtremeVal.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
@@ -48,45 +46,12 @@ Real ExtremeValRV::PDF(Real x) {
 // ln Beta: the one exponential the formula needs per score.
 Real ExtremeValRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  // The closed form covers the scores whose l keeps l and e^l within a
-  // quarter of the guard (and ln Beta too), one interval of l; they are taken
-  // in pairs on a branch-free path, left for a pair with a score outside it,
-  // whose uncovered scores take the density and the rules.
-  constexpr Real Quarter = LnDensityGuard / 4;
-  const Real alpha = Alpha;
-  const Real invBeta = invBeta_;
-  const Real lo = std::fabs(lnBeta_) < Quarter ? -Quarter : std::numeric_limits<Real>::infinity();
-  const Real hi = std::log(Quarter);
-  Real sumL = 0;
-  Real sumL2 = 0;
-  Real sumExp = 0;
-  Real sumExp2 = 0;
-  Real rest = 0;
-  int32_t covered = 0;
-  int32_t i = 1;
-  while (i <= n) {
-    for (; i + 1 <= n; i += 2) {
-      const Real l1 = (alpha - x[i]) * invBeta;
-      const Real l2 = (alpha - x[i + 1]) * invBeta;
-      if (!(l1 > lo && l1 < hi && l2 > lo && l2 < hi)) break;
-      sumL += l1;
-      sumL2 += l2;
-      sumExp += FastExp(l1);
-      sumExp2 += FastExp(l2);
-      covered += 2;
-    }
-    for (const int32_t stop = std::min(i + 1, n); i <= stop; ++i) {
-      const Real l = (alpha - x[i]) * invBeta;
-      if (l > lo && l < hi) {
-        sumL += l;
-        sumExp += FastExp(l);
-        ++covered;
-      } else {
-        rest += LnScoreFromPDF(*this, x[i]);
-      }
-    }
-  }
-  return (sumL + sumL2) - (sumExp + sumExp2) - static_cast<Real>(covered) * lnBeta_ + rest;
+  return ClosedLnLikelihood<0>(*this, n, x, -lnBeta_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
+    const Real l = (Alpha - xi) * invBeta_;
+    if (!(l < LnDensityGuard)) return false;
+    v = l - FastExp(l);
+    return v > -LnDensityGuard && LnDensityInRange(v - lnBeta_);
+  });
 }
 
 Real ExtremeValRV::CDF(Real x) {
