@@ -16,11 +16,13 @@
 // polynomial.
 // log: x = 2^e m with m in [sqrt(1/2), sqrt 2), c the nearest multiple of
 // 1/256 to m, then e ln2 + ln c + ln(1 + (m - c)/c) with 1/c and ln c from
-// tables held as sums of two doubles and ln(1 + r) a degree-8 polynomial;
-// m - c is formed exactly in integers.
+// tables held as sums of two doubles and ln(1 + r) a degree-8 polynomial,
+// whose terms from r^3 on are formed in double; m - c is formed exactly in
+// integers.
 // The tables are computed by the compiler in 113-bit arithmetic.
 #pragma once
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -144,19 +146,20 @@ inline Real LogOfParts(uint64_t mant, int e) {
   const int i = static_cast<int>(((mant >> (54 + half)) + 1) >> 1) - 256;
   const int64_t d = static_cast<int64_t>(mant - (static_cast<uint64_t>(256 + i) << (55 + half)));
   static constexpr double Scale[2] = {0x1p-63, 0x1p-64};
-  const Real mMinusC = static_cast<Real>(d) * Scale[half];
   const int idx = i + Tables::LogLow;
+  // ln(1 + r) - r + r^2/2, below 2^-25 in size, needs no more than double's
+  // precision: it is formed in double from the integer difference directly
+  // (r good to 2^-52 there), side by side with the extended part.
+  const double rd = static_cast<double>(d) * Scale[half] * t.InvCHi[idx];
+  const double r2d = rd * rd;
+  const double tail = rd * r2d *
+                      ((0x1.5555555555555p-2 - rd * 0.25) + r2d * (0.2 - rd * 0x1.5555555555555p-3) +
+                       (r2d * r2d) * (0x1.2492492492492p-3 - rd * 0.125));
+  const Real mMinusC = static_cast<Real>(d) * Scale[half];
   const Real r = mMinusC * t.InvCHi[idx] + mMinusC * t.InvCLo[idx];
-  const Real r2 = r * r;
-  // ln(1 + r) - r + r^2/2: the terms are below 2^-25, so double coefficients
-  // suffice; they are formed in pairs, side by side.
-  const Real r4 = r2 * r2;
-  const Real tail = r * r2 *
-                    ((0x1.5555555555555p-2 - r * 0.25) + r2 * (0.2 - r * 0x1.5555555555555p-3) +
-                     r4 * (0x1.2492492492492p-3 - r * 0.125));
   const Real ef = static_cast<Real>(e);
   const Real big = ef * Ln2Hi + t.LnCHi[idx];
-  const Real small = ef * Ln2Lo + t.LnCLo[idx] + (tail - 0.5 * r2);
+  const Real small = ef * Ln2Lo + t.LnCLo[idx] + (tail - 0.5 * (r * r));
   return big + (r + small);
 }
 
@@ -189,6 +192,40 @@ Real LogRare(Real x);
   if (signExponent - 1u < 0x7FFEu) [[likely]]
     return LogOfParts(mant, static_cast<int>(signExponent) - 16383);
   return LogRare(x);
+}
+
+// e^x in double, within about a unit in the last place of exp: for
+// formulas whose own accuracy is far coarser than double's, where a double
+// exponential costs a fraction of an extended one. The same reduction as
+// FastExp's with its table's leading parts; arguments whose result is not a
+// normal double take the library's exp.
+[[gnu::always_inline]] inline double FastExpDouble(double x) {
+  using namespace fastmath_detail;
+  if (x < 700.0 && x > -700.0) [[likely]] {
+    constexpr double InvLn2By128 = 0x1.71547652b82fep+7;
+    // Adding 1.5 2^52 rounds to an integer held in the low bits.
+    constexpr double Shifter = 0x1.8p52;
+    const double shifted = x * InvLn2By128 + Shifter;
+    uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    const double kf = shifted - Shifter;
+    // ln2/128 in two parts, the first of 32 bits so that kf times it is
+    // exact in double for every |kf| < 2^21.
+    constexpr double Ln2By128Hi32 = 0x1.62e42feep-8;
+    constexpr double Ln2By128Lo32 = 0x1.a39ef35793c76p-40;
+    const double r = (x - kf * Ln2By128Hi32) - kf * Ln2By128Lo32;
+    // The integer sits in the low 51 bits as 2^51 + k: those bits, read as
+    // a signed 51-bit number, are k.
+    const int64_t k = static_cast<int64_t>(bits << 13) >> 13;
+    const int j = static_cast<int>(k & 127);
+    // e^r - 1 for |r| <= ln2/256: degree 5 leaves 5e-19.
+    const double r2 = r * r;
+    const double q = r + r2 * ((0.5 + r * 0x1.5555555555555p-3) + r2 * (0x1.5555555555555p-5 + r * 0x1.1111111111111p-7));
+    const double hi = TheTables.ExpHi[j];
+    const double y = hi + (TheTables.ExpLo[j] + hi * q);
+    return y * DoublePowerOfTwo(static_cast<int>(k >> 7));
+  }
+  return std::exp(x);
 }
 
 }  // namespace kestrum

@@ -14,6 +14,7 @@
 #include "numerics/FastMath.hpp"
 
 using kestrum::FastExp;
+using kestrum::FastExpDouble;
 using kestrum::FastLog;
 using kestrum::Real;
 
@@ -131,6 +132,35 @@ TEST(FastMath, EdgesAreTheLibrarys) {
                  std::sqrt(2.0L), 1 / std::sqrt(2.0L), std::nextafter(1.0L, 0.0L), std::nextafter(1.0L, 2.0L)}) {
     EXPECT_LE(UlpDistance(FastLog(x), std::log(x)), 2) << static_cast<double>(x);
   }
+}
+
+TEST(FastMath, DoubleExpIsWithinAUlpOfTheExactValue) {
+  // Against the extended library exp of the same argument, which is exact
+  // far beyond double's last place: at most one ulp of double over the
+  // arguments whose results are normal doubles; beyond them the library's
+  // exp, edges included.
+  std::mt19937_64 gen(2112);
+  std::uniform_real_distribution<double> common(-699.9, 699.9);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  double worst = 0;
+  double worstAt = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    const double x = i % 2 == 0 ? common(gen) : std::ldexp(unit(gen), -static_cast<int>(gen() % 55));
+    const double y = FastExpDouble(x);
+    const Real exact = std::exp(static_cast<Real>(x));
+    int e;
+    (void)std::frexp(exact, &e);
+    const double ulps = static_cast<double>(std::fabs(y - exact) / std::ldexp(1.0L, e - 53));
+    if (ulps > worst) {
+      worst = ulps;
+      worstAt = x;
+    }
+  }
+  EXPECT_LE(worst, 1) << "at x = " << worstAt;
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double x : {700.0, -700.0, 709.5, -709.0, -744.0, -746.0, 710.0, inf, -inf, 0.0, -0.0})
+    EXPECT_EQ(FastExpDouble(x), std::exp(x)) << x;
+  EXPECT_TRUE(std::isnan(FastExpDouble(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace

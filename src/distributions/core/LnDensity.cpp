@@ -1,5 +1,6 @@
 #include "distributions/core/LnDensity.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/Dat2Str.hpp"
@@ -28,6 +29,36 @@ Real LnLikelihoodByPDF(GenericRV& rv, int32_t n, const Real x[]) {
   Real sum = 0;
   for (int32_t i = 1; i <= n; ++i) sum += LnScoreFromPDF(rv, x[i]);
   return sum;
+}
+
+Real GammaLikeLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, Real c, Real rate,
+                           const FactorRange& range, Real upper) {
+  // x Scale within [Lo, Hi] (Scale is a power of two, so the bounds on x are
+  // exact), x below upper, and k - rate x within half the guard.
+  Real lo = range.Lo / range.Scale;
+  Real hi = std::min(range.Hi / range.Scale, std::nextafter(upper, Real{0}));
+  lo = std::max(lo, (k - LnDensityGuard / 2) / rate);
+  hi = std::min(hi, (k + LnDensityGuard / 2) / rate);
+  const Real scale = range.Scale;
+  Real sum = 0;
+  int32_t count = 0;
+  LnProduct product;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real xi = x[i];
+    if (xi >= lo && xi <= hi) [[likely]] {
+      sum += xi;
+      product.Times(xi * scale);
+      if (++count % ProductBatch == 0) product.Normalize();
+    }
+  }
+  Real total = static_cast<Real>(count) * k - rate * sum + c * product.Ln();
+  if (count < n) {
+    Real rest = 0;
+    for (int32_t i = 1; i <= n; ++i)
+      if (!(x[i] >= lo && x[i] <= hi)) rest += LnScoreFromPDF(rv, x[i]);
+    total += rest;
+  }
+  return total;
 }
 
 void FactorRange::Set(Real c, Real typical) {

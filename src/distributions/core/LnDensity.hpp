@@ -12,9 +12,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "distributions/core/GenericRV.hpp"
+#include "numerics/FastMath.hpp"
 #include "support/Real.hpp"
 
 namespace kestrum {
@@ -71,6 +73,34 @@ class LnProduct {
 
  private:
   Real m_ = 1;
+  int64_t e_ = 0;
+};
+
+// The same for factors held as doubles, each within [2^-15, 1]: the
+// product is carried in double, in a register of its own, and Normalize
+// brings it back into [1, 2) once a batch (ProductBatch such factors cannot
+// take it below 2^-960). For factors that a formula forms in double anyway,
+// double's rounding of the product (about 1e-16 relative a factor) is far
+// below that of the Real sum the logarithm joins.
+inline constexpr double SmallestDoubleFactor = 0x1p-15;
+
+class LnDoubleProduct {
+ public:
+  void Times(double g) { m_ *= g; }
+  void Normalize() {
+    uint64_t bits;
+    std::memcpy(&bits, &m_, sizeof bits);
+    e_ += static_cast<int64_t>(bits >> 52) - 1023;
+    bits = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1023} << 52);
+    std::memcpy(&m_, &bits, sizeof bits);
+  }
+  Real Ln() const {
+    const Real m = m_;
+    return FastLog(m) + static_cast<Real>(e_) * std::numbers::ln2_v<Real>;
+  }
+
+ private:
+  double m_ = 1;
   int64_t e_ = 0;
 };
 
@@ -135,6 +165,16 @@ Real ClosedLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, const 
   }
   return total;
 }
+
+// The log-likelihood of a gamma-like density, ln density(x) = k + c ln(x) -
+// rate x (with ln(x) taken relative to range's shift, which k carries): the
+// scores summed and multiplied, one logarithm for the whole product. Which
+// scores the closed form covers (the product's factor range, the practical
+// upper bound upper, the exponent's range) is one interval of x, found once
+// per call, so the loop makes one comparison of each score and keeps its two
+// sums in registers. The other scores take the family's PDF and the rules.
+Real GammaLikeLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, Real c, Real rate,
+                           const FactorRange& range, Real upper);
 
 // True when the part of a term outside its products keeps the whole
 // log-density far from the ends of Real's range.

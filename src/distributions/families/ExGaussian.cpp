@@ -1,6 +1,8 @@
 #include "distributions/families/ExGaussian.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
@@ -59,25 +61,78 @@ void ExGaussianRV::StoreParameters(Real mu, Real sigma, Real rate) {
 // The density follows the formula on the whole line, so that a far outlier
 // costs its true log-density; the practical bounds serve the numerical routes.
 Real ExGaussianRV::PDF(Real x) {
-  // With z = (x - Mu)/Sigma: e = Rate Sigma (Rate Sigma/2 - z), and the
-  // normal factor is P(Z > Rate Sigma - z), whose tail exponential combined
-  // with e is exp(-z^2/2).
+  // With z = (x - Mu)/Sigma the density is Rate e^s P(Z > Rate Sigma - z),
+  // s = Rate Sigma (Rate Sigma/2 - z); in the tail form the tail's own
+  // exponential combined with e^s is exp(-z^2/2).
   const Real z = (x - Mu) * invSigma_;
-  const Real e = rateSigma_ * (rateSigma_ / 2 - z);
-  return Rate * NormalUpperTailTimesExp(rateSigma_ - z, e, -z * z / 2);
+  const NormalTailFactor p = NormalUpperTailFactor(static_cast<double>(rateSigma_ - z));
+  const Real exponent = p.TailForm ? as66::LnTailScale - z * z / 2 : rateSigma_ * (rateSigma_ / 2 - z);
+  return Rate * FastExp(exponent) * p.Factor;
 }
 
-// The log-likelihood from AS 66 in log form: the exponents summed, and the
-// tail's factors and denominators gathered under one logarithm each, plus
-// n ln Rate. No logarithm per score, and no exponential in the far tails.
+// The log-likelihood from AS 66 in log form, as the density forms it: the
+// exponents summed, and the tail's factors gathered under one logarithm,
+// plus n ln Rate. The exponents are linear in z outside the tail form and
+// -z^2/2 in it, so the loop sums z and z^2 and forms the exponents' sum at
+// the end. No logarithm per score, and no exponential but where the score
+// lies beyond the normal stage's lower tail.
 Real ExGaussianRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<2>(*this, n, x, lnRate_, {1, -1}, [this](Real xi, Real& v, std::array<Real, 2>& g) {
-    const Real z = (xi - Mu) * invSigma_;
-    const Real e = rateSigma_ * (rateSigma_ / 2 - z);
-    NormalUpperTailTimesExpLnParts(rateSigma_ - z, e, -z * z / 2, v, g[0], g[1]);
-    return LnPartInRange(v) && LnPartInRange(v + lnRate_) && g[1] < 0x1p4000L;
-  });
+  const Real mu = Mu;
+  const Real invSigma = invSigma_;
+  const Real rateSigma = rateSigma_;
+  // The closed form covers the scores whose exponent, with ln Rate, lies
+  // within half the guard: in the tail form (z < Rate Sigma - 1.28) |z| below
+  // a reach, outside it z below Rate Sigma/2 + reach/(Rate Sigma) (which the
+  // lower end of that form always exceeds). That is one interval of z, so of
+  // t = Rate Sigma - z, which the normal tail has in double anyway.
+  const double rs = static_cast<double>(rateSigma_);
+  const double reach = static_cast<double>(LnDensityGuard / 2 - std::fabs(lnRate_));
+  double tLo = std::numeric_limits<double>::infinity();
+  double tHi = -tLo;
+  if (reach > 1) {
+    const double zLo = -std::sqrt(2 * (reach + static_cast<double>(as66::LnTailScale)));
+    const double zHi = std::max(rs - as66::TailFrom, rs / 2 + reach / rs);
+    tLo = rs - zHi;
+    tHi = rs - zLo;
+  }
+  const auto covered = [=](double t, const NormalTailFactor& p) {
+    return t > tLo && t < tHi && p.Factor >= SmallestDoubleFactor;
+  };
+  Real sumZ = 0;       // z over the covered scores outside the tail form
+  Real sumHalfZ2 = 0;  // z^2/2 over those in it
+  int32_t count = 0;   // the covered scores
+  int32_t tail = 0;    // those in the tail form
+  LnDoubleProduct factors;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Real z = (x[i] - mu) * invSigma;
+    const double t = static_cast<double>(rateSigma - z);
+    const NormalTailFactor p = NormalUpperTailFactor(t);
+    if (covered(t, p)) [[likely]] {
+      if (p.TailForm) {
+        sumHalfZ2 += z * z / 2;
+        ++tail;
+      } else {
+        sumZ += z;
+      }
+      factors.Times(p.Factor);
+      if (++count % ProductBatch == 0) factors.Normalize();
+    }
+  }
+  Real total = static_cast<Real>(count - tail) * (rateSigma * rateSigma / 2) - rateSigma * sumZ +
+               static_cast<Real>(tail) * as66::LnTailScale - sumHalfZ2 + static_cast<Real>(count) * lnRate_ +
+               factors.Ln();
+  // The scores the closed form does not cover take the density and the
+  // likelihood's rules.
+  if (count < n) {
+    Real rest = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      const double t = static_cast<double>(rateSigma - (x[i] - mu) * invSigma);
+      if (!covered(t, NormalUpperTailFactor(t))) rest += LnScoreFromPDF(*this, x[i]);
+    }
+    total += rest;
+  }
+  return total;
 }
 
 Real ExGaussianRV::CDF(Real x) {

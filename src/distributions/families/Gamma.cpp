@@ -70,11 +70,7 @@ Real GammaRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   const Real c = N - 1;
   const Real k = lnDensityConst_ + scores_.LnShift(c);
-  return ClosedLnLikelihood<1>(*this, n, x, k, {c}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
-    v = -Rate * xi;
-    g[0] = xi * scores_.Scale;
-    return xi > 0 && xi < UpperBound && scores_.Covers(g[0]) && LnPartInRange(v + k);
-  });
+  return GammaLikeLnLikelihood(*this, n, x, k, c, Rate, scores_, UpperBound);
 }
 
 Real GammaRV::CDF(Real x) {

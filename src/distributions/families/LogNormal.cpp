@@ -1,6 +1,8 @@
 #include "distributions/families/LogNormal.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
@@ -49,18 +51,55 @@ Real LogNormalRV::PDF(Real x) {
 }
 
 // The log-likelihood as the sum of -z^2/2 - ln x, plus n times the log of
-// the density's scale: one logarithm per score, the one z needs. Scores at or
-// below 0 get the density's own warning and rule.
+// the density's scale: one logarithm per score, the one z needs, read where
+// the score lies. The closed form covers the scores whose ln x keeps z^2/2
+// and ln x within a quarter of the guard (and the constant too), one
+// interval of ln x; the scores are taken in pairs on a branch-free path,
+// left for a pair with a score outside it, whose uncovered scores (those at
+// or below 0 among them, with the density's own warning) take the density
+// and the rules.
 Real LogNormalRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<0>(*this, n, x, lnDensityScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
-    if (!(xi > 0)) return false;
-    const Real lnX = FastLog(xi);
-    const Real z = (lnX - Mu) * invSigma_;
-    const Real e = -z * z / 2;
-    v = e - lnX;
-    return e > -LnDensityGuard && LnDensityInRange(e + lnDensityScale_) && LnDensityInRange(v + lnDensityScale_);
-  });
+  constexpr Real Quarter = LnDensityGuard / 4;
+  const Real mu = Mu;
+  const Real reach = Sigma * std::sqrt(2 * Quarter);
+  const bool constantInRange = std::fabs(lnDensityScale_) < Quarter;
+  const Real lo = constantInRange ? std::max(mu - reach, -Quarter) : std::numeric_limits<Real>::infinity();
+  const Real hi = std::min(mu + reach, Quarter);
+  Real sumLn = 0;
+  Real sumLn2 = 0;
+  Real sumSq = 0;
+  Real sumSq2 = 0;
+  Real rest = 0;
+  int32_t covered = 0;
+  int32_t i = 1;
+  while (i <= n) {
+    for (; i + 1 <= n; i += 2) {
+      const Real l1 = FastLog(x[i]);
+      const Real l2 = FastLog(x[i + 1]);
+      if (!(l1 > lo && l1 < hi && l2 > lo && l2 < hi)) break;
+      const Real d1 = l1 - mu;
+      const Real d2 = l2 - mu;
+      sumLn += l1;
+      sumLn2 += l2;
+      sumSq += d1 * d1;
+      sumSq2 += d2 * d2;
+      covered += 2;
+    }
+    for (const int32_t stop = std::min(i + 1, n); i <= stop; ++i) {
+      const Real l = FastLog(x[i]);
+      if (l > lo && l < hi) {
+        const Real d = l - mu;
+        sumLn += l;
+        sumSq += d * d;
+        ++covered;
+      } else {
+        rest += LnScoreFromPDF(*this, x[i]);
+      }
+    }
+  }
+  return static_cast<Real>(covered) * lnDensityScale_ - (sumSq + sumSq2) * (invSigma_ * invSigma_ / 2) -
+         (sumLn + sumLn2) + rest;
 }
 
 Real LogNormalRV::CDF(Real x) {

@@ -1,6 +1,8 @@
 #include "distributions/families/Logistic.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "distributions/core/FamilyRegistration.hpp"
@@ -46,12 +48,52 @@ Real LogisticRV::PDF(Real x) {
 // exponential per score and one logarithm for all of them.
 Real LogisticRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<1>(*this, n, x, -lnBeta_, {-2}, [this](Real xi, Real& v, std::array<Real, 1>& g) {
-    v = -std::fabs(xi - Mu) * invBeta_;
-    if (!(v > -LnDensityGuard && LnPartInRange(v - lnBeta_))) return false;
-    g[0] = 1 + FastExp(v);
-    return true;
-  });
+  // The closed form covers the scores within a quarter of the guard of Mu
+  // in units of Beta (ln Beta within a quarter too), one interval; they are
+  // taken in pairs on a branch-free path, left for a pair with a score
+  // outside it, whose uncovered scores take the density and the rules. The
+  // factors 1 + e lie in [1, 2], so that each product is normalised once a
+  // batch.
+  constexpr Real Quarter = LnDensityGuard / 4;
+  const Real mu = Mu;
+  const Real invBeta = invBeta_;
+  const Real lo = std::fabs(lnBeta_) < Quarter ? -Quarter : std::numeric_limits<Real>::infinity();
+  Real sumV = 0;
+  Real sumV2 = 0;
+  LnProduct factors;
+  LnProduct factors2;
+  Real rest = 0;
+  int32_t covered = 0;
+  int32_t batch = 0;
+  int32_t i = 1;
+  while (i <= n) {
+    for (; i + 1 <= n; i += 2) {
+      const Real v1 = -std::fabs(x[i] - mu) * invBeta;
+      const Real v2 = -std::fabs(x[i + 1] - mu) * invBeta;
+      if (!(v1 > lo && v2 > lo)) break;
+      sumV += v1;
+      sumV2 += v2;
+      factors.Times(1 + FastExp(v1));
+      factors2.Times(1 + FastExp(v2));
+      covered += 2;
+      if (++batch == ProductBatch) {
+        factors.Normalize();
+        factors2.Normalize();
+        batch = 0;
+      }
+    }
+    for (const int32_t stop = std::min(i + 1, n); i <= stop; ++i) {
+      const Real v = -std::fabs(x[i] - mu) * invBeta;
+      if (v > lo) {
+        sumV += v;
+        factors.Times(1 + FastExp(v));
+        ++covered;
+      } else {
+        rest += LnScoreFromPDF(*this, x[i]);
+      }
+    }
+  }
+  return (sumV + sumV2) - 2 * (factors.Ln() + factors2.Ln()) - static_cast<Real>(covered) * lnBeta_ + rest;
 }
 
 Real LogisticRV::CDF(Real x) {

@@ -9,6 +9,7 @@
 #include "distributions/core/FamilySupport.hpp"
 #include "distributions/core/LnDensity.hpp"
 #include "distributions/families/FamilyUnits.hpp"
+#include "numerics/FastMath.hpp"
 #include "support/Dat2Str.hpp"
 #include "support/RunAbort.hpp"
 
@@ -116,10 +117,12 @@ Real BoundSearchStart(Real mu) {
 
 Real LnFactorial(Real k) {
   if (k < static_cast<Real>(LnFactorialTableSize)) return LnFactorialTable()[static_cast<std::size_t>(k)];
-  // Stirling's series; beyond 2047 its next term is below 1e-30.
+  // Stirling's series; beyond 2047 its next term is below 1e-30. The fast
+  // logarithm (within 2 units in the last place of the library's) keeps
+  // large counts from costing a library call each in a likelihood.
   const Real inv = 1 / k;
   const Real inv2 = inv * inv;
-  return (k + 0.5L) * std::log(k) - k + LnSqrtTwoPi +
+  return (k + 0.5L) * FastLog(k) - k + LnSqrtTwoPi +
          inv * (1 / 12.0L - inv2 * (1 / 360.0L - inv2 * (1 / 1260.0L - inv2 / 1680.0L)));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/Cumulants.hpp"
 #include "distributions/core/FamilyRegistration.hpp"
@@ -59,11 +60,7 @@ Real RNGammaRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
   const Real c = N - 1;
   const Real k = lnDensityConst_ + scores_.LnShift(c);
-  return ClosedLnLikelihood<1>(*this, n, x, k, {c}, [this, k](Real xi, Real& v, std::array<Real, 1>& g) {
-    v = -Rate * xi;
-    g[0] = xi * scores_.Scale;
-    return xi > 0 && scores_.Covers(g[0]) && LnPartInRange(v + k);
-  });
+  return GammaLikeLnLikelihood(*this, n, x, k, c, Rate, scores_, std::numeric_limits<Real>::infinity());
 }
 
 Real RNGammaRV::CDF(Real x) {

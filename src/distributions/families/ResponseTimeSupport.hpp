@@ -27,17 +27,23 @@ inline Real NormalLowerTail(Real z) { return NormalUpperTail(-z); }
 // used where |t| > 1.28 (AS 66's tail branch).
 Real NormalUpperTailTimesExp(Real t, Real s, Real tailExponent);
 
-// ln(P(Z > t) e^s) = add + ln(times) - ln(over), by the same arithmetic and
-// without forming the product, so that a log-likelihood can gather the
-// factors of many scores under one logarithm. Where t > 1.28 it is AS 66's
-// tail form term by term (add = ln of its constant + tailExponent, over its
-// denominator: no exponential however far out); where t < -1.28, times is
-// 1 - q with q <= 0.1 the small tail, so no small difference is taken the
-// logarithm of. The continued fractions are carried as numerators and
-// denominators, so that no division is needed but in the last case; times
-// and over lie within about [0.1, (|t| + 6)^6].
-// (Defined below.)
-inline void NormalUpperTailTimesExpLnParts(Real t, Real s, Real tailExponent, Real& add, Real& times, Real& over);
+// P(Z > t) by the same arithmetic, split for a log-likelihood that sums the
+// exponents and gathers the factors of many scores under one logarithm:
+//   P(Z > t) = TailScale exp(-t^2/2) Factor  where TailForm (t > 1.28: AS 66's
+//              tail form, Factor 1 over its denominator, no exponential
+//              however far out),
+//   P(Z > t) = Factor                        elsewhere (the tail q, or 1 - q
+//              for t < 0, so that no small difference is taken the
+//              logarithm of).
+// Factor lies in (0, 1] and is evaluated in double: AS 66 is good to about
+// 4e-11, so double's rounding (1e-16) does not show, while double arithmetic
+// costs a fraction of extended. A density takes the same route as the
+// log-likelihood, so that the two agree to the last digits.
+struct NormalTailFactor {
+  double Factor;
+  bool TailForm;
+};
+inline NormalTailFactor NormalUpperTailFactor(double t);
 
 // exp(x^2) erfc(x) for x >= 0 (erfc(x) = 2 P(Z > x sqrt 2)), by the same
 // arithmetic: beyond 1.28 / sqrt 2 it needs no exponential at all.
@@ -45,72 +51,55 @@ Real ScaledErfc(Real x);
 
 namespace as66 {
 
-// The constant of the tail form and its logarithm.
-inline constexpr Real TailScale = 0.398942280385L;
+// AS 66's coefficients as doubles: they have 12 significant digits, so
+// double holds them exactly enough, and double loads are cheap.
+inline constexpr double TailFrom = 1.28;
+inline constexpr double TailScale = 0.398942280385;
 inline constexpr Real LnTailScale = -0.9189385332458633569333519657L;
 
-// AS 66's central form 0.5 - a (c0 - c1 y / R(y)), R a continued fraction,
-// as num / den: R's fraction carried as a numerator and a denominator from
-// the innermost level out, so that no division is needed.
-inline void CentralTailParts(Real a, Real& num, Real& den) {
-  const Real y = a * a / 2;
-  Real n = y + 5.92885724438L;
-  Real m = 1;
-  Real next = (y + 2.62433121679L) * n + 48.6959930692L * m;
-  m = n;
-  n = next;
-  next = (y + 5.75885480458L) * n - 29.8213557808L * m;
-  m = n;
-  n = next;
-  // R = n / m.
-  num = 0.5L * n - a * (0.398942280444L * n - 0.399903438504L * y * m);
-  den = n;
+// P(Z > a) for 0 <= a <= 1.28: the central continued fraction in y = a^2/2
+// multiplied out into one ratio of cubics.
+inline double CentralTail(double a) {
+  const double y = a * a / 2;
+  const double top = 77.0877191441135781395 + y * (7.69176938811486990996 + y * (2.28922970245687863310 - y * 9.61158060e-4));
+  const double bottom = 193.230256412830809239 + y * (83.6904928988050430573 + y * (14.3120432657500000000 + y));
+  return 0.5 - a * top / bottom;
 }
 
-// The tail form's denominator D(a) as num / den, the same way.
-inline void TailDenominatorParts(Real a, Real& num, Real& den) {
-  Real n = a + 3.99019417011L;
-  Real m = 1;
-  const auto level = [&](Real b, Real c) {
-    const Real next = b * n + c * m;
-    m = n;
-    n = next;
-  };
-  level(a + 0.742380924027L, 30.789933034L);
-  level(a + 4.8385912808L, -15.1508972451L);
-  level(a - 0.151679116635L, 5.29330324926L);
-  level(a + 3.98064794e-4L, 1.98615381364L);
-  level(a - 3.8052e-8L, 1.00000615302L);
-  num = n;
-  den = m;
+// 1 / D(a) of the tail form P(Z > a) = TailScale exp(-a^2/2) / D(a), for
+// a > 1.28: the continued fraction multiplied out into a ratio of a quintic
+// and a sextic, whose coefficients are all positive (no cancellation). Far
+// out, where the powers would overflow, the fraction's first levels, which
+// are all that count there.
+inline double InverseTailDenominator(double a) {
+  if (a < 1e6) {
+    const double num =
+        163.060098381909597887 +
+        a * (325.971589750937183557 +
+             a * (290.875552677913204047 +
+                  a * (150.061598671907635724 + a * (48.3317427729884635571 + a * (9.41988528504400000000 + a)))));
+    const double den =
+        204.356653127220920943 +
+        a * (245.533445441896844043 +
+             a * (140.642055256379401149 + a * (47.3317369784139398715 + a * (9.41988532309600000000 + a))));
+    return den / num;
+  }
+  return 1 / (a - 3.8052e-8 + 1.00000615302 / (a + 3.98064794e-4 + 1.98615381364 / a));
 }
 
 }  // namespace as66
 
-inline void NormalUpperTailTimesExpLnParts(Real t, Real s, Real tailExponent, Real& add, Real& times, Real& over) {
-  const Real a = std::fabs(t);
-  if (a <= 1.28L) {
-    Real num;
-    Real den;
-    as66::CentralTailParts(a, num, den);
-    add = s;
-    times = t >= 0 ? num : den - num;
-    over = den;
-    return;
+inline NormalTailFactor NormalUpperTailFactor(double t) {
+  const double a = t < 0 ? -t : t;
+  if (a <= as66::TailFrom) {
+    const double q = as66::CentralTail(a);
+    return {t >= 0 ? q : 1 - q, false};
   }
-  Real num;
-  Real den;
-  as66::TailDenominatorParts(a, num, den);
-  if (t > 0) {
-    add = as66::LnTailScale + tailExponent;
-    times = den;
-    over = num;
-    return;
-  }
-  add = s;
-  over = 1;
-  // Beyond 9.5, 1 - q is 1 (as in the product form).
-  times = a > 9.5L ? 1 : 1 - as66::TailScale * FastExp(-a * a / 2) * den / num;
+  if (t > 0) return {as66::InverseTailDenominator(a), true};
+  // Beyond 9.5 the tail is below half a unit in the last place of 1, so
+  // 1 - q is 1.
+  if (a > 9.5) return {1.0, false};
+  return {1 - as66::TailScale * FastExpDouble(-a * a / 2) * as66::InverseTailDenominator(a), false};
 }
 
 }  // namespace kestrum

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "distributions/core/FamilyRegistration.hpp"
 #include "distributions/core/FamilySupport.hpp"
@@ -39,6 +40,7 @@ void WeibullRV::Init(Real scale, Real power, Real origin) {
   Origin = origin;
   InvPower = 1 / Power;
   lnPowerOverScale_ = std::log(Power / scale);
+  lnScale_ = std::log(scale);
   UpperBound = InverseCDF(NearlyOne);
   LowerBound = InverseCDF(1e-35L);
   AcceptParms({scale, Power, origin});
@@ -55,20 +57,63 @@ Real WeibullRV::PDF(Real x) {
 
 // The log-likelihood as (Power - 1) ln z - z^Power summed, plus n times
 // ln(Power / Scale): one logarithm and one exponential per score, where the
-// density takes two of each. z^(Power - 1) and z^Power must be ordinary
-// reals, as the density forms them.
+// density takes two of each. The closed form covers the scores whose ln z
+// lies where (Power - 1) ln z, Power ln z and z^Power are all within a
+// quarter of the guard (and the constant too), so that each term is an
+// ordinary real; that is one interval of ln z, found once per call. The
+// scores are taken in pairs, side by side, on a path without branches but the
+// one that leaves it for a score outside the interval; such a pair is taken
+// one score at a time, the uncovered ones through the density and the rules.
+// With the origin at 0 the logarithm reads each score where it lies.
+template <bool Shifted>
+Real WeibullRV::SumLnDensities(int32_t n, const Real x[]) {
+  constexpr Real Quarter = LnDensityGuard / 4;
+  const Real p = Power;
+  const Real origin = Origin;
+  const Real lnScale = lnScale_;
+  const Real widest = std::max(p, std::fabs(p - 1));
+  const bool constantInRange = std::fabs(lnPowerOverScale_) < Quarter;
+  const Real lo = constantInRange ? -Quarter / widest : std::numeric_limits<Real>::infinity();
+  const Real hi = std::min(Quarter / widest, std::log(Quarter) / p);
+  const auto lnZ = [=](const Real& xi) {
+    if constexpr (Shifted) return FastLog(xi - origin) - lnScale;
+    else return FastLog(xi) - lnScale;
+  };
+  Real sumLn = 0;
+  Real sumLn2 = 0;
+  Real sumPow = 0;
+  Real sumPow2 = 0;
+  Real rest = 0;
+  int32_t covered = 0;
+  int32_t i = 1;
+  while (i <= n) {
+    for (; i + 1 <= n; i += 2) {
+      const Real l1 = lnZ(x[i]);
+      const Real l2 = lnZ(x[i + 1]);
+      if (!(l1 > lo && l1 < hi && l2 > lo && l2 < hi)) break;
+      sumLn += l1;
+      sumLn2 += l2;
+      sumPow += FastExp(p * l1);
+      sumPow2 += FastExp(p * l2);
+      covered += 2;
+    }
+    for (const int32_t stop = std::min(i + 1, n); i <= stop; ++i) {
+      const Real l = lnZ(x[i]);
+      if (l > lo && l < hi) {
+        sumLn += l;
+        sumPow += FastExp(p * l);
+        ++covered;
+      } else {
+        rest += LnScoreFromPDF(*this, x[i]);
+      }
+    }
+  }
+  return (p - 1) * (sumLn + sumLn2) - (sumPow + sumPow2) + static_cast<Real>(covered) * lnPowerOverScale_ + rest;
+}
+
 Real WeibullRV::LnLikelihood(int32_t n, const Real x[]) {
   if (!Initialized) return MinLnArg;
-  return ClosedLnLikelihood<0>(*this, n, x, lnPowerOverScale_, {}, [this](Real xi, Real& v, std::array<Real, 0>&) {
-    if (!(xi > Origin)) return false;
-    const Real lnZ = FastLog((xi - Origin) / Scale);
-    const Real a = (Power - 1) * lnZ;
-    const Real b = Power * lnZ;
-    if (!(LnDensityInRange(a) && LnDensityInRange(b))) return false;
-    const Real w = FastExp(b);
-    v = a - w;
-    return w < LnDensityGuard && LnDensityInRange(v + lnPowerOverScale_);
-  });
+  return Origin == 0 ? SumLnDensities<false>(n, x) : SumLnDensities<true>(n, x);
 }
 
 Real WeibullRV::CDF(Real x) {

@@ -25,6 +25,12 @@ class WeibullRV : public GenericRV {
   Real LnLikelihood(int32_t n, const Real x[]) override;
 
  private:
+  // The log-likelihood's sum, with the origin subtracted from each score or
+  // (at 0) not.
+  template <bool Shifted>
+  Real SumLnDensities(int32_t n, const Real x[]);
+
   Real lnPowerOverScale_ = 0;  // ln(Power / Scale)
+  Real lnScale_ = 0;           // ln Scale
 };
 }  // namespace kestrum
