@@ -51,6 +51,7 @@ Real GammaLikeLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, Rea
       if (++count % ProductBatch == 0) product.Normalize();
     }
   }
+  if (!product.Valid()) return LnLikelihoodByPDF(rv, n, x);
   Real total = static_cast<Real>(count) * k - rate * sum + c * product.Ln();
   if (count < n) {
     Real rest = 0;

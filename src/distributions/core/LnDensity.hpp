@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "distributions/core/GenericRV.hpp"
@@ -60,6 +61,13 @@ class LnProduct {
  public:
   void Times(Real g) { m_ *= g; }
   void Normalize() {
+    // A factor of 0 or infinity (which the factor ranges keep out) leaves no
+    // power of two to take out: the product is spoilt, never looped on.
+    if (!Valid()) {
+      spoilt_ = true;
+      m_ = 1;
+      return;
+    }
     while (m_ > 0x1p4096L) {
       m_ *= 0x1p-4096L;
       e_ += 4096;
@@ -69,11 +77,14 @@ class LnProduct {
       e_ -= 4096;
     }
   }
+  // False once a factor took the product to 0, infinity or NaN.
+  bool Valid() const { return !spoilt_ && m_ > 0 && m_ <= std::numeric_limits<Real>::max(); }
   Real Ln() const { return std::log(m_) + static_cast<Real>(e_) * std::numbers::ln2_v<Real>; }
 
  private:
   Real m_ = 1;
   int64_t e_ = 0;
+  bool spoilt_ = false;
 };
 
 // The same for factors held as doubles, each within [2^-15, 1]: the
@@ -151,6 +162,8 @@ Real ClosedLnLikelihood(GenericRV& rv, int32_t n, const Real x[], Real k, const 
       }
     }
   }
+  // A product that a factor out of its range spoilt: the definition decides.
+  if (!first.Valid() || !second.Valid()) return LnLikelihoodByPDF(rv, n, x);
   Real total = sum + static_cast<Real>(count) * k;
   if constexpr (P >= 1) total += c[0] * first.Ln();
   if constexpr (P >= 2) total += c[1] * second.Ln();
