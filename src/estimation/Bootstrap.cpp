@@ -35,33 +35,17 @@ uint64_t Mix(uint64_t z) {
 // leave the fitted distribution's results as they were.
 class SavedFitState {
  public:
-  SavedFitState()
-      : number_(CurrentDistributionNumber), error_(LastFitError), summary_(LastFitSummary),
-        message_(LastConvergenceMessage), warnings_(NoWarnings), warningCode_(LastWarningCode),
-        rng_(CurrentRNG) {
+  SavedFitState() : state_(FitThreadState::Capture()), rng_(CurrentRNG) {
     CurrentDistributionNumber = 0;
     NoWarnings = true;
   }
-  ~SavedFitState() {
-    CurrentDistributionNumber = number_;
-    LastFitError = error_;
-    LastFitSummary = summary_;
-    LastConvergenceMessage = message_;
-    NoWarnings = warnings_;
-    LastWarningCode = warningCode_;
-    CurrentRNG = rng_;
-  }
+  ~SavedFitState() { CurrentRNG = rng_; }
   RNG* Generator() const { return rng_; }
   SavedFitState(const SavedFitState&) = delete;
   SavedFitState& operator=(const SavedFitState&) = delete;
 
  private:
-  int16_t number_;
-  Real error_;
-  FitSummary summary_;
-  std::string message_;
-  bool warnings_;
-  int32_t warningCode_;
+  ScopedFitThreadState state_;
   RNG* rng_;
 };
 

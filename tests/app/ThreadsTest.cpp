@@ -164,6 +164,24 @@ Reports RunWithThreads(int threads) {
           test::FileExistsHere("run.html") ? ReadFile("run.html") : std::string()};
 }
 
+// The run in this folder on one thread ends with code and its text report
+// holds shows; on 2, 4 and 8 threads its exit code, console and reports are
+// the very same.
+void ExpectTheSameOnSeveralThreads(int code, const char* shows) {
+  const Reports one = RunWithThreads(1);
+  EXPECT_EQ(one.code, code) << one.console;
+  EXPECT_NE(one.text.find(shows), std::string::npos) << one.text;
+  for (int threads : {2, 4, 8}) {
+    SCOPED_TRACE(threads);
+    const Reports many = RunWithThreads(threads);
+    EXPECT_EQ(many.code, one.code);
+    EXPECT_EQ(many.console, one.console);
+    EXPECT_EQ(many.text, one.text);
+    EXPECT_EQ(many.tab, one.tab);
+    EXPECT_EQ(many.html, one.html);
+  }
+}
+
 TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
   struct Case {
     const char* name;
@@ -201,18 +219,7 @@ TEST(ThreadedRuns, ReportsAndConsoleAreThoseOfOneThread) {
     WriteFile("sets.dat", c.data);
     WriteFile("run.rsp", std::string("TABOUTPUT\nCOLUMNFORMAT\nMISSINGVALUE -1\n") + c.candidates +
                              "MLEFIT sets.dat\nOUTFILE !run\n");
-    const Reports one = RunWithThreads(1);
-    EXPECT_EQ(one.code, c.code) << one.console;
-    EXPECT_NE(one.text.find(c.shows), std::string::npos) << one.text;
-    for (int threads : {2, 4, 8}) {
-      SCOPED_TRACE(threads);
-      const Reports many = RunWithThreads(threads);
-      EXPECT_EQ(many.code, one.code);
-      EXPECT_EQ(many.console, one.console);
-      EXPECT_EQ(many.text, one.text);
-      EXPECT_EQ(many.tab, one.tab);
-      EXPECT_EQ(many.html, one.html);
-    }
+    ExpectTheSameOnSeveralThreads(c.code, c.shows);
   }
 }
 
@@ -243,18 +250,7 @@ TEST(ThreadedRuns, CandidatesOfOneDataSetAreThoseOfOneThread) {
     std::replace(scores.begin(), scores.end(), ' ', '\n');
     WriteFile("one.dat", scores);
     WriteFile("run.rsp", std::string("TABOUTPUT\n") + c.candidates + "MLEFIT one.dat\nOUTFILE !run\n");
-    const Reports one = RunWithThreads(1);
-    EXPECT_EQ(one.code, c.code) << one.console;
-    EXPECT_NE(one.text.find(c.shows), std::string::npos) << one.text;
-    for (int threads : {2, 4, 8}) {
-      SCOPED_TRACE(threads);
-      const Reports many = RunWithThreads(threads);
-      EXPECT_EQ(many.code, one.code);
-      EXPECT_EQ(many.console, one.console);
-      EXPECT_EQ(many.text, one.text);
-      EXPECT_EQ(many.tab, one.tab);
-      EXPECT_EQ(many.html, one.html);
-    }
+    ExpectTheSameOnSeveralThreads(c.code, c.shows);
   }
 }
 
